@@ -1,0 +1,40 @@
+# Shared build rules: every library is the sources of one folder, every test is one *Test.cpp file.
+
+set(TARNWICK_QT_DEFINES
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_USE_QSTRINGBUILDER
+    QT_DISABLE_DEPRECATED_BEFORE=0x060000)
+
+function(tarnwick_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# tarnwick_add_library(<name> DEPS <targets...>): a static library of every .cpp in this folder.
+function(tarnwick_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PUBLIC ${TARNWICK_QT_DEFINES})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  tarnwick_warnings(${name})
+endfunction()
+
+# tarnwick_add_tests(<folder> DEPS <targets...>): one executable and one CTest test per tests/<folder>/*Test.cpp.
+function(tarnwick_add_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*Test.cpp)
+  foreach(test_source ${tests})
+    get_filename_component(test_name ${test_source} NAME_WE)
+    set(target ${folder}_${test_name})
+    add_executable(${target} ${test_source})
+    target_link_libraries(${target} PRIVATE tarnwick_test_support ${ARG_DEPS})
+    tarnwick_warnings(${target})
+    add_test(NAME ${folder}.${test_name} COMMAND ${target})
+    set_tests_properties(${folder}.${test_name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+        TIMEOUT 300)
+  endforeach()
+endfunction()

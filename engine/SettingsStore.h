@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace engine {
+
+// The settings list: the lines of "prefs.dat", held in memory for the whole run and saved as a whole.
+class SettingsStore
+{
+public:
+    SettingsStore() = default;
+    explicit SettingsStore(QStringList lines) : m_lines(std::move(lines)) {}
+
+    int count() const { return int(m_lines.size()); }
+    // Line i, or "" when i is out of range (all lines the application uses exist after setupfiles).
+    QString line(int i) const;
+    // Replaces line i in memory, appending empty lines first when the list is shorter.
+    void setLine(int i, const QString &value);
+    const QStringList &lines() const { return m_lines; }
+    QStringList &lines() { return m_lines; }
+
+    // Loads a settings file: UTF-8 with or without a byte-order mark; lines end at LF, CR or CR LF.
+    // A file that cannot be read gives an empty list and false.
+    bool load(const QString &path);
+    // Writes every line followed by a line feed, with the UTF-8 byte-order mark, through a temporary
+    // file renamed over the target, so that a failure never leaves a half-written file behind.
+    bool save(const QString &path) const;
+    // Saves to prefsDir + "prefs.dat".
+    bool save() const;
+
+    static QStringList parse(const QByteArray &bytes);
+    static QByteArray serialize(const QStringList &lines);
+
+private:
+    QStringList m_lines;
+};
+
+// The one settings list of the running application: created by setupfiles, released by EndApplication.
+extern std::unique_ptr<SettingsStore> prefs;
+
+// The settings file's full path: prefsDir + "prefs.dat".
+QString prefsFilePath();
+
+} // namespace engine

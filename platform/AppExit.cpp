@@ -1,0 +1,38 @@
+#include "platform/AppExit.h"
+
+#include "engine/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace engine {
+void releaseDesignators(); // defined with the designator list
+}
+
+namespace platform {
+namespace {
+bool s_ending = false;
+} // namespace
+
+void endApplication()
+{
+    if (!s_ending) {
+        s_ending = true;
+        engine::prefs.reset();
+        engine::releaseDesignators();
+    }
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+}
+
+bool applicationEnding()
+{
+    return s_ending;
+}
+
+void resetApplicationEnding()
+{
+    s_ending = false;
+}
+
+} // namespace platform

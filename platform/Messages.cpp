@@ -1,0 +1,60 @@
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+class BoxSink final : public MessageSink
+{
+public:
+    void show(MessageKind kind, const QString &text) override
+    {
+        QWidget *parent = QApplication::activeWindow();
+        const QString title = QStringLiteral("Tarnwick");
+        switch (kind) {
+        case MessageKind::Warning:
+            QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+            break;
+        case MessageKind::Error:
+            QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+            break;
+        case MessageKind::Information:
+            QMessageBox::information(parent, title, text, QMessageBox::Ok);
+            break;
+        }
+    }
+};
+
+BoxSink s_boxSink;
+MessageSink *s_sink = &s_boxSink;
+
+} // namespace
+
+void setMessageSink(MessageSink *sink)
+{
+    s_sink = sink ? sink : &s_boxSink;
+}
+
+MessageSink &messageSink()
+{
+    return *s_sink;
+}
+
+void showWarning(const QString &text)
+{
+    s_sink->show(MessageKind::Warning, text);
+}
+
+void showError(const QString &text)
+{
+    s_sink->show(MessageKind::Error, text);
+}
+
+void showInformation(const QString &text)
+{
+    s_sink->show(MessageKind::Information, text);
+}
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the operating system tells about the user's folders and installed fonts.
+namespace platform {
+
+QString homeFolder();      // without a trailing "/"
+QString documentsFolder(); // without a trailing "/"; home + "/Documents" when the system names none
+QString executablePath();  // the running program's full path
+QStringList fontFamilies(); // installed font family names; empty without a GUI application
+bool makePath(const QString &folder); // creates the folder with all missing parents
+bool setCurrentFolder(const QString &folder);
+QString currentFolder();
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#include "support/TestSupport.h"
+
+#include "engine/AppGlobals.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testsupport {
+
+QString ScriptedChooser::openFile(QWidget *, const platform::OpenRequest &request)
+{
+    openRequests.push_back(request);
+    if (answers.empty())
+        return QString();
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+QString ScriptedChooser::saveFile(QWidget *, const platform::SaveRequest &request)
+{
+    saveRequests.push_back(request);
+    if (answers.empty())
+        return QString();
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+TempHome::TempHome() : m_oldHome(qgetenv("HOME"))
+{
+    qputenv("HOME", m_dir.path().toUtf8());
+    QDir(m_dir.path()).mkpath(QStringLiteral("Library/Application Support/Tarnwick"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("Documents"));
+    engine::prefsDir = prefsDir();
+    engine::documentsDir = documentsDir();
+}
+
+TempHome::~TempHome()
+{
+    qputenv("HOME", m_oldHome);
+}
+
+QString TempHome::prefsDir() const
+{
+    return m_dir.path() + QStringLiteral("/Library/Application Support/Tarnwick/");
+}
+
+QString TempHome::documentsDir() const
+{
+    return m_dir.path() + QStringLiteral("/Documents/");
+}
+
+QString testDataPath(const QString &name)
+{
+    return QStringLiteral(TARNWICK_TEST_DATA_DIR "/") + name;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace testsupport

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/FileDialogs.h"
+#include "platform/Messages.h"
+#include "platform/Pacer.h"
+#include "platform/UrlOpener.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// Records every message box instead of showing it. TestMain installs one for the whole run.
+class RecordingMessages final : public platform::MessageSink
+{
+public:
+    struct Box
+    {
+        platform::MessageKind kind;
+        QString text;
+    };
+    void show(platform::MessageKind kind, const QString &text) override { boxes.push_back({kind, text}); }
+    std::vector<Box> boxes;
+};
+RecordingMessages &messages(); // the recorder installed by TestMain; tests clear it as they need
+
+// Makes flashing and other short waits instant.
+class InstantPacer final : public platform::Pacer
+{
+public:
+    void processEvents() override {}
+    void pause(int ms) override { pausedMs += ms; }
+    int pausedMs = 0;
+};
+
+// Answers open and save dialogs with prepared paths ("" = cancel) and records the requests.
+class ScriptedChooser final : public platform::FileChooser
+{
+public:
+    QString openFile(QWidget *, const platform::OpenRequest &request) override;
+    QString saveFile(QWidget *, const platform::SaveRequest &request) override;
+    std::deque<QString> answers;
+    std::vector<platform::OpenRequest> openRequests;
+    std::vector<platform::SaveRequest> saveRequests;
+};
+
+// Records opened addresses instead of opening them.
+class RecordingUrlOpener final : public platform::UrlOpener
+{
+public:
+    bool open(const QString &pathOrUrl) override
+    {
+        opened << pathOrUrl;
+        return true;
+    }
+    QStringList opened;
+};
+
+// A fresh temporary folder used as the user's home: sets HOME and the engine's folders under it.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return m_dir.path(); }
+    QString prefsDir() const;     // ends with "/"
+    QString documentsDir() const; // ends with "/"
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+};
+
+QString testDataPath(const QString &name); // tests/data/<name>
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace testsupport
