@@ -119,6 +119,30 @@ QStringView unitAfter(QStringView designator, QStringView address, qsizetype fro
     return rest;
 }
 
+// One bit per letter, one for "#" and one for every other character.
+quint32 startBit(QChar c)
+{
+    if (isLetter(c))
+        return 1u << (c.unicode() - u'A');
+    return c == QLatin1Char('#') ? 1u << 26 : 1u << 27;
+}
+
+// The first characters of the words after a blank, from `from` on: most designators can be ruled out by
+// their first letter, which keeps the designator search cheap on a run of a million records.
+quint32 wordStarts(QStringView address, qsizetype from)
+{
+    quint32 starts = 0;
+    for (qsizetype p = std::max<qsizetype>(from, 1); p < address.size(); ++p)
+        if (address[p - 1] == blank)
+            starts |= startBit(address[p]);
+    return starts;
+}
+
+bool mayFollowBlank(const QString &designator, quint32 starts)
+{
+    return designator.isEmpty() || (starts & startBit(designator.front()));
+}
+
 int computedValue(int high, int low)
 {
     return high == 0 ? low : (low % 25) + (high % 4) * 25;
@@ -281,7 +305,10 @@ QString Highrise(const QString &address, const QString &zip)
 
     // The first designator in list order that names a unit wins; the house number then plays no part.
     QStringView unit;
+    const quint32 starts = wordStarts(view(a), unitsFrom);
     for (const QString &designator : designators) {
+        if (!mayFollowBlank(designator, starts))
+            continue;
         unit = unitAfter(designator, view(a), unitsFrom);
         if (!unit.isEmpty())
             break;
@@ -293,7 +320,10 @@ QString Highrise(const QString &address, const QString &zip)
     Buffer inner;
     inner.append(QChar(blank));
     inner.append(unit.data(), unit.size());
+    const quint32 innerStarts = wordStarts(view(inner), 1);
     for (const QString &designator : designators) {
+        if (!mayFollowBlank(designator, innerStarts))
+            continue;
         const QStringView found = unitAfter(designator, view(inner));
         if (!found.isEmpty()) {
             unit = found;
