@@ -34,16 +34,16 @@ QString DbaseListSource::outputWidthMessage(int barcodeColumn, int trackingColum
     QString message;
     int column = -1;
     if (barcodeColumn >= 0 && width(barcodeColumn) < 65) {
-        message = QStringLiteral("The column you chose for the barcode is too short.")
-                  + QStringLiteral(" It must be able to hold at least 65 characters.");
+        message = QStringLiteral("The column you chose for the barcode is too short.") +
+                  QStringLiteral(" It must be able to hold at least 65 characters.");
         column = barcodeColumn;
     } else if (trackingColumn >= 0 && trackingNumbers && width(trackingColumn) < 20) {
-        message = QStringLiteral("The column you chose for the tracking number is too short.")
-                  + QStringLiteral(" It must be able to hold at least 20 characters.");
+        message = QStringLiteral("The column you chose for the tracking number is too short.") +
+                  QStringLiteral(" It must be able to hold at least 20 characters.");
         column = trackingColumn;
     } else if (trackingColumn >= 0 && !trackingNumbers && width(trackingColumn) < 6) {
-        message = QStringLiteral("The column you chose for the serial number is too short.")
-                  + QStringLiteral(" It must be able to hold at least 6 characters.");
+        message = QStringLiteral("The column you chose for the serial number is too short.") +
+                  QStringLiteral(" It must be able to hold at least 6 characters.");
         column = trackingColumn;
     }
     if (tooShortColumn)
@@ -75,20 +75,20 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
     const bool opened = m_table.openFile(options.intoList ? QIODevice::ReadWrite : QIODevice::ReadOnly);
     if (!opened) {
         platform::showWarning(options.intoList
-                                  ? QStringLiteral("Tarnwick could not open ") + m_table.fileName()
-                                        + QStringLiteral(" to save the barcodes in it. It may be open in another"
-                                                         " application, locked or marked read-only. No barcodes"
-                                                         " were added. You may correct the problem and re-run"
-                                                         " the file.")
-                                  : QStringLiteral("Tarnwick could not read ") + m_table.fileName()
-                                        + QStringLiteral(". The file may be in use by another application."));
+                                  ? QStringLiteral("Tarnwick could not open ") + m_table.fileName() +
+                                        QStringLiteral(" to save the barcodes in it. It may be open in another"
+                                                       " application, locked or marked read-only. No barcodes"
+                                                       " were added. You may correct the problem and re-run"
+                                                       " the file.")
+                                  : QStringLiteral("Tarnwick could not read ") + m_table.fileName() +
+                                        QStringLiteral(". The file may be in use by another application."));
         return true;
     }
     if (!m_table.layoutUnchanged()) {
         m_table.closeFile();
-        platform::showWarning(QStringLiteral("Sorry, ") + m_table.fileName()
-                              + QStringLiteral(" changed after Tarnwick opened it, so no barcodes were added."
-                                               " Please open the file again."));
+        platform::showWarning(QStringLiteral("Sorry, ") + m_table.fileName() +
+                              QStringLiteral(" changed after Tarnwick opened it, so no barcodes were added."
+                                             " Please open the file again."));
         return true;
     }
     m_tableUsable = true;
@@ -139,9 +139,9 @@ bool DbaseListSource::finishRun(QString *error)
     m_tableUsable = false;
     if (!ok && error) {
         const QString name = m_options.intoList ? m_table.fileName() : QFileInfo(m_options.outputPath).fileName();
-        *error = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") + name
-                 + QStringLiteral(". It may be open in another application, locked or marked read-only."
-                                  " You may correct the problem and re-run the file.");
+        *error = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") + name +
+                 QStringLiteral(". It may be open in another application, locked or marked read-only."
+                                " You may correct the problem and re-run the file.");
     }
     return ok;
 }

@@ -26,17 +26,18 @@ quint32 readU32(const QByteArray &bytes, int at)
 
 QString damagedMessage(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Sorry, but ") + fileName + QStringLiteral(" does not look like a complete dBase file: ")
-           + reason
-           + QStringLiteral(" Tarnwick has not changed the file. If it came from another program, please export it"
-                            " from there again.");
+    return QStringLiteral("Sorry, but ") + fileName + QStringLiteral(" does not look like a complete dBase file: ") +
+           reason +
+           QStringLiteral(" Tarnwick has not changed the file. If it came from another program, please export it"
+                          " from there again.");
 }
 
 } // namespace
 
 QString DbaseTable::recordsTooLongMessage()
 {
-    return QStringLiteral("Sorry, but the records in this file") + QStringLiteral(" have too many characters for Tarnwick to handle.");
+    return QStringLiteral("Sorry, but the records in this file") +
+           QStringLiteral(" have too many characters for Tarnwick to handle.");
 }
 
 DbaseTable::Header DbaseTable::parseHeader(const QByteArray &bytes)
@@ -80,13 +81,13 @@ bool DbaseTable::open(const QString &path, QString *warning)
     // Records must start after the header and its descriptor area, and inside the file.
     if (header.headerLength < kHeaderSize + 1) {
         *warning = damagedMessage(fileName(), QStringLiteral("its header length of %1 bytes is too small to hold"
-                                                              " the field descriptions.")
+                                                             " the field descriptions.")
                                                   .arg(header.headerLength));
         return false;
     }
     if (header.headerLength > size) {
         *warning = damagedMessage(fileName(), QStringLiteral("its header says the records start at byte %1, past"
-                                                              " the end of the file.")
+                                                             " the end of the file.")
                                                   .arg(header.headerLength));
         return false;
     }
@@ -116,7 +117,7 @@ bool DbaseTable::open(const QString &path, QString *warning)
 
     if (header.recordLength < offset) {
         *warning = damagedMessage(fileName(), QStringLiteral("its records are %1 bytes long, but its fields need %2"
-                                                              " bytes.")
+                                                             " bytes.")
                                                   .arg(header.recordLength)
                                                   .arg(offset));
         m_fields.clear();
@@ -125,7 +126,7 @@ bool DbaseTable::open(const QString &path, QString *warning)
     const qint64 room = (size - header.headerLength) / header.recordLength;
     if (header.recordCount > room || header.recordCount > std::numeric_limits<int>::max()) {
         *warning = damagedMessage(fileName(), QStringLiteral("its header says it holds %1 records, but the file has"
-                                                              " room for only %2.")
+                                                             " room for only %2.")
                                                   .arg(header.recordCount)
                                                   .arg(room));
         m_fields.clear();
@@ -181,8 +182,8 @@ bool DbaseTable::layoutUnchanged()
     if (head.size() < kHeaderSize)
         return false;
     const Header header = parseHeader(head);
-    return header.recordCount == m_recordCount && header.headerLength == m_headerLength
-           && header.recordLength == m_recordLength && recordPosition(m_recordCount + 1) <= m_file.size();
+    return header.recordCount == m_recordCount && header.headerLength == m_headerLength &&
+           header.recordLength == m_recordLength && recordPosition(m_recordCount + 1) <= m_file.size();
 }
 
 qint64 DbaseTable::recordPosition(int r) const

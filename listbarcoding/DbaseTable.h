@@ -11,8 +11,8 @@ namespace listbarcoding {
 // One column of a dBase table, from its 32-byte field descriptor.
 struct DbaseField
 {
-    QString name; // descriptor bytes 0-9 up to the first NUL, trailing blanks removed
-    int width = 0; // descriptor byte 16
+    QString name;   // descriptor bytes 0-9 up to the first NUL, trailing blanks removed
+    int width = 0;  // descriptor byte 16
     int offset = 0; // position within a record: 1 + the widths of the fields before it
 };
 

@@ -50,8 +50,8 @@ std::unique_ptr<PresortListSource> PresortListSource::open(const QString &path, 
     warning->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *warning = QStringLiteral("Tarnwick could not read ") + QFileInfo(path).fileName()
-                   + QStringLiteral(". The file may be in use by another application.");
+        *warning = QStringLiteral("Tarnwick could not read ") + QFileInfo(path).fileName() +
+                   QStringLiteral(". The file may be in use by another application.");
         return nullptr;
     }
     const QByteArray bytes = file.readAll();
@@ -144,10 +144,10 @@ bool PresortListSource::finishRun(QString *error)
     const QString written = m_options.outputPath;
     if (!m_options.intoList) {
         if (!ok && error)
-            *error = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ")
-                     + QFileInfo(written).fileName()
-                     + QStringLiteral(". The disk may be full or the file locked. You may correct the problem and"
-                                      " re-run the file.");
+            *error = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") +
+                     QFileInfo(written).fileName() +
+                     QStringLiteral(". The disk may be full or the file locked. You may correct the problem and"
+                                    " re-run the file.");
         return ok;
     }
 
@@ -170,9 +170,9 @@ bool PresortListSource::finishRun(QString *error)
         return true;
     }
     if (error)
-        *error = QStringLiteral("Sorry, Tarnwick could not save the barcoded presort file ") + target
-                 + QStringLiteral(". The barcoded lines are kept in ") + written
-                 + QStringLiteral(". You may copy that file yourself, or correct the problem and re-run the file.");
+        *error = QStringLiteral("Sorry, Tarnwick could not save the barcoded presort file ") + target +
+                 QStringLiteral(". The barcoded lines are kept in ") + written +
+                 QStringLiteral(". You may copy that file yourself, or correct the problem and re-run the file.");
     return false;
 }
 

@@ -90,8 +90,8 @@ inline int fieldPosition(const QList<Field> &fields, int r, int k)
 inline QJsonObject readWithDbfread(const QString &path)
 {
     QProcess python;
-    const QString interpreter =
-        QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                  : QStringLiteral("python3");
     python.start(interpreter, {testsupport::testDataPath(QStringLiteral("read_dbf.py")), path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
         return QJsonObject();

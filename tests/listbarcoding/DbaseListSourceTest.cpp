@@ -26,7 +26,7 @@ QList<Record> records()
 {
     return {
         {false, {"ANN", "12 elm st", "12345-6789", "", ""}},
-        {false, {"BOB", "9 OAK AVE", "", kOldBarcode, "111111"}}, // blank ZIP
+        {false, {"BOB", "9 OAK AVE", "", kOldBarcode, "111111"}},    // blank ZIP
         {true, {"CY", "1 GONE RD", "12345", kOldBarcode, "222222"}}, // deleted
         {false, {"DEE", "3 low ln", "123456789", kOldBarcode, "333333"}},
     };
@@ -101,7 +101,9 @@ TEST(DbaseListSourceTest, RunWritesOnlyTheBarcodeAndSerialFieldsOfLiveRecords)
 
     // The deleted record is handed a barcode too: it must still not be written.
     const auto read = run(*source, intoListOptions(),
-                          {{kBars, QStringLiteral("000042")}, {QString(), QString()}, {kBars, QStringLiteral("000043")},
+                          {{kBars, QStringLiteral("000042")},
+                           {QString(), QString()},
+                           {kBars, QStringLiteral("000043")},
                            {kBars, QStringLiteral("000044")}});
     EXPECT_TRUE(testsupport::messages().boxes.empty());
     const std::vector<QStringList> expectedRead = {
@@ -133,9 +135,9 @@ TEST(DbaseListSourceTest, RunWritesOnlyTheBarcodeAndSerialFieldsOfLiveRecords)
     EXPECT_EQ(table.value(QStringLiteral("headerlen")).toInt(), 32 * 6 + 1);
     const QJsonArray live = table.value(QStringLiteral("records")).toArray();
     ASSERT_EQ(live.size(), 3);
-    EXPECT_EQ(texts(live.at(0)), (QStringList{QStringLiteral("ANN     "), QStringLiteral("12 elm st           "),
-                                              QStringLiteral("12345-6789"), QString::fromLatin1(bars),
-                                              QStringLiteral("000042   ")}));
+    EXPECT_EQ(texts(live.at(0)),
+              (QStringList{QStringLiteral("ANN     "), QStringLiteral("12 elm st           "),
+                           QStringLiteral("12345-6789"), QString::fromLatin1(bars), QStringLiteral("000042   ")}));
     EXPECT_EQ(texts(live.at(1)).at(3), QString(70, QLatin1Char(' ')));
     EXPECT_EQ(texts(live.at(1)).at(4), QString(9, QLatin1Char(' ')));
     const QJsonArray deleted = table.value(QStringLiteral("deleted")).toArray();
@@ -167,9 +169,10 @@ TEST(DbaseListSourceTest, SeparateFileGetsOneLinePerRecordAndTheTableStaysUnchan
     ASSERT_TRUE(testsupport::writeFile(tablePath(home), original));
     const QString output = home.documentsDir() + QStringLiteral("Barcode.txt");
     ASSERT_TRUE(testsupport::writeFile(output, "an older results file\n"));
-    const std::vector<Written> writes = {
-        {kBars, QStringLiteral("00700123456000000042")}, {QString(), QString()}, {QString(), QString()},
-        {kBars, QStringLiteral("00700123456000000043")}};
+    const std::vector<Written> writes = {{kBars, QStringLiteral("00700123456000000042")},
+                                         {QString(), QString()},
+                                         {QString(), QString()},
+                                         {kBars, QStringLiteral("00700123456000000043")}};
     const QByteArray bars = kBars.toLatin1();
     const struct
     {
@@ -325,9 +328,9 @@ TEST(DbaseListSourceTest, OutputFieldsMustBeWideEnough)
         QString message;
         int column;
     } rows[] = {
-        {1, -1, true, barcode, 1},  {2, -1, true, QString(), -1}, {2, 3, true, tracking, 3},
-        {2, 4, true, QString(), -1}, {2, 5, false, serial, 5},     {2, 6, false, QString(), -1},
-        {1, 3, true, barcode, 1},   {-1, 3, false, QString(), -1},
+        {1, -1, true, barcode, 1},   {2, -1, true, QString(), -1},  {2, 3, true, tracking, 3},
+        {2, 4, true, QString(), -1}, {2, 5, false, serial, 5},      {2, 6, false, QString(), -1},
+        {1, 3, true, barcode, 1},    {-1, 3, false, QString(), -1},
     };
     for (const auto &row : rows) {
         int column = 99;
@@ -349,7 +352,9 @@ TEST(DbaseListSourceTest, TableOfMoreThan101FieldsIsWrittenInItsOwnFields)
     fields.append({"ZIP", 9});
     fields.append({"BARCODE", 65});
     fields.append({"TRACKING", 20});
-    values << "123456789" << "" << "";
+    values << "123456789"
+           << ""
+           << "";
     const QByteArray original = build(fields, {{false, values}});
     ASSERT_TRUE(testsupport::writeFile(tablePath(home), original));
     QString warning;

@@ -1,5 +1,5 @@
-#include "listbarcoding/Cp1252Table.h"
 #include "listbarcoding/DbaseTable.h"
+#include "listbarcoding/Cp1252Table.h"
 
 #include "DbaseFixture.h"
 #include "support/TestSupport.h"
@@ -14,7 +14,8 @@ namespace {
 
 const QList<Field> kTwoFields = {{"ADDRESS", 20}, {"ZIP", 10}};
 
-QString writeTable(const testsupport::TempHome &home, const QByteArray &bytes, const QString &name = QStringLiteral("list.dbf"))
+QString writeTable(const testsupport::TempHome &home, const QByteArray &bytes,
+                   const QString &name = QStringLiteral("list.dbf"))
 {
     const QString path = home.path() + QLatin1Char('/') + name;
     EXPECT_TRUE(testsupport::writeFile(path, bytes));
@@ -23,9 +24,9 @@ QString writeTable(const testsupport::TempHome &home, const QByteArray &bytes, c
 
 QString damaged(const QString &reason)
 {
-    return QStringLiteral("Sorry, but list.dbf does not look like a complete dBase file: ") + reason
-           + QStringLiteral(" Tarnwick has not changed the file. If it came from another program, please export it"
-                            " from there again.");
+    return QStringLiteral("Sorry, but list.dbf does not look like a complete dBase file: ") + reason +
+           QStringLiteral(" Tarnwick has not changed the file. If it came from another program, please export it"
+                          " from there again.");
 }
 
 } // namespace
@@ -166,13 +167,14 @@ TEST(DbaseTableTest, WriteFieldTouchesExactlyTheFieldsBytes)
 {
     testsupport::TempHome home;
     const QList<Field> fields = {{"ZIP", 5}, {"CODE", 6}, {"TAIL", 3}};
-    const QByteArray original = build(fields, {{false, {"12345", "OLDOLD", "XYZ"}}, {false, {"54321", "OLDOLD", "XYZ"}}});
+    const QByteArray original =
+        build(fields, {{false, {"12345", "OLDOLD", "XYZ"}}, {false, {"54321", "OLDOLD", "XYZ"}}});
     const QString path = writeTable(home, original);
     DbaseTable table;
     QString warning;
     ASSERT_TRUE(table.open(path, &warning));
     ASSERT_TRUE(table.openFile(QIODevice::ReadWrite));
-    EXPECT_TRUE(table.writeField(2, 1, QStringLiteral("ABC")));        // padded with blanks
+    EXPECT_TRUE(table.writeField(2, 1, QStringLiteral("ABC")));       // padded with blanks
     EXPECT_TRUE(table.writeField(1, 1, QStringLiteral("123456789"))); // cut to the width
     EXPECT_FALSE(table.writeField(3, 1, QStringLiteral("X")));        // no such record
     EXPECT_FALSE(table.writeField(1, 3, QStringLiteral("X")));        // no such field
