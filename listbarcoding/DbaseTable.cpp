@@ -162,7 +162,9 @@ bool DbaseTable::openFile(QIODevice::OpenMode mode)
     if (m_recordLength <= 0)
         return false;
     m_file.setFileName(m_path);
-    return m_file.open(mode | QIODevice::ExistingOnly);
+    // Unbuffered: records are read and written one at a time at scattered positions, so a read-ahead
+    // buffer would be refilled after every write.
+    return m_file.open(mode | QIODevice::ExistingOnly | QIODevice::Unbuffered);
 }
 
 bool DbaseTable::closeFile()
@@ -196,8 +198,9 @@ QByteArray DbaseTable::readRecordBytes(int r)
     if (!m_file.isOpen() || r < 1 || r > m_recordCount)
         return QByteArray();
     const qint64 at = recordPosition(r);
-    if (at + m_recordLength > m_file.size() || !m_file.seek(at))
+    if (!m_file.seek(at))
         return QByteArray();
+    // A file cut short meanwhile gives a short read, and the record then counts as missing.
     QByteArray record = m_file.read(m_recordLength);
     if (record.size() != m_recordLength)
         return QByteArray();

@@ -225,6 +225,20 @@ TEST(DbaseListSourceTest, TableThatCannotBeOpenedForWritingMakesNoBarcodeAndSays
         ASSERT_TRUE(QDir().rmdir(tablePath(home)));
     }
 
+    // The table was deleted meanwhile: the run must not create an empty one in its place.
+    {
+        ASSERT_TRUE(testsupport::writeFile(tablePath(home), original));
+        QString warning;
+        auto source = DbaseListSource::open(tablePath(home), &warning);
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(QFile::remove(tablePath(home)));
+        testsupport::messages().boxes.clear();
+        EXPECT_EQ(run(*source, intoListOptions(), writes), nothing);
+        ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+        EXPECT_EQ(testsupport::messages().boxes[0].text, expectedWarning);
+        EXPECT_FALSE(QFile::exists(tablePath(home)));
+    }
+
     // A read-only file: writing back fails as above, a separate results file still gets its barcodes.
     if (geteuid() == 0) {
         std::cout << "[ NOTE     ] running as root: file permissions cannot make a table read-only here\n";
