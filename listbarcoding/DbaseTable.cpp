@@ -62,6 +62,9 @@ bool DbaseTable::open(const QString &path, QString *warning)
     m_headerLength = 0;
     m_recordLength = 0;
     m_fields.clear();
+    QString ignored;
+    if (!warning)
+        warning = &ignored;
     warning->clear();
 
     QFile file(path);
@@ -95,11 +98,17 @@ bool DbaseTable::open(const QString &path, QString *warning)
     // Field count from the header length; a descriptor area that ends early (some programs leave
     // extra bytes after it) stops at its end mark.
     const int descriptorCount = (header.headerLength - 1) / kDescriptorSize - 1;
-    const QByteArray descriptors = file.read(qint64(descriptorCount) * kDescriptorSize);
+    // One byte more than the descriptors: the end mark right after them.
+    const QByteArray descriptors = file.read(qint64(descriptorCount) * kDescriptorSize + 1);
     int offset = 1;
-    for (int k = 0; k < descriptorCount && (k + 1) * kDescriptorSize <= descriptors.size(); ++k) {
+    bool endMark = false;
+    for (int k = 0; k * kDescriptorSize < descriptors.size(); ++k) {
         const char *d = descriptors.constData() + k * kDescriptorSize;
-        if (d[0] == kDescriptorEnd)
+        if (d[0] == kDescriptorEnd) {
+            endMark = true;
+            break;
+        }
+        if (k == descriptorCount || (k + 1) * kDescriptorSize > descriptors.size())
             break;
         QByteArray name(d, 10);
         const int nul = name.indexOf('\0');
@@ -115,6 +124,15 @@ bool DbaseTable::open(const QString &path, QString *warning)
         m_fields.append(field);
     }
 
+    // Without the end mark inside the header, the header length cuts the descriptions short and the
+    // records would overlap them.
+    if (!endMark) {
+        *warning = damagedMessage(fileName(), QStringLiteral("its header length of %1 bytes does not match its field"
+                                                             " descriptions.")
+                                                  .arg(header.headerLength));
+        m_fields.clear();
+        return false;
+    }
     if (header.recordLength < offset) {
         *warning = damagedMessage(fileName(), QStringLiteral("its records are %1 bytes long, but its fields need %2"
                                                              " bytes.")

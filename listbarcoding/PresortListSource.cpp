@@ -47,6 +47,9 @@ QByteArray firstLineBreak(const QByteArray &bytes)
 std::unique_ptr<PresortListSource> PresortListSource::open(const QString &path, DigitsSource lastDigits,
                                                            QString *warning)
 {
+    QString ignored;
+    if (!warning)
+        warning = &ignored;
     warning->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

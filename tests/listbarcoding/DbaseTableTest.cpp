@@ -101,6 +101,8 @@ TEST(DbaseTableTest, HeadersThatDoNotFitTheFileAreRefusedWithAClearMessage)
          damaged(QStringLiteral("its header says the records start at byte 5000, past the end of the file."))},
         {"header length inside the header", build(kTwoFields, records, {{}, quint16(20), {}}),
          damaged(QStringLiteral("its header length of 20 bytes is too small to hold the field descriptions."))},
+        {"header length cutting the descriptors short", build(kTwoFields, records, {{}, quint16(65), {}}),
+         damaged(QStringLiteral("its header length of 65 bytes does not match its field descriptions."))},
         {"record length 0", build(kTwoFields, records, {{}, {}, quint16(0)}),
          damaged(QStringLiteral("its records are 0 bytes long, but its fields need 31 bytes."))},
         {"record length below the widths", build(kTwoFields, records, {{}, {}, quint16(30)}),
