@@ -1,0 +1,149 @@
+#include "listbarcoding/DbaseListSource.h"
+
+#include "listbarcoding/NonTextResultLine.h"
+#include "platform/Messages.h"
+
+#include <QFileInfo>
+
+namespace listbarcoding {
+
+std::unique_ptr<DbaseListSource> DbaseListSource::open(const QString &path, QString *warning)
+{
+    std::unique_ptr<DbaseListSource> source(new DbaseListSource);
+    if (!source->m_table.open(path, warning))
+        return nullptr;
+    return source;
+}
+
+QStringList DbaseListSource::browseRecord(int r)
+{
+    if (r == 0)
+        return fieldNames();
+    if (!m_table.isFileOpen())
+        m_table.openFile(QIODevice::ReadOnly);
+    return m_table.browseFields(m_table.readRecordBytes(r));
+}
+
+QString DbaseListSource::outputWidthMessage(int barcodeColumn, int trackingColumn, bool trackingNumbers,
+                                            int *tooShortColumn) const
+{
+    const QVector<int> widths = fieldLengths();
+    const auto width = [&widths](int column) { return column >= 0 && column < widths.size() ? widths[column] : 0; };
+    if (tooShortColumn)
+        *tooShortColumn = -1;
+    QString message;
+    int column = -1;
+    if (barcodeColumn >= 0 && width(barcodeColumn) < 65) {
+        message = QStringLiteral("The column you chose for the barcode is too short.") +
+                  QStringLiteral(" It must be able to hold at least 65 characters.");
+        column = barcodeColumn;
+    } else if (trackingColumn >= 0 && trackingNumbers && width(trackingColumn) < 20) {
+        message = QStringLiteral("The column you chose for the tracking number is too short.") +
+                  QStringLiteral(" It must be able to hold at least 20 characters.");
+        column = trackingColumn;
+    } else if (trackingColumn >= 0 && !trackingNumbers && width(trackingColumn) < 6) {
+        message = QStringLiteral("The column you chose for the serial number is too short.") +
+                  QStringLiteral(" It must be able to hold at least 6 characters.");
+        column = trackingColumn;
+    }
+    if (tooShortColumn)
+        *tooShortColumn = column;
+    return message;
+}
+
+bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
+{
+    m_options = options;
+    m_lastRead = 0;
+    m_lastLive = false;
+    m_writeFailed = false;
+    m_tableUsable = false;
+    m_table.closeFile();
+    if (m_separate.isOpen())
+        m_separate.close();
+
+    if (!options.intoList) {
+        m_separate.setFileName(options.outputPath);
+        if (!m_separate.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (error)
+                *error = QStringLiteral("Tarnwick could not create this output file.");
+            return false;
+        }
+    }
+
+    // Writing back needs the table open for writing; a separate results file only needs it readable.
+    const bool opened = m_table.openFile(options.intoList ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+    if (!opened) {
+        platform::showWarning(options.intoList
+                                  ? QStringLiteral("Tarnwick could not open ") + m_table.fileName() +
+                                        QStringLiteral(" to save the barcodes in it. It may be open in another"
+                                                       " application, locked or marked read-only. No barcodes"
+                                                       " were added. You may correct the problem and re-run"
+                                                       " the file.")
+                                  : QStringLiteral("Tarnwick could not read ") + m_table.fileName() +
+                                        QStringLiteral(". The file may be in use by another application."));
+        return true;
+    }
+    if (!m_table.layoutUnchanged()) {
+        m_table.closeFile();
+        platform::showWarning(QStringLiteral("Sorry, ") + m_table.fileName() +
+                              QStringLiteral(" changed after Tarnwick opened it, so no barcodes were added."
+                                             " Please open the file again."));
+        return true;
+    }
+    m_tableUsable = true;
+    return true;
+}
+
+QStringList DbaseListSource::readRecord(int r)
+{
+    const int lastField = m_options.columns.highest();
+    const QByteArray record = m_tableUsable ? m_table.readRecordBytes(r) : QByteArray();
+    m_lastRead = r;
+    m_lastLive = DbaseTable::isLive(record);
+    return m_table.runFields(record, lastField);
+}
+
+bool DbaseListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
+{
+    const bool withTracking = m_options.trackingApplies;
+    if (!m_options.intoList) {
+        const QByteArray line = nonTextResultLine(barcode, tracking, withTracking).toLatin1() + '\n';
+        if (m_separate.write(line) != line.size()) {
+            m_writeFailed = true;
+            return false;
+        }
+        return true;
+    }
+    // Only the live record just read is written; deleted records keep their old values.
+    if (!m_tableUsable || r != m_lastRead || !m_lastLive)
+        return true;
+    bool ok = true;
+    if (m_options.columns.barcode >= 0)
+        ok = m_table.writeField(r, m_options.columns.barcode, barcode) && ok;
+    if (m_options.columns.tracking >= 0 && withTracking)
+        ok = m_table.writeField(r, m_options.columns.tracking, tracking) && ok;
+    if (!ok)
+        m_writeFailed = true;
+    return ok;
+}
+
+bool DbaseListSource::finishRun(QString *error)
+{
+    bool ok = !m_writeFailed;
+    if (m_separate.isOpen()) {
+        ok = m_separate.flush() && ok;
+        m_separate.close();
+    }
+    ok = m_table.closeFile() && ok;
+    m_tableUsable = false;
+    if (!ok && error) {
+        const QString name = m_options.intoList ? m_table.fileName() : QFileInfo(m_options.outputPath).fileName();
+        *error = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") + name +
+                 QStringLiteral(". It may be open in another application, locked or marked read-only."
+                                " You may correct the problem and re-run the file.");
+    }
+    return ok;
+}
+
+} // namespace listbarcoding

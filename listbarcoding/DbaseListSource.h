@@ -1,0 +1,60 @@
+#pragma once
+
+#include "listbarcoding/DbaseTable.h"
+#include "listbarcoding/ListSource.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace listbarcoding {
+
+// A dBase table as a mailing list. Results go into the table in place (only the barcode and the
+// tracking or serial field of each live record are overwritten) or into a separate text file.
+class DbaseListSource final : public ListSource
+{
+public:
+    // Reads the table's header and field descriptors. Null when it cannot be used: *warning holds the
+    // message to show, or is empty when the file could not be opened (the job then ends silently).
+    static std::unique_ptr<DbaseListSource> open(const QString &path, QString *warning);
+
+    QString listType() const override { return QStringLiteral("dBase"); }
+    QString path() const override { return m_table.path(); }
+    int recordCount() const override { return m_table.recordCount(); }
+    int fieldCount() const override { return m_table.fieldCount(); }
+
+    // Column names for the column dialog: the field names in field order.
+    QStringList fieldNames() const { return m_table.fieldNames(); }
+    // The width of every field, for the dialog's width checks.
+    QVector<int> fieldLengths() const { return m_table.fieldLengths(); }
+    // Record r (1-based) as the column dialog shows it: every field as stored, neither trimmed nor
+    // upper-cased, deleted records too; r = 0 gives the field names. Empty texts for a missing record.
+    QStringList browseRecord(int r);
+    // Closes the handle that browsing keeps open (the column dialog calls it when it closes).
+    void endBrowsing() { m_table.closeFile(); }
+    // The column dialog's width check of the output fields: "" when the barcode field holds 65
+    // characters and the tracking field 20 (trackingNumbers) or 6 (serials), else the message to show.
+    // *tooShortColumn receives the column that failed.
+    QString outputWidthMessage(int barcodeColumn, int trackingColumn, bool trackingNumbers,
+                               int *tooShortColumn = nullptr) const;
+
+    // Opens the table for reading and writing when results go into it, for reading only when they go
+    // to the separate file. A table that cannot be opened that way is reported to the user and every
+    // record then reads as empty, so the run makes no barcode. False only when the separate results
+    // file cannot be created.
+    bool beginRun(const RunOptions &options, QString *error) override;
+    QStringList readRecord(int r) override;
+    bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
+    bool finishRun(QString *error) override;
+
+private:
+    DbaseTable m_table;
+    RunOptions m_options;
+    QFile m_separate;
+    bool m_tableUsable = false;
+    int m_lastRead = 0;
+    bool m_lastLive = false;
+    bool m_writeFailed = false;
+};
+
+} // namespace listbarcoding

@@ -1,0 +1,283 @@
+#include "listbarcoding/DbaseTable.h"
+
+#include "listbarcoding/Cp1252Table.h"
+
+#include <QFileInfo>
+
+#include <limits>
+
+namespace listbarcoding {
+
+namespace {
+
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr char kDescriptorEnd = 0x0D;
+
+unsigned readU16(const QByteArray &bytes, int at)
+{
+    return unsigned(static_cast<unsigned char>(bytes[at])) | unsigned(static_cast<unsigned char>(bytes[at + 1])) << 8;
+}
+
+quint32 readU32(const QByteArray &bytes, int at)
+{
+    return quint32(readU16(bytes, at)) | quint32(readU16(bytes, at + 2)) << 16;
+}
+
+QString damagedMessage(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Sorry, but ") + fileName + QStringLiteral(" does not look like a complete dBase file: ") +
+           reason +
+           QStringLiteral(" Tarnwick has not changed the file. If it came from another program, please export it"
+                          " from there again.");
+}
+
+} // namespace
+
+QString DbaseTable::recordsTooLongMessage()
+{
+    return QStringLiteral("Sorry, but the records in this file") +
+           QStringLiteral(" have too many characters for Tarnwick to handle.");
+}
+
+DbaseTable::Header DbaseTable::parseHeader(const QByteArray &bytes)
+{
+    Header header;
+    header.recordCount = readU32(bytes, 4);
+    header.headerLength = int(readU16(bytes, 8));
+    header.recordLength = int(readU16(bytes, 10));
+    return header;
+}
+
+QString DbaseTable::fileName() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+bool DbaseTable::open(const QString &path, QString *warning)
+{
+    closeFile();
+    m_path = path;
+    m_recordCount = 0;
+    m_headerLength = 0;
+    m_recordLength = 0;
+    m_fields.clear();
+    QString ignored;
+    if (!warning)
+        warning = &ignored;
+    warning->clear();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const QByteArray head = file.read(kHeaderSize);
+    if (head.size() < kHeaderSize) {
+        *warning = damagedMessage(fileName(), QStringLiteral("it is too short to hold a dBase header."));
+        return false;
+    }
+    const Header header = parseHeader(head);
+    if (header.recordLength > maxRecordLength) {
+        *warning = recordsTooLongMessage();
+        return false;
+    }
+    // Records must start after the header and its descriptor area, and inside the file.
+    if (header.headerLength < kHeaderSize + 1) {
+        *warning = damagedMessage(fileName(), QStringLiteral("its header length of %1 bytes is too small to hold"
+                                                             " the field descriptions.")
+                                                  .arg(header.headerLength));
+        return false;
+    }
+    if (header.headerLength > size) {
+        *warning = damagedMessage(fileName(), QStringLiteral("its header says the records start at byte %1, past"
+                                                             " the end of the file.")
+                                                  .arg(header.headerLength));
+        return false;
+    }
+
+    // Field count from the header length; a descriptor area that ends early (some programs leave
+    // extra bytes after it) stops at its end mark.
+    const int descriptorCount = (header.headerLength - 1) / kDescriptorSize - 1;
+    // One byte more than the descriptors: the end mark right after them.
+    const QByteArray descriptors = file.read(qint64(descriptorCount) * kDescriptorSize + 1);
+    int offset = 1;
+    bool endMark = false;
+    for (int k = 0; k * kDescriptorSize < descriptors.size(); ++k) {
+        const char *d = descriptors.constData() + k * kDescriptorSize;
+        if (d[0] == kDescriptorEnd) {
+            endMark = true;
+            break;
+        }
+        if (k == descriptorCount || (k + 1) * kDescriptorSize > descriptors.size())
+            break;
+        QByteArray name(d, 10);
+        const int nul = name.indexOf('\0');
+        if (nul >= 0)
+            name.truncate(nul);
+        while (name.endsWith(' '))
+            name.chop(1);
+        DbaseField field;
+        field.name = Cp1252Table::decode(name);
+        field.width = static_cast<unsigned char>(d[16]);
+        field.offset = offset;
+        offset += field.width;
+        m_fields.append(field);
+    }
+
+    // Without the end mark inside the header, the header length cuts the descriptions short and the
+    // records would overlap them.
+    if (!endMark) {
+        *warning = damagedMessage(fileName(), QStringLiteral("its header length of %1 bytes does not match its field"
+                                                             " descriptions.")
+                                                  .arg(header.headerLength));
+        m_fields.clear();
+        return false;
+    }
+    if (header.recordLength < offset) {
+        *warning = damagedMessage(fileName(), QStringLiteral("its records are %1 bytes long, but its fields need %2"
+                                                             " bytes.")
+                                                  .arg(header.recordLength)
+                                                  .arg(offset));
+        m_fields.clear();
+        return false;
+    }
+    const qint64 room = (size - header.headerLength) / header.recordLength;
+    if (header.recordCount > room || header.recordCount > std::numeric_limits<int>::max()) {
+        *warning = damagedMessage(fileName(), QStringLiteral("its header says it holds %1 records, but the file has"
+                                                             " room for only %2.")
+                                                  .arg(header.recordCount)
+                                                  .arg(room));
+        m_fields.clear();
+        return false;
+    }
+
+    m_recordCount = int(header.recordCount);
+    m_headerLength = header.headerLength;
+    m_recordLength = header.recordLength;
+    return true;
+}
+
+QVector<int> DbaseTable::fieldLengths() const
+{
+    QVector<int> widths;
+    widths.reserve(m_fields.size());
+    for (const DbaseField &field : m_fields)
+        widths.append(field.width);
+    return widths;
+}
+
+QStringList DbaseTable::fieldNames() const
+{
+    QStringList names;
+    for (const DbaseField &field : m_fields)
+        names << field.name;
+    return names;
+}
+
+bool DbaseTable::openFile(QIODevice::OpenMode mode)
+{
+    closeFile();
+    if (m_recordLength <= 0)
+        return false;
+    m_file.setFileName(m_path);
+    // Unbuffered: records are read and written one at a time at scattered positions, so a read-ahead
+    // buffer would be refilled after every write.
+    return m_file.open(mode | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+}
+
+bool DbaseTable::closeFile()
+{
+    if (!m_file.isOpen())
+        return true;
+    const bool flushed = !m_file.isWritable() || m_file.flush();
+    m_file.close();
+    return flushed;
+}
+
+bool DbaseTable::layoutUnchanged()
+{
+    if (!m_file.isOpen() || !m_file.seek(0))
+        return false;
+    const QByteArray head = m_file.read(kHeaderSize);
+    if (head.size() < kHeaderSize)
+        return false;
+    const Header header = parseHeader(head);
+    return header.recordCount == m_recordCount && header.headerLength == m_headerLength &&
+           header.recordLength == m_recordLength && recordPosition(m_recordCount + 1) <= m_file.size();
+}
+
+qint64 DbaseTable::recordPosition(int r) const
+{
+    return qint64(m_headerLength) + qint64(r - 1) * m_recordLength;
+}
+
+QByteArray DbaseTable::readRecordBytes(int r)
+{
+    if (!m_file.isOpen() || r < 1 || r > m_recordCount)
+        return QByteArray();
+    const qint64 at = recordPosition(r);
+    if (!m_file.seek(at))
+        return QByteArray();
+    // A file cut short meanwhile gives a short read, and the record then counts as missing.
+    QByteArray record = m_file.read(m_recordLength);
+    if (record.size() != m_recordLength)
+        return QByteArray();
+    return record;
+}
+
+QStringList DbaseTable::runFields(const QByteArray &record, int lastField) const
+{
+    const int count = std::min(lastField + 1, int(m_fields.size()));
+    QStringList texts;
+    texts.reserve(std::max(count, 0));
+    const bool live = isLive(record) && record.size() == m_recordLength;
+    for (int k = 0; k < count; ++k) {
+        if (!live) {
+            texts << QString();
+            continue;
+        }
+        const DbaseField &field = m_fields[k];
+        QString text = Cp1252Table::decode(QByteArrayView(record).sliced(field.offset, field.width));
+        qsizetype end = text.size();
+        while (end > 1 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        text.truncate(end);
+        for (QChar &c : text) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 'a' + 'A');
+        }
+        texts << text;
+    }
+    return texts;
+}
+
+QStringList DbaseTable::browseFields(const QByteArray &record) const
+{
+    QStringList texts;
+    texts.reserve(m_fields.size());
+    for (const DbaseField &field : m_fields) {
+        if (record.size() == m_recordLength)
+            texts << Cp1252Table::decode(QByteArrayView(record).sliced(field.offset, field.width));
+        else
+            texts << QString();
+    }
+    return texts;
+}
+
+bool DbaseTable::writeField(int r, int k, const QString &value)
+{
+    if (!isWritable() || r < 1 || r > m_recordCount || k < 0 || k >= m_fields.size())
+        return false;
+    const DbaseField &field = m_fields[k];
+    const qint64 recordAt = recordPosition(r);
+    // The record must still lie wholly inside the file: a write never extends or reshapes it.
+    if (recordAt + m_recordLength > m_file.size() || field.offset + field.width > m_recordLength)
+        return false;
+    QByteArray bytes = Cp1252Table::encode(QStringView(value).left(field.width));
+    bytes.append(QByteArray(field.width - bytes.size(), ' '));
+    if (!m_file.seek(recordAt + field.offset))
+        return false;
+    return m_file.write(bytes) == bytes.size();
+}
+
+} // namespace listbarcoding

@@ -1,0 +1,182 @@
+#include "listbarcoding/PresortListSource.h"
+
+#include "engine/AppGlobals.h"
+#include "listbarcoding/Cp1252Table.h"
+#include "listbarcoding/NonTextResultLine.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace listbarcoding {
+
+namespace {
+
+// Lines end at a line feed, a carriage return or both; a break after the last line adds no line.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+QByteArray firstLineBreak(const QByteArray &bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            return QByteArrayLiteral("\n");
+        if (bytes[i] == '\r')
+            return i + 1 < bytes.size() && bytes[i + 1] == '\n' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
+    }
+    return QByteArrayLiteral("\n");
+}
+
+} // namespace
+
+std::unique_ptr<PresortListSource> PresortListSource::open(const QString &path, DigitsSource lastDigits,
+                                                           QString *warning)
+{
+    QString ignored;
+    if (!warning)
+        warning = &ignored;
+    warning->clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *warning = QStringLiteral("Tarnwick could not read ") + QFileInfo(path).fileName() +
+                   QStringLiteral(". The file may be in use by another application.");
+        return nullptr;
+    }
+    const QByteArray bytes = file.readAll();
+    std::unique_ptr<PresortListSource> source(new PresortListSource);
+    source->m_path = path;
+    source->m_lastDigits = std::move(lastDigits);
+    source->m_lineBreak = firstLineBreak(bytes);
+    // Presort files are plain ASCII; whatever else they hold comes back as it was, in the same encoding.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        text = Cp1252Table::decode(bytes);
+        source->m_utf8 = false;
+    }
+    source->m_lines = splitLines(text);
+    return source;
+}
+
+QStringList PresortListSource::splitLine(const QString &line)
+{
+    return {line.left(keptLength), line.mid(97, 5), line.mid(102, 4), line.mid(106, 2)};
+}
+
+QString PresortListSource::tstPath(const QString &listPath)
+{
+    return listPath.left(listPath.size() - 3) + QStringLiteral("tst");
+}
+
+QStringList PresortListSource::browseRecord(int r) const
+{
+    if (r < 1 || r > m_lines.size())
+        return QStringList(fieldCount(), QString());
+    return splitLine(m_lines.at(r - 1));
+}
+
+QByteArray PresortListSource::encodeLine(const QString &line) const
+{
+    return (m_utf8 ? line.toUtf8() : Cp1252Table::encode(line)) + m_lineBreak;
+}
+
+bool PresortListSource::beginRun(const RunOptions &options, QString *error)
+{
+    m_options = options;
+    m_writeFailed = false;
+    if (m_output.isOpen())
+        m_output.close();
+    QString outputPath = options.outputPath;
+    if (outputPath.isEmpty() && options.intoList)
+        outputPath = engine::prefsDir + QStringLiteral("sbrtemp.txt");
+    m_options.outputPath = outputPath;
+    m_output.setFileName(outputPath);
+    if (outputPath.isEmpty() || !m_output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = QStringLiteral("Tarnwick could not create this output file.");
+        return false;
+    }
+    return true;
+}
+
+QStringList PresortListSource::readRecord(int r)
+{
+    return browseRecord(r);
+}
+
+bool PresortListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
+{
+    QByteArray bytes;
+    if (m_options.intoList) {
+        const QString kept = r >= 1 && r <= m_lines.size() ? m_lines.at(r - 1).left(keptLength) : QString();
+        // The encoder's digits belong to this record only when its own barcode was just made.
+        const QString digits = !barcode.isEmpty() && m_lastDigits ? m_lastDigits() : QString();
+        bytes = encodeLine(kept + digits);
+    } else {
+        bytes = nonTextResultLine(barcode, tracking, m_options.trackingApplies).toLatin1() + '\n';
+    }
+    if (!m_output.isOpen() || m_output.write(bytes) != bytes.size()) {
+        m_writeFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool PresortListSource::finishRun(QString *error)
+{
+    bool ok = !m_writeFailed;
+    if (m_output.isOpen()) {
+        ok = m_output.flush() && ok;
+        m_output.close();
+    }
+    const QString written = m_options.outputPath;
+    if (!m_options.intoList) {
+        if (!ok && error)
+            *error = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") +
+                     QFileInfo(written).fileName() +
+                     QStringLiteral(". The disk may be full or the file locked. You may correct the problem and"
+                                    " re-run the file.");
+        return ok;
+    }
+
+    const QString target = tstPath(m_path);
+    if (ok) {
+        // The finished output replaces an older "tst" file in one step, so a failure leaves that one intact.
+        QFile temp(written);
+        QSaveFile out(target);
+        ok = temp.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+        if (ok) {
+            const QByteArray bytes = temp.readAll();
+            temp.close();
+            ok = out.write(bytes) == bytes.size() && out.commit();
+        }
+        if (!ok)
+            out.cancelWriting();
+    }
+    if (ok) {
+        QFile::remove(written);
+        return true;
+    }
+    if (error)
+        *error = QStringLiteral("Sorry, Tarnwick could not save the barcoded presort file ") + target +
+                 QStringLiteral(". The barcoded lines are kept in ") + written +
+                 QStringLiteral(". You may copy that file yourself, or correct the problem and re-run the file.");
+    return false;
+}
+
+} // namespace listbarcoding

@@ -1,0 +1,203 @@
+#include "listbarcoding/DbaseTable.h"
+#include "listbarcoding/Cp1252Table.h"
+
+#include "DbaseFixture.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using listbarcoding::Cp1252Table;
+using listbarcoding::DbaseTable;
+using namespace dbasefixture;
+
+namespace {
+
+const QList<Field> kTwoFields = {{"ADDRESS", 20}, {"ZIP", 10}};
+
+QString writeTable(const testsupport::TempHome &home, const QByteArray &bytes,
+                   const QString &name = QStringLiteral("list.dbf"))
+{
+    const QString path = home.path() + QLatin1Char('/') + name;
+    EXPECT_TRUE(testsupport::writeFile(path, bytes));
+    return path;
+}
+
+QString damaged(const QString &reason)
+{
+    return QStringLiteral("Sorry, but list.dbf does not look like a complete dBase file: ") + reason +
+           QStringLiteral(" Tarnwick has not changed the file. If it came from another program, please export it"
+                          " from there again.");
+}
+
+} // namespace
+
+TEST(DbaseTableTest, HeaderLength97GivesTwoFieldsWithNamesWidthsAndCounts)
+{
+    testsupport::TempHome home;
+    const QString path = writeTable(home, build(kTwoFields, {{false, {"1 MAIN ST", "12345"}}, {true, {"X", "Y"}}}));
+    DbaseTable table;
+    QString warning = QStringLiteral("stale");
+    ASSERT_TRUE(table.open(path, &warning));
+    EXPECT_TRUE(warning.isEmpty());
+    EXPECT_EQ(table.headerLength(), 97);
+    EXPECT_EQ(table.fieldCount(), 2);
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.recordLength(), 31);
+    EXPECT_EQ(table.fieldNames(), (QStringList{QStringLiteral("ADDRESS"), QStringLiteral("ZIP")}));
+    EXPECT_EQ(table.fieldLengths(), (QVector<int>{20, 10}));
+    EXPECT_EQ(table.fields().at(1).offset, 21);
+}
+
+TEST(DbaseTableTest, RunFieldsAreTrimmedToOneCharacterUpperCasedAndEmptyForDeletedRecords)
+{
+    testsupport::TempHome home;
+    const QList<Field> fields = {{"ADDRESS", 20}, {"ZIP", 10}, {"CITY", 12}};
+    const QString path = writeTable(home, build(fields, {
+                                                            {false, {"12 elm st apt 4", "", "caf\xE9 \x80"}},
+                                                            {true, {"9 OAK AVE", "12345", "TOWN"}},
+                                                            {false, {"  7 Pine", "12345-6789", ""}},
+                                                        }));
+    DbaseTable table;
+    QString warning;
+    ASSERT_TRUE(table.open(path, &warning));
+    ASSERT_TRUE(table.openFile(QIODevice::ReadOnly));
+    const struct
+    {
+        int record;
+        int lastField;
+        QStringList fields;
+    } rows[] = {
+        // 1: blank ZIP reads as one blank; only a-z are upper-cased; the code page maps E9 and 80.
+        {1, 2, {QStringLiteral("12 ELM ST APT 4"), QStringLiteral(" "), QStringLiteral("CAF\u00e9 \u20ac")}},
+        // 2: a deleted record reads as empty fields.
+        {2, 2, {QString(), QString(), QString()}},
+        // 3: leading blanks stay; fields after the last chosen column are not read.
+        {3, 1, {QStringLiteral("  7 PINE"), QStringLiteral("12345-6789")}},
+        // 4: a record the table does not have reads as empty fields.
+        {4, 0, {QString()}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(table.runFields(table.readRecordBytes(row.record), row.lastField), row.fields) << row.record;
+    EXPECT_EQ(table.browseFields(table.readRecordBytes(1)),
+              (QStringList{QStringLiteral("12 elm st apt 4     "), QStringLiteral("          "),
+                           QStringLiteral("caf\u00e9 \u20ac      ")}));
+}
+
+TEST(DbaseTableTest, HeadersThatDoNotFitTheFileAreRefusedWithAClearMessage)
+{
+    testsupport::TempHome home;
+    const QList<Record> records = {{false, {"1 MAIN ST", "12345"}}, {false, {"2 MAIN ST", "12345"}}};
+    const QByteArray good = build(kTwoFields, records);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QString warning;
+    } rows[] = {
+        {"shorter than a header", good.left(20), damaged(QStringLiteral("it is too short to hold a dBase header."))},
+        {"record length over 10000", build(kTwoFields, records, {{}, {}, quint16(10001)}),
+         QStringLiteral("Sorry, but the records in this file have too many characters for Tarnwick to handle.")},
+        {"header length past the end", build(kTwoFields, records, {{}, quint16(5000), {}}),
+         damaged(QStringLiteral("its header says the records start at byte 5000, past the end of the file."))},
+        {"header length inside the header", build(kTwoFields, records, {{}, quint16(20), {}}),
+         damaged(QStringLiteral("its header length of 20 bytes is too small to hold the field descriptions."))},
+        {"header length cutting the descriptors short", build(kTwoFields, records, {{}, quint16(65), {}}),
+         damaged(QStringLiteral("its header length of 65 bytes does not match its field descriptions."))},
+        {"record length 0", build(kTwoFields, records, {{}, {}, quint16(0)}),
+         damaged(QStringLiteral("its records are 0 bytes long, but its fields need 31 bytes."))},
+        {"record length below the widths", build(kTwoFields, records, {{}, {}, quint16(30)}),
+         damaged(QStringLiteral("its records are 30 bytes long, but its fields need 31 bytes."))},
+        {"record count past the end", build(kTwoFields, records, {quint32(3), {}, {}}),
+         damaged(QStringLiteral("its header says it holds 3 records, but the file has room for only 2."))},
+        {"record count far past the end", build(kTwoFields, records, {quint32(0xFFFFFFFF), {}, {}}),
+         damaged(QStringLiteral("its header says it holds 4294967295 records, but the file has room for only 2."))},
+        {"last record cut short", good.left(good.size() - 5),
+         damaged(QStringLiteral("its header says it holds 2 records, but the file has room for only 1."))},
+    };
+    for (const auto &row : rows) {
+        const QString path = writeTable(home, row.bytes);
+        DbaseTable table;
+        QString warning;
+        EXPECT_FALSE(table.open(path, &warning)) << row.what;
+        EXPECT_EQ(warning, row.warning) << row.what;
+        EXPECT_EQ(table.recordCount(), 0) << row.what;
+        EXPECT_FALSE(table.openFile(QIODevice::ReadWrite)) << row.what;
+        EXPECT_FALSE(table.writeField(1, 0, QStringLiteral("X"))) << row.what;
+        EXPECT_EQ(testsupport::readFile(path), row.bytes) << row.what;
+    }
+}
+
+TEST(DbaseTableTest, MissingFileOpensSilentlyAsNoTable)
+{
+    testsupport::TempHome home;
+    DbaseTable table;
+    QString warning;
+    EXPECT_FALSE(table.open(home.path() + QStringLiteral("/none.dbf"), &warning));
+    EXPECT_TRUE(warning.isEmpty());
+    EXPECT_EQ(table.recordCount(), 0);
+}
+
+TEST(DbaseTableTest, DescriptorAreaEndsAtItsEndMarkAndTablesOfManyFieldsKeepEveryWidth)
+{
+    testsupport::TempHome home;
+    // Extra bytes after the end mark (as some programs write) must not become fields.
+    QByteArray padded = build(kTwoFields, {{false, {"1 MAIN ST", "12345"}}});
+    padded.insert(97, QByteArray(263, '\0'));
+    putU16(padded, 8, quint16(97 + 263));
+    const QString path = writeTable(home, padded);
+    DbaseTable table;
+    QString warning;
+    ASSERT_TRUE(table.open(path, &warning)) << qPrintable(warning);
+    EXPECT_EQ(table.fieldCount(), 2);
+    ASSERT_TRUE(table.openFile(QIODevice::ReadOnly));
+    EXPECT_EQ(table.runFields(table.readRecordBytes(1), 1),
+              (QStringList{QStringLiteral("1 MAIN ST"), QStringLiteral("12345")}));
+
+    QList<Field> many;
+    for (int k = 0; k < 130; ++k)
+        many.append({QByteArray("F") + QByteArray::number(k), k == 120 ? 70 : 2});
+    const QString manyPath = writeTable(home, build(many, {{false, {}}}), QStringLiteral("many.dbf"));
+    DbaseTable wide;
+    ASSERT_TRUE(wide.open(manyPath, &warning));
+    EXPECT_EQ(wide.fieldCount(), 130);
+    ASSERT_EQ(wide.fieldLengths().size(), 130);
+    EXPECT_EQ(wide.fieldLengths().at(120), 70);
+    EXPECT_EQ(wide.fieldNames().at(129), QStringLiteral("F129"));
+}
+
+TEST(DbaseTableTest, WriteFieldTouchesExactlyTheFieldsBytes)
+{
+    testsupport::TempHome home;
+    const QList<Field> fields = {{"ZIP", 5}, {"CODE", 6}, {"TAIL", 3}};
+    const QByteArray original =
+        build(fields, {{false, {"12345", "OLDOLD", "XYZ"}}, {false, {"54321", "OLDOLD", "XYZ"}}});
+    const QString path = writeTable(home, original);
+    DbaseTable table;
+    QString warning;
+    ASSERT_TRUE(table.open(path, &warning));
+    ASSERT_TRUE(table.openFile(QIODevice::ReadWrite));
+    EXPECT_TRUE(table.writeField(2, 1, QStringLiteral("ABC")));       // padded with blanks
+    EXPECT_TRUE(table.writeField(1, 1, QStringLiteral("123456789"))); // cut to the width
+    EXPECT_FALSE(table.writeField(3, 1, QStringLiteral("X")));        // no such record
+    EXPECT_FALSE(table.writeField(1, 3, QStringLiteral("X")));        // no such field
+    EXPECT_TRUE(table.closeFile());
+    QByteArray expected = original;
+    expected.replace(fieldPosition(fields, 2, 1), 6, "ABC   ");
+    expected.replace(fieldPosition(fields, 1, 1), 6, "123456");
+    EXPECT_EQ(testsupport::readFile(path), expected);
+}
+
+TEST(DbaseTableTest, CodePageRoundTripsEveryByte)
+{
+    QByteArray all(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        all[b] = char(b);
+    const QString text = Cp1252Table::decode(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text.at(0x80), QChar(0x20AC));
+    EXPECT_EQ(text.at(0x9F), QChar(0x0178));
+    EXPECT_EQ(text.at(0x81), QChar(0x0081));
+    EXPECT_EQ(text.at(0xE9), QChar(0x00E9));
+    EXPECT_EQ(Cp1252Table::encode(text), all);
+    EXPECT_EQ(Cp1252Table::encode(QStringLiteral("A\u4e00")), QByteArray("A?"));
+}
