@@ -26,7 +26,10 @@ constexpr int clientWidth = 975;
 constexpr int clientHeight = 500;
 constexpr int editHeight = 17;
 
+// Fonts go in the style sheet too: with a style sheet set, widget fonts no longer pass down to children.
 const char *const formStyle = R"(
+* { font-family: "Roboto"; font-size: 12px; }
+QLabel#Heading { font-size: 16px; font-weight: bold; }
 QDialog#ImbSetUpDlog { background-color: #006B6B; }
 QWidget#VertScrollBox1Content { background: transparent; }
 QFrame#HeadingPanel, QFrame#Panel1, QFrame#Panel2, QFrame#Panel3, QFrame#Panel4 {
@@ -93,9 +96,6 @@ TImbSetUpDlog::TImbSetUpDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setFixedSize(clientWidth, clientHeight);
-    QFont roboto(QStringLiteral("Roboto"));
-    roboto.setPixelSize(12);
-    setFont(roboto);
     setStyleSheet(str(formStyle));
     buildForm();
     FormCreate();
@@ -132,15 +132,11 @@ void TImbSetUpDlog::buildForm()
 
     // Heading
     QFrame *heading = panel(content, "HeadingPanel", 15, 6, 950, 44);
-    auto *title = label(heading, "Heading", "Intelligent Mail Barcode Setup", 10, 3, 600, 20);
-    QFont headingFont = font();
-    headingFont.setPixelSize(16);
-    headingFont.setBold(true);
-    title->setFont(headingFont);
+    label(heading, "Heading", "Intelligent Mail Barcode Setup", 10, 3, 600, 20);
     label(heading, "Subheading", "Information Tarnwick needs to create accurate barcodes.", 10, 24, 600, 16);
 
     // The mailing and the mailer
-    QFrame *panel1 = panel(content, "Panel1", 15, 56, 605, 158);
+    QFrame *panel1 = panel(content, "Panel1", 15, 56, 605, 154);
     label(panel1, "Label3", "Information about the mailing and mailer:", 8, 4, 590, 16);
     addGroup(G::mailClass, groupBox(panel1, "mailClass", "What USPS Mail Class will you be using?", 8, 22, 295, 66));
     radio(G::mailClass, 0, "firstClass", "First Class", 10, 20, 130, 20);
@@ -151,37 +147,37 @@ void TImbSetUpDlog::buildForm()
     radio(G::service, 0, "Basic", "Basic Service", 10, 20, 130, 20);
     radio(G::service, 1, "Full", "Full Service", 145, 20, 135, 20);
     radio(G::service, 2, "Nonauto", "Nonautomation", 10, 42, 130, 20);
-    label(panel1, "Label1", "Enter your USPS Mailer ID:", 8, 96, 170, editHeight);
-    m_mailerID = editBox(panel1, "MailerID", 180, 96, 110);
+    label(panel1, "Label1", "Enter your USPS Mailer ID:", 8, 94, 170, editHeight);
+    m_mailerID = editBox(panel1, "MailerID", 180, 94, 110);
     auto *ivTracking = named(new WrapCheckBox(str("Check if using Informed Visibility tracking (free) *."), panel1),
                              "IVTracking");
-    ivTracking->setGeometry(8, 117, 590, 20);
+    ivTracking->setGeometry(8, 114, 590, 20);
     auto *oels = named(new WrapCheckBox(str("Check if mailng flats using OELs."), panel1), "oels");
-    oels->setGeometry(8, 137, 590, 20);
+    oels->setGeometry(8, 134, 590, 20);
 
     // Serial numbers
-    QFrame *panel2 = panel(content, "Panel2", 15, 218, 605, 150);
+    QFrame *panel2 = panel(content, "Panel2", 15, 214, 605, 164);
     label(panel2, "Label4", "Barcode serial number options:", 8, 4, 590, 16);
     addGroup(G::serialType,
              groupBox(panel2, "serialType",
-                      "Each barcode contains a serial number. Should Tarnwick create the serial #s?", 8, 22, 589, 101));
+                      "Each barcode contains a serial number. Should Tarnwick create the serial #s?", 8, 22, 589, 116));
     radio(G::serialType, 0, "UniqueAddress",
           "Yes. Use a different serial number for each piece. (Required for Full Service mailings of 10,000 pcs. or "
           "more per mailing. OK for any barcoded mailing.)",
-          10, 18, 570, 27);
+          10, 18, 570, 31);
     radio(G::serialType, 1, "UniqueMailing",
           "Yes. Use the same serial number for all the pieces in a single mailing. (OK for Basic Service or for Full "
           "Service under 10,000 pcs. per mailing)",
-          10, 45, 570, 27);
+          10, 50, 570, 31);
     radio(G::serialType, 2, "SerialsInFile",
           "No. Use the serial numbers that I'll provide in my mailing list file. (Be sure not to reuse any serial "
           "number within 45 days.)",
-          10, 72, 570, 27);
-    label(panel2, "serialLabel", "First serial number for this mailing:", 8, 128, 220, editHeight);
-    m_serialNo = editBox(panel2, "serialNo", 230, 128, 110);
+          10, 82, 570, 31);
+    label(panel2, "serialLabel", "First serial number for this mailing:", 8, 142, 220, editHeight);
+    m_serialNo = editBox(panel2, "serialNo", 230, 142, 110);
 
     // The saved file
-    QFrame *panel3 = panel(content, "Panel3", 15, 372, 605, 84);
+    QFrame *panel3 = panel(content, "Panel3", 15, 382, 605, 84);
     label(panel3, "Label5", "Information about the saved file:", 8, 4, 590, 16);
     addGroup(G::SaveMode,
              groupBox(panel3, "SaveMode", "Where should barcodes and tracking #s be saved?", 8, 22, 340, 58));
@@ -306,8 +302,10 @@ void TImbSetUpDlog::centreOnMainWindow()
     QWidget *mainWindow = m_mainWindow ? m_mainWindow->window() : QApplication::activeWindow();
     if (!mainWindow || mainWindow == this)
         return;
-    move(mainWindow->x() + mainWindow->width() / 2 - width() / 2,
-         mainWindow->y() + mainWindow->height() / 2 - height() / 2);
+    // Client area on client area, so that the result does not depend on whether the frame is known yet.
+    const QRect main = mainWindow->geometry();
+    setGeometry(main.x() + main.width() / 2 - width() / 2, main.y() + main.height() / 2 - height() / 2, width(),
+                height());
 }
 
 bool TImbSetUpDlog::eventFilter(QObject *watched, QEvent *event)
