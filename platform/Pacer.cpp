@@ -1,6 +1,7 @@
 #include "platform/Pacer.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 
 namespace platform {
@@ -11,7 +12,8 @@ Pacer *s_pacer = &s_realPacer;
 
 void Pacer::processEvents()
 {
-    QCoreApplication::processEvents();
+    // User input waits until the flash is over, so a click cannot start the same step twice.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Pacer::pause(int ms)
