@@ -82,7 +82,9 @@ TMainWindow::TMainWindow(QWidget *parent) : QMainWindow(parent)
 
     buildComponents();
     buildMenus();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The client area is fixed at 975 by 500; the window adds only its menu bar (when it is not the system's).
+    layout()->activate();
+    setFixedSize(sizeHint());
 
     // Centred on the screen, then the top edge at 20.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
