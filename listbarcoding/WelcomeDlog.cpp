@@ -5,7 +5,7 @@
 #include "engine/SettingsStore.h"
 #include "listbarcoding/Artwork.h"
 #include "listbarcoding/BlinkLabel.h"
-#include "listbarcoding/EngineStartup.h"
+#include "engine/Startup.h"
 #include "listbarcoding/MainWindow.h"
 #include "listbarcoding/MessageCheck.h"
 #include "platform/AppExit.h"
