@@ -95,8 +95,9 @@ QPixmap mailboxesBanner()
     p.drawRoundedRect(QRectF(0, 170, 485, 35), 10, 10);
     const QColor bodies[] = {QColor(0x2E, 0x5C, 0xA8), QColor(0x9A, 0x9A, 0xA2), QColor(0x2F, 0x2F, 0x2F),
                              QColor(0xB8, 0x86, 0x3B), QColor(0x3C, 0x7D, 0x4E), QColor(0x8E, 0x3B, 0x3B)};
-    for (int i = 0; i < 6; ++i)
-        drawMailbox(p, 20 + i * 78, 188, 0.95, bodies[i], i % 2 == 0);
+    // A short row along the bottom edge, below the product banner that lies over the upper part.
+    for (int i = 0; i < 8; ++i)
+        drawMailbox(p, 14 + i * 58, 198, 0.55, bodies[i % 6], i % 3 != 1);
     return pixmap;
 }
 
