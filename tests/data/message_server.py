@@ -2,8 +2,9 @@
 """A stand-in for the maker's message service, for tests only. Listens on 127.0.0.1 on a free port and
 prints the port on its first output line.
 
-  /cgi-bin/version.pl   answers with the configured status and body; remembers the request
-  /__set?status=N&body=TEXT   configures that answer (TEXT percent-encoded)
+  /cgi-bin/version.pl   answers with the configured status and body (after the configured number of
+                        redirects through /hop/K); remembers the request
+  /__set?status=N&body=TEXT&redirects=K   configures that answer (TEXT percent-encoded, K default 0)
   /__last               the last /cgi-bin/version.pl request: path, then one header per line
   /redirect/N           redirects to /redirect/N-1; /redirect/0 answers "arrived"
   /status/N             answers with status N
@@ -12,7 +13,7 @@ import http.server
 import sys
 import urllib.parse
 
-state = {"status": 200, "body": b"", "last": b""}
+state = {"status": 200, "body": b"", "last": b"", "redirects": 0}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -30,16 +31,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def answer(self, hops_left):
+        if hops_left > 0:
+            self.reply(302, b"moved", [("Location", "/hop/%d" % (hops_left - 1))])
+        else:
+            self.reply(state["status"], state["body"])
+
     def do_GET(self):
         parsed = urllib.parse.urlsplit(self.path)
         if parsed.path == "/cgi-bin/version.pl":
             lines = [self.path] + ["%s: %s" % (k, v) for k, v in self.headers.items()]
             state["last"] = "\n".join(lines).encode("utf-8")
-            self.reply(state["status"], state["body"])
+            self.answer(state["redirects"])
+        elif parsed.path.startswith("/hop/"):
+            self.answer(int(parsed.path.rsplit("/", 1)[1]))
         elif parsed.path == "/__set":
             query = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
             state["status"] = int(query.get("status", ["200"])[0])
             state["body"] = query.get("body", [""])[0].encode("utf-8")
+            state["redirects"] = int(query.get("redirects", ["0"])[0])
             self.reply(200, b"ok")
         elif parsed.path == "/__last":
             self.reply(200, state["last"])

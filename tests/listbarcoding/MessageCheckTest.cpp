@@ -113,6 +113,7 @@ TEST_F(MessageCheckTest, AnswersAndHowTheSubheadingShowsThem)
         QColor colour;
         int pausedMs;      // three flashes of 200 + 200 ms
         bool warningBox;
+        int redirects = 0;
     };
     const QString offline = asShown(MessageCheck::offlineNotice());
     const Case cases[] = {
@@ -130,13 +131,16 @@ TEST_F(MessageCheckTest, AnswersAndHowTheSubheadingShowsThem)
          designColour, 0, false},
         {"empty", 200, QString(), QString(), offline, designColour, 0, false},
         {"error status", 500, QStringLiteral("Tarnwick internal error"), QString(), offline, designColour, 0, false},
+        {"two redirects", 200, QStringLiteral("Tarnwick moved"), QString(), QStringLiteral("Tarnwick moved"),
+         designColour, 0, false, 2},
+        {"three redirects", 200, QStringLiteral("Tarnwick moved"), QString(), offline, designColour, 0, false, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         startedWith(c.second);
-        ASSERT_TRUE(s_server->setAnswer(c.status, c.body));
+        ASSERT_TRUE(s_server->setAnswer(c.status, c.body, c.redirects));
         m_pacer.pausedMs = 0;
         m_welcome->versionCheck();
         QLabel *subheading = m_main->subheading();

@@ -33,9 +33,10 @@ public:
     QString url(const QString &path) const { return QStringLiteral("http://") + host() + path; }
 
     // The answer of the next /cgi-bin/version.pl requests.
-    bool setAnswer(int status, const QString &body) const
+    // With redirects > 0 the answer comes only after that many redirects.
+    bool setAnswer(int status, const QString &body, int redirects = 0) const
     {
-        const QString query = QStringLiteral("/__set?status=%1&body=").arg(status)
+        const QString query = QStringLiteral("/__set?status=%1&redirects=%2&body=").arg(status).arg(redirects)
                               + QString::fromLatin1(QUrl::toPercentEncoding(body));
         return platform::HttpClient::get(url(query), {}).ok;
     }
