@@ -75,8 +75,8 @@ TMainWindow::TMainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tarnwick"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     MainWindow = this;
     platform::setMainWindow(this);
 
@@ -149,40 +149,43 @@ void TMainWindow::buildComponents()
 
     makePicture(content, QStringLiteral("mailboxesBanner"), artwork::mailboxesBanner(), QRect(2, 0, 485, 205))
         ->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_bannerImage = makePicture(content, QStringLiteral("bannerImage"), artwork::productBanner(), QRect(30, 28, 375, 105));
+    m_bannerImage =
+        makePicture(content, QStringLiteral("bannerImage"), artwork::productBanner(), QRect(30, 28, 375, 105));
     m_bannerImage->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     QWidget *headingPanel = makePanel(content, QStringLiteral("HeadingPanel"), QRect(503, 7, 452, 195));
-    makeLabel(headingPanel, QStringLiteral("Heading"), QStringLiteral("Welcome to Tarnwick!"), QRect(123, 4, 206, 22), 16,
-              Qt::AlignHCenter | Qt::AlignTop);
-    makeLabel(headingPanel, QStringLiteral("Label5"), QStringLiteral("Software by Velloran"),
-              QRect(148, 24, 156, 18), 11, Qt::AlignHCenter | Qt::AlignTop);
+    makeLabel(headingPanel, QStringLiteral("Heading"), QStringLiteral("Welcome to Tarnwick!"), QRect(123, 4, 206, 22),
+              16, Qt::AlignHCenter | Qt::AlignTop);
+    makeLabel(headingPanel, QStringLiteral("Label5"), QStringLiteral("Software by Velloran"), QRect(148, 24, 156, 18),
+              11, Qt::AlignHCenter | Qt::AlignTop);
     m_subheading = makeLabel(headingPanel, QStringLiteral("Subheading"),
-                             QStringLiteral("Checking the Velloran server for any messages..."), QRect(15, 51, 415, 134),
-                             12, Qt::AlignLeft | Qt::AlignTop, true);
+                             QStringLiteral("Checking the Velloran server for any messages..."),
+                             QRect(15, 51, 415, 134), 12, Qt::AlignLeft | Qt::AlignTop, true);
 
     m_panel1 = makePanel(content, QStringLiteral("Panel1"), QRect(285, 232, 405, 195));
     makeLabel(m_panel1, QStringLiteral("Label1"), QStringLiteral("Add barcodes to your mailing ..."),
               QRect(168, 19, 230, 22), 16, Qt::AlignLeft | Qt::AlignTop);
-    makeLabel(m_panel1, QStringLiteral("Label2"), QStringLiteral("Click the barcode to start."), QRect(183, 44, 210, 18));
-    makeLabel(m_panel1, QStringLiteral("Label3"),
-              QStringLiteral("Tarnwick will ask for the information it needs, and then it will add accurate Intelligent "
-                             "Mail Barcodes to your mailing list."),
-              QRect(183, 65, 202, 63), 11, Qt::AlignLeft | Qt::AlignTop, true);
+    makeLabel(m_panel1, QStringLiteral("Label2"), QStringLiteral("Click the barcode to start."),
+              QRect(183, 44, 210, 18));
+    makeLabel(
+        m_panel1, QStringLiteral("Label3"),
+        QStringLiteral("Tarnwick will ask for the information it needs, and then it will add accurate Intelligent "
+                       "Mail Barcodes to your mailing list."),
+        QRect(183, 65, 202, 63), 11, Qt::AlignLeft | Qt::AlignTop, true);
     makeLabel(m_panel1, QStringLiteral("Label4"),
               QStringLiteral("Or, use the menus above for reply mail barcodes, barcoded tray/sack tags, or container "
                              "placards."),
               QRect(183, 134, 210, 44), 11, Qt::AlignLeft | Qt::AlignTop, true);
-    m_barcodeImage = makePicture(m_panel1, QStringLiteral("barcodeImage"), artwork::barcodePicture(), QRect(25, 20, 124, 163));
+    m_barcodeImage =
+        makePicture(m_panel1, QStringLiteral("barcodeImage"), artwork::barcodePicture(), QRect(25, 20, 124, 163));
     m_barcodeImage->setCursor(Qt::PointingHandCursor);
     m_barcodeImage->installEventFilter(this);
 
     m_panel3 = makePanel(content, QStringLiteral("Panel3"), QRect(285, 232, 405, 195));
-    m_preparingLabel = makeLabel(m_panel3, QStringLiteral("preparingLabel"), QStringLiteral("Preparing your mailing ..."),
-                                 QRect(25, 11, 360, 20), 14);
-    m_progressLabel =
-        makeLabel(m_panel3, QStringLiteral("progressLabel"), QString(), QRect(180, 27, 209, 158), 12,
-                  Qt::AlignLeft | Qt::AlignTop, true);
+    m_preparingLabel = makeLabel(m_panel3, QStringLiteral("preparingLabel"),
+                                 QStringLiteral("Preparing your mailing ..."), QRect(25, 11, 360, 20), 14);
+    m_progressLabel = makeLabel(m_panel3, QStringLiteral("progressLabel"), QString(), QRect(180, 27, 209, 158), 12,
+                                Qt::AlignLeft | Qt::AlignTop, true);
     m_envelopeCanvas = new QLabel(m_panel3);
     m_envelopeCanvas->setObjectName(QStringLiteral("envelopeCanvas"));
     m_envelopeCanvas->setGeometry(25, 40, 132, 130);
@@ -253,7 +256,8 @@ void TMainWindow::buildMenus()
             &TMainWindow::ContainerPlacards1Click);
 
     QMenu *help = addTopMenu(QStringLiteral("InstructionsHelp1"), QStringLiteral("Instructions/Help"));
-    addItem(help, QStringLiteral("Contents1"), QStringLiteral("Table of Contents"), &TMainWindow::TableofContents1Click);
+    addItem(help, QStringLiteral("Contents1"), QStringLiteral("Table of Contents"),
+            &TMainWindow::TableofContents1Click);
     auto *steps = new QMenu(QStringLiteral("Step-by-Step"), help);
     steps->setObjectName(QStringLiteral("StepbyStep1"));
     help->addMenu(steps);
@@ -304,8 +308,7 @@ void TMainWindow::closeEvent(QCloseEvent *event)
 
 bool TMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == m_barcodeImage) {
             AddBarcodestoaFile1Click();
             return true;

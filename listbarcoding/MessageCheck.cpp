@@ -12,8 +12,8 @@ namespace listbarcoding {
 QString MessageCheck::buildQuery(const QString &accessWord, const QString &version, const QString &osText,
                                  const QString &mailClass)
 {
-    QString query = QStringLiteral("pw=") + accessWord + QStringLiteral("&force=f") + QStringLiteral("&version=qelt_")
-                    + version + QStringLiteral("&platform=MAC ") + osText + QStringLiteral("&class=") + mailClass;
+    QString query = QStringLiteral("pw=") + accessWord + QStringLiteral("&force=f") + QStringLiteral("&version=qelt_") +
+                    version + QStringLiteral("&platform=MAC ") + osText + QStringLiteral("&class=") + mailClass;
     query.replace(QLatin1Char(' '), QLatin1Char('_'));
     return query;
 }
@@ -33,15 +33,15 @@ QList<QByteArray> MessageCheck::requestHeaders()
 
 QString MessageCheck::offlineNotice()
 {
-    return QStringLiteral("Sorry, we are unable to connect to the Velloran server to check for messages.")
-           + QStringLiteral(" If you are connected to the Internet, then our server might be down temporarily.")
-           + QStringLiteral("\r\r")
-           + QStringLiteral("If you want to be sure this is the current version of Tarnwick, you can check that at ")
-           + productWebAddress() + QStringLiteral(".")
-           + QStringLiteral(" The version number for this copy is shown at the top of this window.")
-           + QStringLiteral("\r\r")
-           + QStringLiteral("Otherwise, you can just go ahead and prepare your mailing. Tarnwick does not need to be "
-                            "connected to our server to run.");
+    return QStringLiteral("Sorry, we are unable to connect to the Velloran server to check for messages.") +
+           QStringLiteral(" If you are connected to the Internet, then our server might be down temporarily.") +
+           QStringLiteral("\r\r") +
+           QStringLiteral("If you want to be sure this is the current version of Tarnwick, you can check that at ") +
+           productWebAddress() + QStringLiteral(".") +
+           QStringLiteral(" The version number for this copy is shown at the top of this window.") +
+           QStringLiteral("\r\r") +
+           QStringLiteral("Otherwise, you can just go ahead and prepare your mailing. Tarnwick does not need to be "
+                          "connected to our server to run.");
 }
 
 QString MessageCheck::fetchAnswer(const QString &mailClass)

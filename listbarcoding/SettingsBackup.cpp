@@ -31,13 +31,14 @@ bool readLines(const QString &path, QStringList &lines, QString *error)
 
 QString notProperBackup(const QString &fileName)
 {
-    return fileName + QStringLiteral(" is not a proper backup file for Tarnwick.") + QStringLiteral("\r\r")
-           + QStringLiteral("Please try again using the correct backup file.");
+    return fileName + QStringLiteral(" is not a proper backup file for Tarnwick.") + QStringLiteral("\r\r") +
+           QStringLiteral("Please try again using the correct backup file.");
 }
 
 QString restartNotice()
 {
-    return QStringLiteral("Tarnwick will now close.  Please restart Tarnwick for the restored settings to take effect.");
+    return QStringLiteral(
+        "Tarnwick will now close.  Please restart Tarnwick for the restored settings to take effect.");
 }
 
 } // namespace
@@ -58,8 +59,8 @@ QStringList parseBackup(const QString &text, QStringList list)
 
 bool isPlainSettingsFileName(const QString &name)
 {
-    return !name.isEmpty() && name != u"." && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QStringLiteral(".."));
+    return !name.isEmpty() && name != u"." && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QStringLiteral(".."));
 }
 
 void SettingsBackup::backup(QWidget *parent)
@@ -69,8 +70,8 @@ void SettingsBackup::backup(QWidget *parent)
     QString error;
     const QString joined = backupDatFile(settingsPath, &error);
     if (!error.isEmpty()) {
-        platform::showWarning(QStringLiteral("Sorry, Tarnwick could not read its settings file ") + settingsPath
-                              + QStringLiteral(" (") + error + QStringLiteral("). No backup was made."));
+        platform::showWarning(QStringLiteral("Sorry, Tarnwick could not read its settings file ") + settingsPath +
+                              QStringLiteral(" (") + error + QStringLiteral("). No backup was made."));
         return;
     }
 
@@ -86,12 +87,12 @@ void SettingsBackup::backup(QWidget *parent)
     const QString fileName = QFileInfo(target).fileName();
     const engine::SettingsStore backupFile(QStringList{QStringLiteral("prefs.dat"), joined});
     if (!backupFile.save(target)) {
-        platform::showWarning(QStringLiteral("Sorry, Tarnwick could not write the backup file ") + fileName
-                              + QStringLiteral(". Please choose another folder or name and try again."));
+        platform::showWarning(QStringLiteral("Sorry, Tarnwick could not write the backup file ") + fileName +
+                              QStringLiteral(". Please choose another folder or name and try again."));
         return;
     }
-    platform::showInformation(QStringLiteral("Your settings have been saved to a file named ") + fileName
-                              + QStringLiteral("."));
+    platform::showInformation(QStringLiteral("Your settings have been saved to a file named ") + fileName +
+                              QStringLiteral("."));
 }
 
 bool SettingsBackup::restore(QWidget *parent)
@@ -112,8 +113,8 @@ bool SettingsBackup::restoreFrom(const QString &backupPath)
     if (QFileInfo::exists(backupPath)) {
         QString error;
         if (!readLines(backupPath, lines, &error)) {
-            platform::showWarning(QStringLiteral("Sorry, Tarnwick could not read the backup file ") + fileName
-                                  + QStringLiteral(" (") + error + QStringLiteral("). Nothing was restored."));
+            platform::showWarning(QStringLiteral("Sorry, Tarnwick could not read the backup file ") + fileName +
+                                  QStringLiteral(" (") + error + QStringLiteral("). Nothing was restored."));
             return false;
         }
     }
@@ -130,9 +131,9 @@ bool SettingsBackup::restoreFrom(const QString &backupPath)
     // so that a damaged or foreign file changes nothing.
     for (int k = 0; k < toWrite; ++k) {
         if (!isPlainSettingsFileName(names.at(k))) {
-            platform::showWarning(notProperBackup(fileName) + QStringLiteral("\r\r")
-                                  + QStringLiteral("It names a file outside the Tarnwick settings folder (\"")
-                                  + names.at(k) + QStringLiteral("\"), so nothing was restored."));
+            platform::showWarning(notProperBackup(fileName) + QStringLiteral("\r\r") +
+                                  QStringLiteral("It names a file outside the Tarnwick settings folder (\"") +
+                                  names.at(k) + QStringLiteral("\"), so nothing was restored."));
             return false;
         }
     }
@@ -142,11 +143,11 @@ bool SettingsBackup::restoreFrom(const QString &backupPath)
         const QString target = engine::prefsDir + names.at(k);
         const engine::SettingsStore restored(parseBackup(contents.at(k), QStringList()));
         if (!restored.save(target)) {
-            QString text = QStringLiteral("Sorry, Tarnwick could not write the settings file ") + target
-                           + QStringLiteral(". The restore stopped there.");
+            QString text = QStringLiteral("Sorry, Tarnwick could not write the settings file ") + target +
+                           QStringLiteral(". The restore stopped there.");
             if (written > 0)
-                text += QStringLiteral("\r\r") + QStringLiteral("The files restored before it stay restored. ")
-                        + restartNotice();
+                text += QStringLiteral("\r\r") + QStringLiteral("The files restored before it stay restored. ") +
+                        restartNotice();
             platform::showWarning(text);
             return written > 0;
         }
@@ -155,15 +156,15 @@ bool SettingsBackup::restoreFrom(const QString &backupPath)
 
     if (contents.size() > names.size()) {
         const qsizetype extra = contents.size() - names.size();
-        platform::showWarning(QStringLiteral("The backup file ") + fileName + QStringLiteral(" holds %1 more ").arg(extra)
-                              + (extra == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
-                              + QStringLiteral(" than it names files. ")
-                              + (extra == 1 ? QStringLiteral("That line was") : QStringLiteral("Those lines were"))
-                              + QStringLiteral(" not restored."));
+        platform::showWarning(
+            QStringLiteral("The backup file ") + fileName + QStringLiteral(" holds %1 more ").arg(extra) +
+            (extra == 1 ? QStringLiteral("line") : QStringLiteral("lines")) + QStringLiteral(" than it names files. ") +
+            (extra == 1 ? QStringLiteral("That line was") : QStringLiteral("Those lines were")) +
+            QStringLiteral(" not restored."));
     }
 
-    platform::showInformation(QStringLiteral("Your settings have been restored.") + QStringLiteral("\r\r")
-                              + restartNotice());
+    platform::showInformation(QStringLiteral("Your settings have been restored.") + QStringLiteral("\r\r") +
+                              restartNotice());
     return true;
 }
 

@@ -7,10 +7,10 @@ namespace listbarcoding {
 QStringList createWindows(const StartupWindows &windows)
 {
     const std::pair<const char *, const std::function<void()> *> order[] = {
-        {"MainWindow", &windows.MainWindow},       {"welcomeDlog", &windows.welcomeDlog},
-        {"tagsDlog", &windows.tagsDlog},           {"mailclassDlog", &windows.mailclassDlog},
-        {"TableDlog", &windows.TableDlog},         {"ImbSetUpDlog", &windows.ImbSetUpDlog},
-        {"replyDlog", &windows.replyDlog},         {"placardsDlog", &windows.placardsDlog},
+        {"MainWindow", &windows.MainWindow},     {"welcomeDlog", &windows.welcomeDlog},
+        {"tagsDlog", &windows.tagsDlog},         {"mailclassDlog", &windows.mailclassDlog},
+        {"TableDlog", &windows.TableDlog},       {"ImbSetUpDlog", &windows.ImbSetUpDlog},
+        {"replyDlog", &windows.replyDlog},       {"placardsDlog", &windows.placardsDlog},
         {"ColumnIDDlog", &windows.ColumnIDDlog},
     };
     QStringList created;

@@ -3,9 +3,9 @@
 #include "engine/AppGlobals.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
+#include "engine/Startup.h"
 #include "listbarcoding/Artwork.h"
 #include "listbarcoding/BlinkLabel.h"
-#include "engine/Startup.h"
 #include "listbarcoding/MainWindow.h"
 #include "listbarcoding/MessageCheck.h"
 #include "platform/AppExit.h"
@@ -106,13 +106,13 @@ TwelcomeDlog::TwelcomeDlog(QWidget *parent)
     // FormCreate
     setFixedSize(375, 204);
     m_image1->setGeometry(0, 0, 375, 204);
-    m_version->setText(QStringLiteral("Version ") + engine::appVersion + QStringLiteral(" - Updated ")
-                       + engine::appUpdateDate);
+    m_version->setText(QStringLiteral("Version ") + engine::appVersion + QStringLiteral(" - Updated ") +
+                       engine::appUpdateDate);
     engine::setupfiles();
     if (!m_label3->text().startsWith(QChar(0x00A9)))
         m_label3->setText(QChar(0x00A9) + QStringLiteral(" ") + m_label3->text());
-    engine::mainCaption = QStringLiteral("Tarnwick Version ") + engine::appVersion + QStringLiteral(" - Updated ")
-                          + engine::appUpdateDate;
+    engine::mainCaption = QStringLiteral("Tarnwick Version ") + engine::appVersion + QStringLiteral(" - Updated ") +
+                          engine::appUpdateDate;
     if (MainWindow)
         MainWindow->setWindowTitle(engine::mainCaption);
     if (m_tag == 0) {
@@ -171,7 +171,8 @@ void TwelcomeDlog::versionCheck()
 {
     setCursor(Qt::BusyCursor);
     const QString mailClass = engine::prefs ? engine::prefs->line(engine::prefClass) : QString();
-    const MessageAnswer answer = MessageCheck::interpret(MessageCheck::fetchAnswer(mailClass), platform::secondArgument());
+    const MessageAnswer answer =
+        MessageCheck::interpret(MessageCheck::fetchAnswer(mailClass), platform::secondArgument());
     if (MainWindow) {
         QLabel *subheading = MainWindow->subheading();
         subheading->clear();

@@ -21,8 +21,7 @@ void initialiseCurlOnce()
 
 } // namespace
 
-HttpResponse HttpClient::get(const QString &url, const QList<QByteArray> &headers, int maxRedirects,
-                             int timeoutSeconds)
+HttpResponse HttpClient::get(const QString &url, const QList<QByteArray> &headers, int maxRedirects, int timeoutSeconds)
 {
     HttpResponse response;
     initialiseCurlOnce();
@@ -41,8 +40,13 @@ HttpResponse HttpClient::get(const QString &url, const QList<QByteArray> &header
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+#if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+#else
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP));
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP));
+#endif
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(maxRedirects));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(timeoutSeconds));

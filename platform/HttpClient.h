@@ -9,10 +9,10 @@ namespace platform {
 
 struct HttpResponse
 {
-    bool ok = false;    // the transfer completed with a 2xx status
-    long status = 0;    // the last HTTP status received, 0 when none
-    QByteArray body;    // the reply body (also kept for an error status)
-    QString error;      // why the request failed; empty when ok
+    bool ok = false; // the transfer completed with a 2xx status
+    long status = 0; // the last HTTP status received, 0 when none
+    QByteArray body; // the reply body (also kept for an error status)
+    QString error;   // why the request failed; empty when ok
 };
 
 class HttpClient

@@ -6,7 +6,7 @@ class QPrinter;
 // here, and every printout takes its paper and printable area from it. Letter paper, 1-inch margins.
 namespace platform {
 
-QPrinter &sharedPrinter(); // created on first use
+QPrinter &sharedPrinter();             // created on first use
 void showPageSetup(QPrinter &printer); // the platform's page-setup dialog, modal
 
 } // namespace platform

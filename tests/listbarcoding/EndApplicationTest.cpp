@@ -103,5 +103,6 @@ TEST_F(EndApplicationTest, RestoreEndsWithoutSavingTheSettingsInMemory)
     platform::setFileChooser(nullptr);
     EXPECT_TRUE(platform::applicationEnding());
     EXPECT_FALSE(engine::prefs);
-    EXPECT_EQ(testsupport::readFile(m_home.prefsDir() + QStringLiteral("prefs.dat")), QByteArray("\xEF\xBB\xBF" "0\n1\n2\n"));
+    EXPECT_EQ(testsupport::readFile(m_home.prefsDir() + QStringLiteral("prefs.dat")), QByteArray("\xEF\xBB\xBF"
+                                                                                                 "0\n1\n2\n"));
 }

@@ -18,11 +18,11 @@ QString helpFolder()
 // other lead to pages that exist.
 TEST(HelpPages, EveryPageExistsAndEveryLocalLinkResolves)
 {
-    const QStringList pages{QStringLiteral("contents.html"),     QStringLiteral("ascii.html"),
-                            QStringLiteral("dbase.html"),        QStringLiteral("excel.html"),
-                            QStringLiteral("fmp.html"),          QStringLiteral("imbsetup.html"),
-                            QStringLiteral("fields.html"),       QStringLiteral("reply.html"),
-                            QStringLiteral("createtags.html"),   QStringLiteral("createplacards.html")};
+    const QStringList pages{QStringLiteral("contents.html"),   QStringLiteral("ascii.html"),
+                            QStringLiteral("dbase.html"),      QStringLiteral("excel.html"),
+                            QStringLiteral("fmp.html"),        QStringLiteral("imbsetup.html"),
+                            QStringLiteral("fields.html"),     QStringLiteral("reply.html"),
+                            QStringLiteral("createtags.html"), QStringLiteral("createplacards.html")};
     static const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
     for (const QString &page : pages) {
         const QString text = QString::fromUtf8(testsupport::readFile(helpFolder() + page));

@@ -1,5 +1,5 @@
-#include "engine/AppGlobals.h"
 #include "listbarcoding/MainWindow.h"
+#include "engine/AppGlobals.h"
 #include "listbarcoding/StartupWindows.h"
 #include "support/TestSupport.h"
 
@@ -103,16 +103,19 @@ TEST_F(MainWindowTest, MenuBarCaptionsOrderAndShortcut)
          {QStringLiteral("Page Setup"), QStringLiteral("-"), QStringLiteral("Backup Tarnwick Settings"),
           QStringLiteral("Restore Settings from Backup")}},
         {"AddressBarcodes1",
-         {QStringLiteral("Add Barcodes to a File of Addresses"), QStringLiteral("- Show Serial Numbers from Last Run")}},
+         {QStringLiteral("Add Barcodes to a File of Addresses"),
+          QStringLiteral("- Show Serial Numbers from Last Run")}},
         {"OneAddressataTime1", {QStringLiteral("Create Reply Mail Barcodes")}},
         {"TraySackTags1",
-         {QStringLiteral("Create and Print Intelligent Mail Tags"), QStringLiteral("Create and Print Container Placards")}},
+         {QStringLiteral("Create and Print Intelligent Mail Tags"),
+          QStringLiteral("Create and Print Container Placards")}},
         {"InstructionsHelp1",
          {QStringLiteral("Table of Contents"), QStringLiteral("Step-by-Step >"), QStringLiteral("Bulkmail 101"),
           QStringLiteral("Ask a Question")}},
         {"StepbyStep1",
-         {QStringLiteral("For Comma-sep or Tab-sep Files (.csv, .txt, .tab) "), QStringLiteral("For dBase Files (.dbf)"),
-          QStringLiteral("For Excel Files (.xls, .xlsx)"), QStringLiteral("For Filemaker Pro Files")}},
+         {QStringLiteral("For Comma-sep or Tab-sep Files (.csv, .txt, .tab) "),
+          QStringLiteral("For dBase Files (.dbf)"), QStringLiteral("For Excel Files (.xls, .xlsx)"),
+          QStringLiteral("For Filemaker Pro Files")}},
     };
     for (const Expected &e : expected) {
         QMenu *m = menu(QString::fromLatin1(e.menu));
@@ -130,8 +133,9 @@ TEST_F(MainWindowTest, MenuBarCaptionsOrderAndShortcut)
 
 TEST_F(MainWindowTest, DimmingTakesFiveMenusAndLeavesReplyMail)
 {
-    const QStringList dimmed{QStringLiteral("ApplicationMenu"), QStringLiteral("File1"), QStringLiteral("AddressBarcodes1"),
-                             QStringLiteral("TraySackTags1"), QStringLiteral("InstructionsHelp1")};
+    const QStringList dimmed{QStringLiteral("ApplicationMenu"), QStringLiteral("File1"),
+                             QStringLiteral("AddressBarcodes1"), QStringLiteral("TraySackTags1"),
+                             QStringLiteral("InstructionsHelp1")};
     dimMainMenu();
     for (QAction *top : m_main->menuBar()->actions()) {
         const bool expectEnabled = !dimmed.contains(top->menu()->objectName());
@@ -152,10 +156,9 @@ TEST_F(MainWindowTest, DesignOfTheWindow)
     EXPECT_EQ(m_main->minimumSize(), m_main->maximumSize()); // fixed size
     EXPECT_FALSE(m_main->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(m_main->y(), 20);
-    for (const char *name :
-         {"VertScrollBox1", "mailboxesBanner", "bannerImage", "HeadingPanel", "Heading", "Label5", "Subheading", "Panel1",
-          "Label1", "Label2", "Label3", "Label4", "barcodeImage", "Panel3", "preparingLabel", "progressLabel",
-          "envelopeCanvas", "helpImage", "outerScrollBarRect"})
+    for (const char *name : {"VertScrollBox1", "mailboxesBanner", "bannerImage", "HeadingPanel", "Heading", "Label5",
+                             "Subheading", "Panel1", "Label1", "Label2", "Label3", "Label4", "barcodeImage", "Panel3",
+                             "preparingLabel", "progressLabel", "envelopeCanvas", "helpImage", "outerScrollBarRect"})
         EXPECT_TRUE(m_main->findChild<QWidget *>(QString::fromLatin1(name))) << name;
     EXPECT_EQ(m_main->panel1()->geometry(), QRect(285, 232, 405, 195));
     EXPECT_EQ(m_main->panel3()->geometry(), QRect(285, 232, 405, 195));
@@ -234,8 +237,8 @@ TEST_F(MainWindowTest, ListJobStartsTheListReaderOnlyAfterNext)
         action(QStringLiteral("AddBarcodestoaFile1"))->trigger();
         // A click on the barcode picture does the same.
         QWidget *picture = m_main->findChild<QWidget *>(QStringLiteral("barcodeImage"));
-        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), picture->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                          Qt::NoButton, Qt::NoModifier);
+        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), picture->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(picture, &click);
         QStringList expected{QStringLiteral("setup.Tag=1"), QStringLiteral("setup")};
         if (result == 1)
@@ -259,7 +262,8 @@ TEST_F(MainWindowTest, ReplyMailAndSerialNumbersGoThroughTheirHooks)
 
 TEST_F(MainWindowTest, UnboundItemsDoNothing)
 {
-    for (const char *name : {"AddBarcodestoaFile1", "SingleReply", "IntelligentTags1", "ContainerPlacards1", "SerialNumbers1"})
+    for (const char *name :
+         {"AddBarcodestoaFile1", "SingleReply", "IntelligentTags1", "ContainerPlacards1", "SerialNumbers1"})
         action(QString::fromLatin1(name))->trigger();
     EXPECT_EQ(m_main->IMBSetup(), 2);
 }
@@ -309,9 +313,10 @@ TEST(StartupWindowsTest, EveryWindowOnceInTheFixedOrder)
     windows.placardsDlog = step("placardsDlog");
     windows.mailclassDlog = step("mailclassDlog");
     windows.tagsDlog = step("tagsDlog");
-    const QStringList order{QStringLiteral("MainWindow"),   QStringLiteral("welcomeDlog"),  QStringLiteral("tagsDlog"),
-                            QStringLiteral("mailclassDlog"), QStringLiteral("TableDlog"),   QStringLiteral("ImbSetUpDlog"),
-                            QStringLiteral("replyDlog"),     QStringLiteral("placardsDlog"), QStringLiteral("ColumnIDDlog")};
+    const QStringList order{
+        QStringLiteral("MainWindow"),    QStringLiteral("welcomeDlog"),  QStringLiteral("tagsDlog"),
+        QStringLiteral("mailclassDlog"), QStringLiteral("TableDlog"),    QStringLiteral("ImbSetUpDlog"),
+        QStringLiteral("replyDlog"),     QStringLiteral("placardsDlog"), QStringLiteral("ColumnIDDlog")};
     EXPECT_EQ(createWindows(windows), order);
     EXPECT_EQ(log, order);
 }

@@ -1,8 +1,8 @@
+#include "listbarcoding/MessageCheck.h"
 #include "engine/AppGlobals.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/MainWindow.h"
-#include "listbarcoding/MessageCheck.h"
 #include "listbarcoding/ProductInfo.h"
 #include "listbarcoding/WelcomeDlog.h"
 #include "platform/CommandLine.h"
@@ -81,17 +81,17 @@ TEST_F(MessageCheckTest, RequestCarriesTheFieldsInOrderWithoutBlanksAndTheFixedH
     ASSERT_TRUE(s_server->setAnswer(200, QStringLiteral("Tarnwick 4.1.2 is the current version.")));
     m_welcome->versionCheck();
     const QStringList request = s_server->lastRequest();
-    const QString expected = QStringLiteral("/cgi-bin/version.pl?pw=") + messageServiceAccessWord()
-                             + QStringLiteral("&force=f&version=qelt_4.1.2&platform=MAC_")
-                             + QString(platform::osDescription()).replace(QLatin1Char(' '), QLatin1Char('_'))
-                             + QStringLiteral("&class=1");
+    const QString expected = QStringLiteral("/cgi-bin/version.pl?pw=") + messageServiceAccessWord() +
+                             QStringLiteral("&force=f&version=qelt_4.1.2&platform=MAC_") +
+                             QString(platform::osDescription()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                             QStringLiteral("&class=1");
     EXPECT_EQ(request.value(0), expected);
     EXPECT_FALSE(request.value(0).contains(QLatin1Char(' ')));
     EXPECT_FALSE(request.value(0).contains(QStringLiteral("%20")));
     EXPECT_EQ(messageServiceAccessWord().size(), 12);
     EXPECT_TRUE(request.contains(QStringLiteral("Accept: text/html, */*")));
-    EXPECT_TRUE(request.contains(QStringLiteral(
-        "User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0")));
+    EXPECT_TRUE(request.contains(
+        QStringLiteral("User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0")));
 }
 
 TEST(MessageQuery, EveryBlankBecomesAnUnderscore)
@@ -111,7 +111,7 @@ TEST_F(MessageCheckTest, AnswersAndHowTheSubheadingShowsThem)
         QString second;
         QString shown;
         QColor colour;
-        int pausedMs;      // three flashes of 200 + 200 ms
+        int pausedMs; // three flashes of 200 + 200 ms
         bool warningBox;
         int redirects = 0;
     };
@@ -172,9 +172,9 @@ TEST(MessageQuery, OfflineNoticeNamesTheProductSite)
     EXPECT_EQ(MessageCheck::offlineNotice(),
               QStringLiteral("Sorry, we are unable to connect to the Velloran server to check for messages. If you are "
                              "connected to the Internet, then our server might be down temporarily.\r\rIf you want to "
-                             "be sure this is the current version of Tarnwick, you can check that at ")
-                  + productWebAddress()
-                  + QStringLiteral(". The version number for this copy is shown at the top of this window.\r\rOtherwise, "
-                                   "you can just go ahead and prepare your mailing. Tarnwick does not need to be "
-                                   "connected to our server to run."));
+                             "be sure this is the current version of Tarnwick, you can check that at ") +
+                  productWebAddress() +
+                  QStringLiteral(". The version number for this copy is shown at the top of this window.\r\rOtherwise, "
+                                 "you can just go ahead and prepare your mailing. Tarnwick does not need to be "
+                                 "connected to our server to run."));
 }

@@ -1,6 +1,6 @@
+#include "listbarcoding/SettingsBackup.h"
 #include "engine/AppGlobals.h"
 #include "engine/SettingsStore.h"
-#include "listbarcoding/SettingsBackup.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -52,10 +52,7 @@ protected:
     {
         return m_home.documentsDir() + name;
     }
-    void writeSettings(const QStringList &lines) const
-    {
-        ASSERT_TRUE(engine::SettingsStore(lines).save(prefsPath()));
-    }
+    void writeSettings(const QStringList &lines) const { ASSERT_TRUE(engine::SettingsStore(lines).save(prefsPath())); }
 
     static inline testsupport::ScriptedChooser s_chooser; // stays installed after the tests
     testsupport::TempHome m_home;
@@ -73,7 +70,8 @@ TEST(ParseBackup, SplitsAtEveryBarAndAppends)
         {QStringLiteral("a|"), {QStringLiteral("a"), QString()}},
         {QStringLiteral("|"), {QString(), QString()}},
         {QStringLiteral("prefs.dat"), {QStringLiteral("prefs.dat")}},
-        {QStringLiteral("0|1||MY COMPANY"), {QStringLiteral("0"), QStringLiteral("1"), QString(), QStringLiteral("MY COMPANY")}},
+        {QStringLiteral("0|1||MY COMPANY"),
+         {QStringLiteral("0"), QStringLiteral("1"), QString(), QStringLiteral("MY COMPANY")}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseBackup(c.text, QStringList()), c.pieces) << c.text.toStdString();
@@ -104,8 +102,7 @@ TEST_F(SettingsBackupTest, BackupWritesTwoLinesWhereTheUserSaysAndConfirms)
     EXPECT_EQ(s_chooser.saveRequests[0].title, QStringLiteral("Save backup file as"));
     EXPECT_EQ(s_chooser.saveRequests[0].defaultSuffix, QStringLiteral("txt"));
     EXPECT_EQ(s_chooser.saveRequests[0].initialFolder, m_home.documentsDir() + QStringLiteral("TarnwickBackup.txt"));
-    EXPECT_EQ(readFile(backupPath()),
-              bom + "prefs.dat\n" + settingsLines(55).join(QLatin1Char('|')).toUtf8() + "\n");
+    EXPECT_EQ(readFile(backupPath()), bom + "prefs.dat\n" + settingsLines(55).join(QLatin1Char('|')).toUtf8() + "\n");
     ASSERT_EQ(messages().boxes.size(), 1u);
     EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Information);
     EXPECT_EQ(messages().boxes[0].text,
@@ -127,8 +124,8 @@ TEST_F(SettingsBackupTest, BackupThatCannotReadOrWriteSaysSo)
     SettingsBackup::backup(nullptr);
     ASSERT_EQ(messages().boxes.size(), 1u);
     EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Warning);
-    EXPECT_TRUE(messages().boxes[0].text.startsWith(QStringLiteral("Sorry, Tarnwick could not read its settings file ")
-                                                    + prefsPath() + QStringLiteral(" (")));
+    EXPECT_TRUE(messages().boxes[0].text.startsWith(
+        QStringLiteral("Sorry, Tarnwick could not read its settings file ") + prefsPath() + QStringLiteral(" (")));
     EXPECT_TRUE(messages().boxes[0].text.endsWith(QStringLiteral("). No backup was made.")));
     EXPECT_TRUE(s_chooser.saveRequests.empty());
 
@@ -175,7 +172,8 @@ TEST_F(SettingsBackupTest, EmptyOrMissingFileIsNotAProperBackup)
 {
     writeFile(backupPath(QStringLiteral("empty.txt")), QByteArray());
     writeFile(backupPath(QStringLiteral("bom only.txt")), bom);
-    for (const QString &name : {QStringLiteral("empty.txt"), QStringLiteral("bom only.txt"), QStringLiteral("gone.txt")}) {
+    for (const QString &name :
+         {QStringLiteral("empty.txt"), QStringLiteral("bom only.txt"), QStringLiteral("gone.txt")}) {
         messages().boxes.clear();
         EXPECT_FALSE(SettingsBackup::restoreFrom(backupPath(name)));
         ASSERT_EQ(messages().boxes.size(), 1u);
@@ -198,8 +196,9 @@ TEST_F(SettingsBackupTest, NamesOnlyRestoresNothingButStillEnds)
 
 TEST_F(SettingsBackupTest, ANameThatIsNotAPlainFileNameRefusesTheWholeBackup)
 {
-    const QString names[] = {QStringLiteral("../escape.dat"), QStringLiteral("sub/inner.dat"), QStringLiteral(".."),
-                             QString(), QStringLiteral("a\\b.dat"), QStringLiteral("x..y"), QStringLiteral("/tmp/abs.dat")};
+    const QString names[] = {
+        QStringLiteral("../escape.dat"), QStringLiteral("sub/inner.dat"), QStringLiteral(".."),          QString(),
+        QStringLiteral("a\\b.dat"),      QStringLiteral("x..y"),          QStringLiteral("/tmp/abs.dat")};
     for (const QString &bad : names) {
         SCOPED_TRACE(bad.toStdString());
         messages().boxes.clear();
@@ -209,9 +208,9 @@ TEST_F(SettingsBackupTest, ANameThatIsNotAPlainFileNameRefusesTheWholeBackup)
         ASSERT_EQ(messages().boxes.size(), 1u);
         EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Warning);
         EXPECT_EQ(messages().boxes[0].text,
-                  notProper(QStringLiteral("TarnwickBackup.txt"))
-                      + QStringLiteral("\r\rIt names a file outside the Tarnwick settings folder (\"") + bad
-                      + QStringLiteral("\"), so nothing was restored."));
+                  notProper(QStringLiteral("TarnwickBackup.txt")) +
+                      QStringLiteral("\r\rIt names a file outside the Tarnwick settings folder (\"") + bad +
+                      QStringLiteral("\"), so nothing was restored."));
         // Nothing at all was written, not even the good name before it.
         EXPECT_FALSE(QFile::exists(prefsPath()));
         EXPECT_FALSE(QFile::exists(m_home.prefsDir() + QStringLiteral("../escape.dat")));
@@ -245,18 +244,18 @@ TEST_F(SettingsBackupTest, AFileThatCannotBeWrittenStopsTheRestoreAndKeepsWhatWa
     ASSERT_EQ(messages().boxes.size(), 1u);
     EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Warning);
     EXPECT_EQ(messages().boxes[0].text,
-              QStringLiteral("Sorry, Tarnwick could not write the settings file ") + m_home.prefsDir()
-                  + QStringLiteral("tags.dat. The restore stopped there.\r\rThe files restored before it stay restored. "
-                                   "Tarnwick will now close.  Please restart Tarnwick for the restored settings to "
-                                   "take effect."));
+              QStringLiteral("Sorry, Tarnwick could not write the settings file ") + m_home.prefsDir() +
+                  QStringLiteral("tags.dat. The restore stopped there.\r\rThe files restored before it stay restored. "
+                                 "Tarnwick will now close.  Please restart Tarnwick for the restored settings to "
+                                 "take effect."));
 
     // The first file failing: nothing was restored, the application goes on.
     messages().boxes.clear();
     writeFile(backupPath(), "tags.dat\nT\n");
     EXPECT_FALSE(SettingsBackup::restoreFrom(backupPath()));
     ASSERT_EQ(messages().boxes.size(), 1u);
-    EXPECT_EQ(messages().boxes[0].text, QStringLiteral("Sorry, Tarnwick could not write the settings file ")
-                                            + m_home.prefsDir() + QStringLiteral("tags.dat. The restore stopped there."));
+    EXPECT_EQ(messages().boxes[0].text, QStringLiteral("Sorry, Tarnwick could not write the settings file ") +
+                                            m_home.prefsDir() + QStringLiteral("tags.dat. The restore stopped there."));
 }
 
 TEST_F(SettingsBackupTest, ABackupFileThatCannotBeReadSaysSo)

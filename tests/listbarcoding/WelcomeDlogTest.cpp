@@ -1,10 +1,10 @@
+#include "listbarcoding/WelcomeDlog.h"
 #include "engine/AppGlobals.h"
 #include "engine/Designators.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/BlinkLabel.h"
 #include "listbarcoding/MainWindow.h"
 #include "listbarcoding/ProductInfo.h"
-#include "listbarcoding/WelcomeDlog.h"
 #include "support/LocalHttpServer.h"
 
 #include <QLabel>

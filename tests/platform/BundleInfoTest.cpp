@@ -28,10 +28,11 @@ TEST(BundleInfo, ReadsAStringOfTheTopLevelDictionary)
     QTemporaryDir dir;
     const QString path = writePlist(
         dir, QStringLiteral("Info.plist"),
-        header + "<dict>\n<key>CFBundleName</key><string>Tarnwick</string>\n"
-                 "<key>Nested</key><dict><key>NSHumanReadableCopyright</key><string>inner</string></dict>\n"
-                 "<key>NSHumanReadableCopyright</key>\n<string>Tarnwick 4.1.2, \xC2\xA9 2018 Velloran. Build 77</string>\n"
-                 "</dict>\n</plist>\n");
+        header +
+            "<dict>\n<key>CFBundleName</key><string>Tarnwick</string>\n"
+            "<key>Nested</key><dict><key>NSHumanReadableCopyright</key><string>inner</string></dict>\n"
+            "<key>NSHumanReadableCopyright</key>\n<string>Tarnwick 4.1.2, \xC2\xA9 2018 Velloran. Build 77</string>\n"
+            "</dict>\n</plist>\n");
     bool ok = false;
     EXPECT_EQ(platform::readPlistString(path, QStringLiteral("NSHumanReadableCopyright"), &ok),
               QStringLiteral("Tarnwick 4.1.2, ") + QChar(0xA9) + QStringLiteral(" 2018 Velloran. Build 77"));
@@ -42,16 +43,18 @@ TEST(BundleInfo, ReadsAStringOfTheTopLevelDictionary)
 TEST(BundleInfo, MissingKeyUnreadableFileOrBrokenXmlIsNotOk)
 {
     QTemporaryDir dir;
-    const QString good = writePlist(dir, QStringLiteral("a.plist"),
-                                    header + "<dict><key>Other</key><string>x</string></dict></plist>");
-    const QString notString = writePlist(dir, QStringLiteral("b.plist"),
-                                         header + "<dict><key>NSHumanReadableCopyright</key><integer>4</integer></dict></plist>");
+    const QString good =
+        writePlist(dir, QStringLiteral("a.plist"), header + "<dict><key>Other</key><string>x</string></dict></plist>");
+    const QString notString =
+        writePlist(dir, QStringLiteral("b.plist"),
+                   header + "<dict><key>NSHumanReadableCopyright</key><integer>4</integer></dict></plist>");
     const QString broken = writePlist(dir, QStringLiteral("c.plist"),
                                       header + "<dict><key>NSHumanReadableCopyright</key><string>unterminated");
     const QString paths[] = {good, notString, broken, dir.filePath(QStringLiteral("missing.plist"))};
     for (const QString &path : paths) {
         bool ok = true;
-        EXPECT_TRUE(platform::readPlistString(path, QStringLiteral("NSHumanReadableCopyright"), &ok).isEmpty()) << path.toStdString();
+        EXPECT_TRUE(platform::readPlistString(path, QStringLiteral("NSHumanReadableCopyright"), &ok).isEmpty())
+            << path.toStdString();
         EXPECT_FALSE(ok) << path.toStdString();
     }
 }

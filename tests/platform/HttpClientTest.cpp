@@ -43,8 +43,9 @@ TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimitAndRefusesOneMore)
 TEST_F(HttpClientTest, SendsTheGivenHeaders)
 {
     ASSERT_TRUE(s_server->setAnswer(200, QStringLiteral("hello")));
-    const auto response = HttpClient::get(s_server->url(QStringLiteral("/cgi-bin/version.pl?a=1")),
-                                          {QByteArrayLiteral("Accept: text/html, */*"), QByteArrayLiteral("User-Agent: Probe/1.0")});
+    const auto response =
+        HttpClient::get(s_server->url(QStringLiteral("/cgi-bin/version.pl?a=1")),
+                        {QByteArrayLiteral("Accept: text/html, */*"), QByteArrayLiteral("User-Agent: Probe/1.0")});
     ASSERT_TRUE(response.ok) << response.error.toStdString();
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, QByteArray("hello"));

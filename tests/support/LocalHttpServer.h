@@ -36,8 +36,8 @@ public:
     // With redirects > 0 the answer comes only after that many redirects.
     bool setAnswer(int status, const QString &body, int redirects = 0) const
     {
-        const QString query = QStringLiteral("/__set?status=%1&redirects=%2&body=").arg(status).arg(redirects)
-                              + QString::fromLatin1(QUrl::toPercentEncoding(body));
+        const QString query = QStringLiteral("/__set?status=%1&redirects=%2&body=").arg(status).arg(redirects) +
+                              QString::fromLatin1(QUrl::toPercentEncoding(body));
         return platform::HttpClient::get(url(query), {}).ok;
     }
     // The last /cgi-bin/version.pl request: its path and query, then one "Name: value" line per header.
