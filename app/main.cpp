@@ -1,17 +1,50 @@
+#include "engine/Startup.h"
+#include "listbarcoding/MainWindow.h"
+#include "listbarcoding/StartupWindows.h"
+#include "listbarcoding/WelcomeDlog.h"
 #include "platform/AppExit.h"
 #include "platform/StartupEnvironment.h"
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Every way out goes through EndApplication, never through the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+
     // Folders, settings file and font check come before any window; a settings folder that cannot be created
     // ends the run here.
     platform::StartupEnvironment environment;
     engine::prepareStartup(environment);
     if (platform::applicationEnding())
         return 1;
+
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    return 0;
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick"));
+
+    std::unique_ptr<listbarcoding::TMainWindow> mainWindow;
+    listbarcoding::StartupWindows windows;
+    windows.MainWindow = [&] { mainWindow = std::make_unique<listbarcoding::TMainWindow>(); };
+    // A child of the main window: it lives as long as the main window does. Creating it loads the settings.
+    windows.welcomeDlog = [&] { new listbarcoding::TwelcomeDlog(mainWindow.get()); };
+    // The dialogs still to come are created here in this order, each bound to its main-window hook:
+    //   tagsDlog        -> mainWindow->setTagsDialog(...)
+    //   mailclassDlog   -> mainWindow->setMailCategoryDialog(...)
+    //   TableDlog       (used by the list reader)
+    //   ImbSetUpDlog    -> mainWindow->setImbSetupDialog(...)
+    //   replyDlog       -> mainWindow->setReplyDialog(...)
+    //   placardsDlog    -> mainWindow->setPlacardsDialog(...)
+    //   ColumnIDDlog    (used by the list reader)
+    // and the list job: mainWindow->setFileReader(...), mainWindow->setSerialNumbersHandler(...).
+    listbarcoding::createWindows(windows);
+    if (platform::applicationEnding() || !mainWindow)
+        return 1;
+
+    mainWindow->show();
+    if (listbarcoding::welcomeDlog && listbarcoding::welcomeDlog->isVisible())
+        listbarcoding::welcomeDlog->raise();
+    return app.exec();
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace listbarcoding {
+
+// Flashes a label three times: disabled (drawn dimmed) for 200 ms, then enabled for 200 ms, each change
+// drawn at once. Blocks input meanwhile, as the waits do not process messages.
+void blinkLabel(QWidget *label);
+
+} // namespace listbarcoding
