@@ -1,4 +1,5 @@
 #include "engine/Startup.h"
+#include "listbarcoding/ImbSetUpDlog.h"
 #include "listbarcoding/MainWindow.h"
 #include "listbarcoding/StartupWindows.h"
 #include "listbarcoding/WelcomeDlog.h"
@@ -34,11 +35,14 @@ int main(int argc, char **argv)
     //   tagsDlog        -> mainWindow->setTagsDialog(...)
     //   mailclassDlog   -> mainWindow->setMailCategoryDialog(...)
     //   TableDlog       (used by the list reader)
-    //   ImbSetUpDlog    -> mainWindow->setImbSetupDialog(...)
     //   replyDlog       -> mainWindow->setReplyDialog(...)
     //   placardsDlog    -> mainWindow->setPlacardsDialog(...)
     //   ColumnIDDlog    (used by the list reader)
     // and the list job: mainWindow->setFileReader(...), mainWindow->setSerialNumbersHandler(...).
+    windows.ImbSetUpDlog = [&] {
+        auto *dialog = new listbarcoding::TImbSetUpDlog(mainWindow.get());
+        mainWindow->setImbSetupDialog({[dialog](int tag) { dialog->setTag(tag); }, [dialog] { return dialog->exec(); }});
+    };
     listbarcoding::createWindows(windows);
     if (platform::applicationEnding() || !mainWindow)
         return 1;
