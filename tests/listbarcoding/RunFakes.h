@@ -22,7 +22,7 @@ struct Written
     QString tracking;
 };
 
-class MemoryList final : public listbarcoding::ListSource
+class MemoryList : public listbarcoding::ListSource
 {
 public:
     explicit MemoryList(std::vector<QStringList> records, QString type = QStringLiteral("Ascii Comma-Delimited"))
@@ -44,6 +44,8 @@ public:
     QStringList readRecord(int r) override
     {
         ++reads;
+        if (readLog)
+            *readLog << QStringLiteral("r") + QString::number(r);
         return m_records.at(r - 1);
     }
     bool writeRecord(int r, const QString &barcode, const QString &tracking) override
@@ -65,6 +67,7 @@ public:
     bool finished = false;
     int reads = 0;
     int failWriteAt = 0;
+    QStringList *readLog = nullptr; // gets "r<n>" for every record read
     QString beginError;
     QString finishError;
     listbarcoding::RunOptions options;
