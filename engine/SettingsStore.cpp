@@ -28,25 +28,38 @@ void SettingsStore::setLine(int i, const QString &value)
     m_lines[i] = value;
 }
 
+namespace {
+
+// A line that is not valid UTF-8 (a file written in a single-byte code page, or damaged) is read byte for byte as
+// Latin-1, so that no byte is lost or turned into a replacement character when the list is saved again.
+QString decodeLine(const char *data, qsizetype size)
+{
+    const QByteArrayView bytes(data, size);
+    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+} // namespace
+
 QStringList SettingsStore::parse(const QByteArray &bytes)
 {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
     QStringList lines;
-    qsizetype start = 0;
+    const char *data = text.data();
     const qsizetype n = text.size();
+    qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\n' || c == u'\r') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+        const char c = data[i];
+        if (c == '\n' || c == '\r') {
+            lines.append(decodeLine(data + start, i - start));
+            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines.append(text.mid(start));
+        lines.append(decodeLine(data + start, n - start));
     return lines;
 }
 

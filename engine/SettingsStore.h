@@ -22,7 +22,8 @@ public:
     const QStringList &lines() const { return m_lines; }
     QStringList &lines() { return m_lines; }
 
-    // Loads a settings file: UTF-8 with or without a byte-order mark; lines end at LF, CR or CR LF.
+    // Loads a settings file: UTF-8 with or without a byte-order mark; lines end at LF, CR or CR LF. A line that
+    // is not valid UTF-8 is read as Latin-1, byte for byte.
     // A file that cannot be read gives an empty list and false.
     bool load(const QString &path);
     // Writes every line followed by a line feed, with the UTF-8 byte-order mark, through a temporary

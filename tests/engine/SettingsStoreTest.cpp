@@ -16,6 +16,8 @@ TEST(SettingsStoreTest, ParsesEveryLineEndingWithOrWithoutByteOrderMark)
         {"\xEF\xBB\xBF" "a\r\nb\rc", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {"\n\n", {QString(), QString()}},
         {"", {}},
+        // A line that is not UTF-8 is read byte for byte; its neighbours stay UTF-8.
+        {"M\xFCller\n\xC3\x9C\n", {QStringLiteral("M\u00FCller"), QStringLiteral("\u00DC")}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SettingsStore::parse(QByteArray(c.bytes)), c.lines) << c.bytes;

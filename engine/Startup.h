@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Start-up: the application's folders and settings file before any window exists, then the settings list,
+// character tables and designator list when the start screen is created.
+namespace engine {
+
+// What start-up needs from the operating system and the user interface; the application passes the real one,
+// tests a scripted one.
+class StartupEnvironment
+{
+public:
+    virtual ~StartupEnvironment() = default;
+    virtual QStringList fontFamilies() = 0;      // installed font family names, in the system's order
+    virtual void showError(const QString &text) = 0; // a modal error box with one OK button
+    virtual void endApplication() = 0;           // the main window's EndApplication
+    virtual QString executablePath() = 0;        // the running program's full path
+    virtual QString homeFolder() = 0;            // without a trailing "/"
+    virtual QString documentsFolder() = 0;       // without a trailing "/"
+    virtual bool makePath(const QString &folder) = 0; // creates the folder with its missing parents
+    virtual bool setCurrentFolder(const QString &folder) = 0;
+    // Copies the sample workbook from the bundle into Documents (called only when the bundle has it and
+    // Documents lacks it). Nothing is copied until a workbook writer is available.
+    virtual void copySampleWorkbook(const QString &from, const QString &to) {}
+};
+
+// Version texts, font check, folders, settings folder and a default "prefs.dat" when missing, sample workbook,
+// Documents as current folder. Returns false when the settings folder cannot be created: the error box has
+// been shown, environment.endApplication() called, and nothing further done.
+bool prepareStartup(StartupEnvironment &environment);
+
+// Shows the error box when no installed family is named "Roboto" in any letter case.
+void checkForFonts(StartupEnvironment &environment);
+
+// Builds the character tables, loads "prefs.dat" into prefs, pads it to 55 lines, repairs it, saves it and builds
+// the designator list. Shows nothing. A missing file starts from the new-file values and is written; a file that
+// exists but cannot be read also starts from them but is left as it is (never replaced by defaults here).
+void setupfiles();
+
+// The 55 lines of a newly written "prefs.dat".
+QStringList newSettingsLines();
+
+// Pads lines to 55 and replaces each value that fails its line's rule (one digit, one to three digits, "t"/"f").
+void repairSettingsLines(QStringList &lines);
+
+} // namespace engine
