@@ -40,8 +40,7 @@ QString makeList(const QString &folder, bool withDp)
             chunk += "PO Box " + QByteArray::number(i % 9000 + 1);
         else
             chunk += QByteArray::number(i % 9000 + 1) + ' ' + streets[i % 5];
-        chunk += ",Springfield,IL," + QByteArray::number(10000 + i % 89999) + '-'
-                 + QByteArray::number(1000 + i % 8999);
+        chunk += ",Springfield,IL," + QByteArray::number(10000 + i % 89999) + '-' + QByteArray::number(1000 + i % 8999);
         if (withDp)
             chunk += ',' + QByteArray::number(10 + i % 90);
         chunk += '\n';
@@ -143,9 +142,9 @@ void installSettings(const QString &folder)
     engine::prefsDir = folder + QStringLiteral("/");
     engine::documentsDir = folder + QStringLiteral("/");
     QStringList lines(engine::prefsMinLines, QString());
-    for (int i : {engine::prefSaveMode, engine::prefFileName, engine::prefClass, engine::prefIMBService,
-                  engine::prefACStype, engine::prefSerials, engine::prefNotification, engine::prefLowestPieceID,
-                  engine::prefHighestPieceID})
+    for (int i :
+         {engine::prefSaveMode, engine::prefFileName, engine::prefClass, engine::prefIMBService, engine::prefACStype,
+          engine::prefSerials, engine::prefNotification, engine::prefLowestPieceID, engine::prefHighestPieceID})
         lines[i] = QStringLiteral("0");
     lines[engine::prefClass] = QStringLiteral("1");
     lines[engine::prefMailerID] = QStringLiteral("123456");

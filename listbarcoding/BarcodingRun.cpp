@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace listbarcoding {
 namespace {
 
@@ -37,9 +39,9 @@ bool parseCounter(const QString &text, qint64 &counter)
 
 QString counterError(const QString &text)
 {
-    return QStringLiteral("Tarnwick cannot start barcoding: the next serial number in its settings (\"") + text
-           + QStringLiteral("\") is not a whole number. Please enter the serial number again in the barcode setup"
-                            " and try again.");
+    return QStringLiteral("Tarnwick cannot start barcoding: the next serial number in its settings (\"") + text +
+           QStringLiteral("\") is not a whole number. Please enter the serial number again in the barcode setup"
+                          " and try again.");
 }
 
 QString outputCreateWarning()
@@ -49,17 +51,17 @@ QString outputCreateWarning()
 
 QString saveFailure(const QString &listPath)
 {
-    return QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") + QFileInfo(listPath).fileName()
-           + QStringLiteral(". It may be open in another application, locked or marked read-only. You may correct"
-                            " the problem and re-run the file.");
+    return QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") + QFileInfo(listPath).fileName() +
+           QStringLiteral(". It may be open in another application, locked or marked read-only. You may correct"
+                          " the problem and re-run the file.");
 }
 
 QString writeFailure(int record, const QString &file)
 {
-    return QStringLiteral("Sorry, Tarnwick could not write the barcode of record ") + QString::number(record)
-           + QStringLiteral(" into ") + QFileInfo(file).fileName()
-           + QStringLiteral(". The disk may be full, or the file may be locked or in use by another application."
-                            " The run was stopped; you may correct the problem and re-run the file.");
+    return QStringLiteral("Sorry, Tarnwick could not write the barcode of record ") + QString::number(record) +
+           QStringLiteral(" into ") + QFileInfo(file).fileName() +
+           QStringLiteral(". The disk may be full, or the file may be locked or in use by another application."
+                          " The run was stopped; you may correct the problem and re-run the file.");
 }
 
 } // namespace
@@ -144,8 +146,8 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
         options.columns = columns;
         options.intoList = !separate;
         options.addColumns = settings.line(engine::prefAddColumns) == QStringLiteral("t");
-        options.trackingApplies = !(rules.serials == QStringLiteral("2")
-                                    && settings.line(engine::prefIVTracking) != QStringLiteral("t"));
+        options.trackingApplies =
+            !(rules.serials == QStringLiteral("2") && settings.line(engine::prefIVTracking) != QStringLiteral("t"));
         options.trackingOn = !rules.trackingOff;
         options.outputPath = m_outputPath;
         QString error;

@@ -130,8 +130,7 @@ namespace {
 class EnvelopeHolder final : public QObject
 {
 public:
-    explicit EnvelopeHolder(QWidget *mainWindow)
-        : QObject(mainWindow), view(mainWindow), envelope(view)
+    explicit EnvelopeHolder(QWidget *mainWindow) : QObject(mainWindow), view(mainWindow), envelope(view)
     {
         setObjectName(QStringLiteral("progressEnvelope"));
     }

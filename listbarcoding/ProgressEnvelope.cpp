@@ -41,14 +41,14 @@ void EnvelopeBack(QPainter &painter, int stage)
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int j = 0; j <= 4 - stage; ++j) {
         const int o = 36 - 9 * j;
-        const QPolygon outline({QPoint(54 - o, 19 + o), QPoint(129 - o, 62 + o), QPoint(112 - o, 93 + o),
-                                QPoint(37 - o, 49 + o)});
+        const QPolygon outline(
+            {QPoint(54 - o, 19 + o), QPoint(129 - o, 62 + o), QPoint(112 - o, 93 + o), QPoint(37 - o, 49 + o)});
         painter.setPen(QPen(kLine, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPolygon(outline);
 
-        const QPolygon face({QPoint(54 - o, 20 + o), QPoint(128 - o, 62 + o), QPoint(112 - o, 92 + o),
-                             QPoint(38 - o, 49 + o)});
+        const QPolygon face(
+            {QPoint(54 - o, 20 + o), QPoint(128 - o, 62 + o), QPoint(112 - o, 92 + o), QPoint(38 - o, 49 + o)});
         painter.setPen(Qt::NoPen);
         painter.setBrush(kFace);
         painter.drawPolygon(face);

@@ -4,6 +4,8 @@
 #include "engine/ServiceTypes.h"
 #include "listbarcoding/DeliveryPoint.h"
 
+#include <algorithm>
+
 namespace listbarcoding {
 namespace {
 
@@ -120,14 +122,14 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
         } else if (result.serial.isEmpty() || !allDigits(result.serial) || result.serial.size() > m_serialWidth) {
             // A serial too long for its place would be cut short inside the barcode.
             result.skip = RecordSkip::SerialNumber;
-        } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, oel, result.serial,
-                                            QStringLiteral("n"), result.barcode)
-                   || engine::lastImbDigits.size() != kTrackingDigits + 11) {
+        } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, oel, result.serial, QStringLiteral("n"),
+                                            result.barcode) ||
+                   engine::lastImbDigits.size() != kTrackingDigits + 11) {
             // The barcode must carry the whole tracking code: a Mailer ID of another length than 6 or 9
             // digits would lose digits.
             result.skip = RecordSkip::Settings;
-        } else if (!m_rules.trackingOff
-                   && (!engine::CreateTracking(oel, result.serial, trackingCode) || trackingCode.size() != kTrackingDigits)) {
+        } else if (!m_rules.trackingOff && (!engine::CreateTracking(oel, result.serial, trackingCode) ||
+                                            trackingCode.size() != kTrackingDigits)) {
             result.skip = RecordSkip::Settings;
         }
         if (result.skip != RecordSkip::None)
@@ -143,12 +145,23 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
     }
 
     switch (result.skip) {
-    case RecordSkip::None: ++m_totals.barcodes; break;
-    case RecordSkip::ZipCode: ++m_totals.skippedZip; break;
-    case RecordSkip::DeliveryPoint: ++m_totals.skippedDeliveryPoint; break;
-    case RecordSkip::SerialNumber: ++m_totals.skippedSerial; break;
-    case RecordSkip::Settings: ++m_totals.skippedSettings; break;
-    case RecordSkip::Uncounted: break;
+    case RecordSkip::None:
+        ++m_totals.barcodes;
+        break;
+    case RecordSkip::ZipCode:
+        ++m_totals.skippedZip;
+        break;
+    case RecordSkip::DeliveryPoint:
+        ++m_totals.skippedDeliveryPoint;
+        break;
+    case RecordSkip::SerialNumber:
+        ++m_totals.skippedSerial;
+        break;
+    case RecordSkip::Settings:
+        ++m_totals.skippedSettings;
+        break;
+    case RecordSkip::Uncounted:
+        break;
     }
 
     if (result.barcode.isEmpty())

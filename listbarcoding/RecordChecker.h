@@ -12,18 +12,18 @@ namespace listbarcoding {
 struct RecordRules
 {
     ColumnChoice columns;
-    QString mailerId;            // settings line 9: only its length counts here
+    QString mailerId;                      // settings line 9: only its length counts here
     QString serials = QStringLiteral("0"); // line 19: "0" one per piece, "1" one per mailing, "2" from the list
-    bool trackingOff = true;     // line 14 is "f": the serial itself goes where a tracking code would
+    bool trackingOff = true;               // line 14 is "f": the serial itself goes where a tracking code would
 };
 
 enum class RecordSkip {
-    None,          // the record got a barcode
+    None, // the record got a barcode
     ZipCode,
     DeliveryPoint,
     SerialNumber,
-    Settings,      // the encoder or the tracking-code builder refused the mailing's settings
-    Uncounted,     // a blank line or a header row: no barcode, not counted
+    Settings,  // the encoder or the tracking-code builder refused the mailing's settings
+    Uncounted, // a blank line or a header row: no barcode, not counted
 };
 
 struct RecordResult

@@ -13,23 +13,23 @@ const QChar kBreak = QLatin1Char('\n');
 
 QString mailingIdNote()
 {
-    return QStringLiteral("Note that the Mailing ID is NOT the same as the Mailer ID.")
-           + QStringLiteral(" When the mailer chooses to use one serial number for the entire mailing, rather than a"
-                            " different serial number for each piece in the mailing, that serial number is called"
-                            " the Mailing ID.");
+    return QStringLiteral("Note that the Mailing ID is NOT the same as the Mailer ID.") +
+           QStringLiteral(" When the mailer chooses to use one serial number for the entire mailing, rather than a"
+                          " different serial number for each piece in the mailing, that serial number is called"
+                          " the Mailing ID.");
 }
 
 // The Mailing ID block or the piece-ID range block, as both boxes show it.
 QString mailingIdLines(const QString &mailingId)
 {
-    return QStringLiteral("Mailing ID: ") + mailingId + kBreak + QStringLiteral("Lowest Piece ID: (leave blank)")
-           + kBreak + QStringLiteral("Highest Piece ID: (leave blank)") + kBreak + kBreak + mailingIdNote();
+    return QStringLiteral("Mailing ID: ") + mailingId + kBreak + QStringLiteral("Lowest Piece ID: (leave blank)") +
+           kBreak + QStringLiteral("Highest Piece ID: (leave blank)") + kBreak + kBreak + mailingIdNote();
 }
 
 QString pieceRangeLines(const QString &lowest, const QString &highest)
 {
-    return QStringLiteral("Mailing ID: (leave blank)") + kBreak + QStringLiteral("Lowest Piece ID: ") + lowest
-           + kBreak + QStringLiteral("Highest Piece ID: ") + highest;
+    return QStringLiteral("Mailing ID: (leave blank)") + kBreak + QStringLiteral("Lowest Piece ID: ") + lowest +
+           kBreak + QStringLiteral("Highest Piece ID: ") + highest;
 }
 
 QString skipLine(int count, const QString &one, const QString &many)
@@ -49,14 +49,14 @@ QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine:
     const QString n = QString::number(totals.barcodes);
     QString text;
     if (!target.intoList) {
-        text = n + QStringLiteral(" barcodes for ") + QFileInfo(target.listPath).fileName().toLower()
-               + QStringLiteral(" have been saved in ") + target.outputPath + QLatin1Char('.');
+        text = n + QStringLiteral(" barcodes for ") + QFileInfo(target.listPath).fileName().toLower() +
+               QStringLiteral(" have been saved in ") + target.outputPath + QLatin1Char('.');
     } else {
         QString written = target.listPath;
         if (target.listType == QStringLiteral("Pave"))
             written = written.chopped(3) + QStringLiteral("tst"); // the presort run's output file
-        text = n + QStringLiteral(" barcodes have been added to ") + QFileInfo(written).fileName().toLower()
-               + QLatin1Char('.');
+        text = n + QStringLiteral(" barcodes have been added to ") + QFileInfo(written).fileName().toLower() +
+               QLatin1Char('.');
     }
 
     if (totals.skippedZip > 0)
@@ -64,21 +64,21 @@ QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine:
                                   QStringLiteral("1 record had a blank or improper zip code and was skipped."),
                                   QStringLiteral(" records had blank or improper zip codes and were skipped."));
     if (totals.skippedDeliveryPoint > 0)
-        text += kBreak
-                + skipLine(totals.skippedDeliveryPoint,
-                           QStringLiteral("1 record had a blank or improper delivery point code and was skipped."),
-                           QStringLiteral(" records had blank or improper delivery point codes and were skipped."));
+        text +=
+            kBreak + skipLine(totals.skippedDeliveryPoint,
+                              QStringLiteral("1 record had a blank or improper delivery point code and was skipped."),
+                              QStringLiteral(" records had blank or improper delivery point codes and were skipped."));
     if (totals.skippedSerial > 0)
         text += kBreak + skipLine(totals.skippedSerial,
                                   QStringLiteral("1 record had a blank or improper serial number and was skipped."),
                                   QStringLiteral(" records had blank or improper serial numbers and were skipped."));
     if (totals.skippedSettings > 0)
-        text += kBreak
-                + skipLine(totals.skippedSettings,
-                           QStringLiteral("1 record could not be barcoded with the Mailer ID and mail options of the"
-                                          " barcode setup and was skipped. Please check them in the barcode setup."),
-                           QStringLiteral(" records could not be barcoded with the Mailer ID and mail options of the"
-                                          " barcode setup and were skipped. Please check them in the barcode setup."));
+        text += kBreak +
+                skipLine(totals.skippedSettings,
+                         QStringLiteral("1 record could not be barcoded with the Mailer ID and mail options of the"
+                                        " barcode setup and was skipped. Please check them in the barcode setup."),
+                         QStringLiteral(" records could not be barcoded with the Mailer ID and mail options of the"
+                                        " barcode setup and were skipped. Please check them in the barcode setup."));
 
     if (totals.barcodes > 0) {
         const QString mailerId = settings.line(engine::prefMailerID);
@@ -86,17 +86,17 @@ QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine:
         const QString highest = pieceIdText(totals.highestSerial, mailerId);
         text += kBreak;
         if (totals.lowestSerial == totals.highestSerial) {
-            text += kBreak
-                    + QStringLiteral("If you are using the USPS Postal Wizard web site to electronically submit your"
-                                     " paperwork, the site will ask you for the Mailing ID (serial number) for this"
-                                     " mailing. Here it is (write it down so you will have it):")
-                    + kBreak + kBreak + mailingIdLines(lowest);
+            text += kBreak +
+                    QStringLiteral("If you are using the USPS Postal Wizard web site to electronically submit your"
+                                   " paperwork, the site will ask you for the Mailing ID (serial number) for this"
+                                   " mailing. Here it is (write it down so you will have it):") +
+                    kBreak + kBreak + mailingIdLines(lowest);
         } else {
-            text += kBreak
-                    + QStringLiteral("If you are using the USPS Postal Wizard web site to electronically submit your"
-                                     " paperwork, the site will ask you for the lowest and highest piece IDs for this"
-                                     " mailing. Here they are (write them down so you will have them):")
-                    + kBreak + kBreak + pieceRangeLines(lowest, highest);
+            text += kBreak +
+                    QStringLiteral("If you are using the USPS Postal Wizard web site to electronically submit your"
+                                   " paperwork, the site will ask you for the lowest and highest piece IDs for this"
+                                   " mailing. Here they are (write them down so you will have them):") +
+                    kBreak + kBreak + pieceRangeLines(lowest, highest);
         }
         settings.setLine(engine::prefLowestPieceID, lowest);
         settings.setLine(engine::prefHighestPieceID, highest);
@@ -110,8 +110,8 @@ QString serialNumbersText(const engine::SettingsStore &settings)
     const QString lowest = settings.line(engine::prefLowestPieceID);
     const QString highest = settings.line(engine::prefHighestPieceID);
     QString text = QStringLiteral("On the USPS Postal Wizard, enter the following (for the most recent mailing the"
-                                  " you barcoded using Tarnwick):")
-                   + kBreak + kBreak;
+                                  " you barcoded using Tarnwick):") +
+                   kBreak + kBreak;
     if (lowest == highest)
         text += mailingIdLines(lowest);
     else

@@ -50,10 +50,7 @@ TEST(BarcodingRunRecordTest, SplitZipColumnsAreTrimmedAndJoined)
         const char *zip4;
         const char *expected;
     } cases[] = {
-        {1, " 12345", "6789 ", "123456789"},
-        {2, "12345", "678", ""},
-        {3, "12345", "", ""},
-        {4, "1234a", "6789", ""},
+        {1, " 12345", "6789 ", "123456789"}, {2, "12345", "678", ""}, {3, "12345", "", ""}, {4, "1234a", "6789", ""},
         {5, "12345", "67 89", ""},
     };
     ColumnChoice columns;
@@ -77,15 +74,9 @@ TEST(BarcodingRunRecordTest, DeliveryPointColumnValues)
         const char *zip;
         const char *expected;
     } cases[] = {
-        {1, "7", "123456789", "07"},
-        {2, "01", "123456789", "01"},
-        {3, " 12 ", "123456789", "12"},
-        {4, "014", "123456789", "01"},
-        {5, "015", "123456789", ""},
-        {6, "014", "", ""},
-        {7, "12a", "123456789", ""},
-        {8, "1234", "123456789", ""},
-        {9, "", "123456789", ""},
+        {1, "7", "123456789", "07"},   {2, "01", "123456789", "01"}, {3, " 12 ", "123456789", "12"},
+        {4, "014", "123456789", "01"}, {5, "015", "123456789", ""},  {6, "014", "", ""},
+        {7, "12a", "123456789", ""},   {8, "1234", "123456789", ""}, {9, "", "123456789", ""},
         {10, "1 2", "123456789", ""},
     };
     for (const auto &c : cases)
@@ -132,8 +123,8 @@ protected:
     void TearDown() override { engine::prefs.reset(); }
 
     // Fields: name, address, ZIP+4, delivery point, serial.
-    static RecordRules rules(const QString &mailerId = QStringLiteral("123456"), const QString &serials = QStringLiteral("0"),
-                             bool withDp = true)
+    static RecordRules rules(const QString &mailerId = QStringLiteral("123456"),
+                             const QString &serials = QStringLiteral("0"), bool withDp = true)
     {
         RecordRules rules;
         rules.columns.address = 1;
@@ -146,8 +137,8 @@ protected:
     }
     static QStringList record(const char *zip, const char *dp = "01", const char *serial = "")
     {
-        return {QStringLiteral("A Name"), QStringLiteral("12 MAIN ST"), QString::fromLatin1(zip), QString::fromLatin1(dp),
-                QString::fromLatin1(serial)};
+        return {QStringLiteral("A Name"), QStringLiteral("12 MAIN ST"), QString::fromLatin1(zip),
+                QString::fromLatin1(dp), QString::fromLatin1(serial)};
     }
     testsupport::TempHome m_home;
 };
@@ -161,7 +152,10 @@ TEST_F(RecordCheckTest, CounterRestartsAfterTheHighestSerial)
         QStringList serials;
         qint64 next;
     } cases[] = {
-        {"123456", 999999998, {QStringLiteral("999999998"), QStringLiteral("000000001"), QStringLiteral("000000002")}, 3},
+        {"123456",
+         999999998,
+         {QStringLiteral("999999998"), QStringLiteral("000000001"), QStringLiteral("000000002")},
+         3},
         {"912345678", 999998, {QStringLiteral("999998"), QStringLiteral("000001"), QStringLiteral("000002")}, 3},
     };
     for (const auto &c : cases) {
@@ -188,9 +182,11 @@ TEST_F(RecordCheckTest, SkipsAreCountedOnceAndLeaveTheRecordEmpty)
         QStringList fields;
         RecordSkip skip;
     } cases[] = {
-        {1, {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"), QStringLiteral("DP"), QString()},
+        {1,
+         {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"), QStringLiteral("DP"), QString()},
          RecordSkip::Uncounted},
-        {2, {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"), QStringLiteral("DP"), QString()},
+        {2,
+         {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"), QStringLiteral("DP"), QString()},
          RecordSkip::ZipCode},
         {3, {QString(), QString(), QStringLiteral("   "), QString(), QString()}, RecordSkip::Uncounted},
         {4, record("12345678"), RecordSkip::ZipCode},
@@ -240,12 +236,20 @@ TEST_F(RecordCheckTest, ABarcodedRecordCarriesItsSerialOrTrackingCode)
 
 TEST_F(RecordCheckTest, WithoutADeliveryPointColumnTheAddressGivesIt)
 {
+    const struct
+    {
+        const char *address;
+        const char *dp;
+    } cases[] = {{"123 Main St", "23"}, {"PO BOX 1234", "34"}, {"ONE MAIN ST", "99"}, {"", "99"}};
     RecordChecker checker(rules(QStringLiteral("123456"), QStringLiteral("0"), false), 1);
-    QStringList fields = record("123456789", "");
-    fields[1].clear(); // no address: delivery point 99
-    const RecordResult result = checker.check(1, fields);
-    EXPECT_EQ(result.skip, RecordSkip::None);
-    EXPECT_EQ(result.deliveryPoint, QStringLiteral("99"));
+    int r = 0;
+    for (const auto &c : cases) {
+        QStringList fields = record("123456789", "5555");
+        fields[1] = QString::fromLatin1(c.address);
+        const RecordResult result = checker.check(++r, fields);
+        EXPECT_EQ(result.skip, RecordSkip::None) << c.address; // never skipped for the delivery point
+        EXPECT_EQ(result.deliveryPoint, QString::fromLatin1(c.dp)) << c.address;
+    }
 }
 
 TEST_F(RecordCheckTest, SerialsFromTheListAreCheckedAndNeverCounted)

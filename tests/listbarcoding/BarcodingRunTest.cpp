@@ -5,6 +5,7 @@
 #include "listbarcoding/BarcodingRun.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -81,10 +82,10 @@ TEST_F(BarcodingRunTest, CounterThatIsNotANumberAbandonsTheRunBeforeAnythingElse
         ASSERT_EQ(boxes().size(), 1u) << bad;
         EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Error);
         EXPECT_EQ(boxes()[0].text,
-                  QStringLiteral("Tarnwick cannot start barcoding: the next serial number in its settings (\"")
-                      + QString::fromLatin1(bad)
-                      + QStringLiteral("\") is not a whole number. Please enter the serial number again in the barcode"
-                                       " setup and try again."));
+                  QStringLiteral("Tarnwick cannot start barcoding: the next serial number in its settings (\"") +
+                      QString::fromLatin1(bad) +
+                      QStringLiteral("\") is not a whole number. Please enter the serial number again in the barcode"
+                                     " setup and try again."));
         EXPECT_TRUE(chooser().saveRequests.empty()) << bad;
         EXPECT_FALSE(list.begun);
         EXPECT_EQ(list.reads, 0);
@@ -131,8 +132,8 @@ TEST_F(BarcodingRunTest, SeparateFileIsNamedByTheUserOrIsBarcodeTxt)
     EXPECT_TRUE(chooser().saveRequests.empty());
     EXPECT_EQ(outputPath, home.documentsDir() + QStringLiteral("Barcode.txt"));
     EXPECT_FALSE(list.options.intoList);
-    EXPECT_TRUE(summary.startsWith(QStringLiteral("1 barcodes for mailing.csv have been saved in ") + outputPath
-                                   + QStringLiteral(".\n")));
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("1 barcodes for mailing.csv have been saved in ") + outputPath +
+                                   QStringLiteral(".\n")));
 
     runfakes::setLine(engine::prefFileName, QStringLiteral("1"));
     const QString named = home.path() + QStringLiteral("/Out/My Barcodes.TXT");
@@ -141,13 +142,12 @@ TEST_F(BarcodingRunTest, SeparateFileIsNamedByTheUserOrIsBarcodeTxt)
     MemoryList second({record("123456789")});
     run(second);
     ASSERT_EQ(chooser().saveRequests.size(), 1u);
-    EXPECT_EQ(chooser().saveRequests[0].title,
-              QStringLiteral("Choose a file (or name a new file) for the barcodes:"));
+    EXPECT_EQ(chooser().saveRequests[0].title, QStringLiteral("Choose a file (or name a new file) for the barcodes:"));
     EXPECT_EQ(chooser().saveRequests[0].defaultSuffix, QStringLiteral("txt"));
     EXPECT_EQ(second.options.outputPath, named);
     EXPECT_TRUE(QFile::exists(named));
-    EXPECT_TRUE(summary.startsWith(QStringLiteral("1 barcodes for mailing.csv have been saved in ") + named
-                                   + QStringLiteral(".\n")));
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("1 barcodes for mailing.csv have been saved in ") + named +
+                                   QStringLiteral(".\n")));
 }
 
 TEST_F(BarcodingRunTest, CancelledSaveDialogReadsNothingButStillKeepsTheCounter)

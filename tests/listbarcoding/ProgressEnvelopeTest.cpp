@@ -1,6 +1,6 @@
 // The progress envelope: the drawing of each stage, the timer's two states and the binding to the window.
-#include "listbarcoding/MainWindowProgressView.h"
 #include "listbarcoding/ProgressEnvelope.h"
+#include "listbarcoding/MainWindowProgressView.h"
 #include "listbarcoding/ProgressView.h"
 #include "support/TestSupport.h"
 
@@ -54,9 +54,8 @@ TEST(ProgressEnvelopeTest, StagesDrawStackAndPile)
         const QImage image = envelopeImage(c.stage);
         ASSERT_EQ(image.size(), QSize(132, 130));
         ASSERT_EQ(image.format(), QImage::Format_ARGB32);
-        EXPECT_EQ(image.pixel(c.x, c.y), c.expected)
-            << "stage " << c.stage << " at " << c.x << "," << c.y << ": " << c.what << " got " << std::hex
-            << image.pixel(c.x, c.y);
+        EXPECT_EQ(image.pixel(c.x, c.y), c.expected) << "stage " << c.stage << " at " << c.x << "," << c.y << ": "
+                                                     << c.what << " got " << std::hex << image.pixel(c.x, c.y);
     }
 }
 
@@ -68,7 +67,11 @@ public:
     void setLabel(const QString &text) override { m_label = text; }
     void showProgressPanel() override { progressPanel = true; }
     void showStartPanel() override { progressPanel = false; }
-    void setCanvasImage(const QImage &image) override { canvas = image; ++images; }
+    void setCanvasImage(const QImage &image) override
+    {
+        canvas = image;
+        ++images;
+    }
     void startTimer() override { timerOn = true; }
     void stopTimer() override { timerOn = false; }
     void setTimerInterval(int ms) override { interval = ms; }
@@ -108,7 +111,7 @@ TEST(ProgressEnvelopeTest, RunThenFourSecondsOfFinishedThenTheStartPanel)
         EXPECT_TRUE(view.progressPanel);
         EXPECT_EQ(view.label(), QStringLiteral("Creating and Saving Barcodes")) << "run " << run;
         EXPECT_EQ(view.canvas.pixel(120, 7), kYellow); // stage 5
-        EXPECT_FALSE(view.timerOn);                     // only on while a stage waits
+        EXPECT_FALSE(view.timerOn);                    // only on while a stage waits
         EXPECT_EQ(envelope.progressState(), QStringLiteral("envelope"));
 
         for (int stage = 4; stage >= 0; --stage)

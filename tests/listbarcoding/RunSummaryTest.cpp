@@ -60,10 +60,10 @@ TEST_F(RunSummaryTest, PieceIdRangeWithEachMailerIdLength)
     for (const auto &c : cases) {
         engine::prefs->setLine(engine::prefMailerID, QString::fromLatin1(c.mailerId));
         const QString text = runSummary(made(100, 7, 106), intoList(), *engine::prefs);
-        EXPECT_EQ(text, QStringLiteral("100 barcodes have been added to spring mailing.txt.\n\n") + kRangeIntro
-                            + QStringLiteral("\n\nMailing ID: (leave blank)\nLowest Piece ID: ")
-                            + QString::fromLatin1(c.lowest) + QStringLiteral("\nHighest Piece ID: ")
-                            + QString::fromLatin1(c.highest));
+        EXPECT_EQ(text, QStringLiteral("100 barcodes have been added to spring mailing.txt.\n\n") + kRangeIntro +
+                            QStringLiteral("\n\nMailing ID: (leave blank)\nLowest Piece ID: ") +
+                            QString::fromLatin1(c.lowest) + QStringLiteral("\nHighest Piece ID: ") +
+                            QString::fromLatin1(c.highest));
         EXPECT_EQ(engine::prefs->line(engine::prefLowestPieceID), QString::fromLatin1(c.lowest));
         EXPECT_EQ(engine::prefs->line(engine::prefHighestPieceID), QString::fromLatin1(c.highest));
         engine::SettingsStore saved;
@@ -77,11 +77,11 @@ TEST_F(RunSummaryTest, OneSerialGivesTheMailingIdBlock)
     // 500 barcodes with one serial per mailing, and a single barcode with one per piece, alike.
     for (const int n : {500, 1}) {
         const QString text = runSummary(made(n, 42, 42), intoList(), *engine::prefs);
-        EXPECT_EQ(text, QString::number(n) + QStringLiteral(" barcodes have been added to spring mailing.txt.\n\n")
-                            + kMailingIdIntro
-                            + QStringLiteral("\n\nMailing ID: 000000042\nLowest Piece ID: (leave blank)\n"
-                                             "Highest Piece ID: (leave blank)\n\n")
-                            + kNote);
+        EXPECT_EQ(text, QString::number(n) + QStringLiteral(" barcodes have been added to spring mailing.txt.\n\n") +
+                            kMailingIdIntro +
+                            QStringLiteral("\n\nMailing ID: 000000042\nLowest Piece ID: (leave blank)\n"
+                                           "Highest Piece ID: (leave blank)\n\n") +
+                            kNote);
         EXPECT_EQ(engine::prefs->line(engine::prefLowestPieceID), QStringLiteral("000000042"));
         EXPECT_EQ(engine::prefs->line(engine::prefHighestPieceID), QStringLiteral("000000042"));
     }
@@ -133,16 +133,16 @@ TEST_F(RunSummaryTest, FirstLineNamesWhereTheBarcodesWent)
 TEST_F(RunSummaryTest, MenuItemShowsTheStoredRange)
 {
     // A new settings file holds 0 in both lines.
-    EXPECT_EQ(serialNumbersText(*engine::prefs),
-              kMenuIntro
-                  + QStringLiteral("\n\nMailing ID: 0\nLowest Piece ID: (leave blank)\nHighest Piece ID: (leave blank)\n\n")
-                  + kNote);
+    EXPECT_EQ(
+        serialNumbersText(*engine::prefs),
+        kMenuIntro +
+            QStringLiteral("\n\nMailing ID: 0\nLowest Piece ID: (leave blank)\nHighest Piece ID: (leave blank)\n\n") +
+            kNote);
 
     runSummary(made(100, 7, 106), intoList(), *engine::prefs);
     runSummary(RunTotals(), intoList(), *engine::prefs); // a later run without barcodes changes nothing
-    const QString range = kMenuIntro
-                          + QStringLiteral("\n\nMailing ID: (leave blank)\nLowest Piece ID: 000000007\n"
-                                           "Highest Piece ID: 000000106");
+    const QString range = kMenuIntro + QStringLiteral("\n\nMailing ID: (leave blank)\nLowest Piece ID: 000000007\n"
+                                                      "Highest Piece ID: 000000106");
     EXPECT_EQ(serialNumbersText(*engine::prefs), range);
 
     testsupport::messages().boxes.clear();
