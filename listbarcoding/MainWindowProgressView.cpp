@@ -145,9 +145,11 @@ public:
 
 } // namespace
 
-ProgressEnvelope *installProgressEnvelope(QWidget *mainWindow)
+ProgressEnvelope *installProgressEnvelope(QWidget *mainWindow, std::function<void()> dim, std::function<void()> undim)
 {
     auto *holder = new EnvelopeHolder(mainWindow);
+    if (dim && undim)
+        holder->view.setMenuDimmer(std::move(dim), std::move(undim));
     QObject::connect(holder->view.timer(), &QTimer::timeout, holder,
                      [holder] { holder->envelope.EnvelopeTimerTimer(); });
     setRunProgress(&holder->envelope);

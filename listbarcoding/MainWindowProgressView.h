@@ -52,7 +52,10 @@ private:
 };
 
 // Makes the main window's progress envelope and makes it the one that inputRdr shows: the envelope, its
-// view and the timer connection live as long as the window. Call once after the window's widgets exist.
-ProgressEnvelope *installProgressEnvelope(QWidget *mainWindow);
+// view and the timer connection live as long as the window. Call once after the window's widgets exist:
+//   installProgressEnvelope(MainWindow, &dimMainMenu, &undimMainMenu);
+// Without dim and undim functions the window's own dimMainMenu and undimMainMenu slots are invoked by name.
+ProgressEnvelope *installProgressEnvelope(QWidget *mainWindow, std::function<void()> dim = {},
+                                          std::function<void()> undim = {});
 
 } // namespace listbarcoding

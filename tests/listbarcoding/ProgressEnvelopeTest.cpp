@@ -209,6 +209,22 @@ TEST(ProgressEnvelopeTest, BindsTheMainWindowWidgetsByName)
     EXPECT_FALSE(progressPanel->isVisibleTo(&window));
 }
 
+TEST(ProgressEnvelopeTest, MenusCanBeDimmedByTheWindowsOwnFunctions)
+{
+    QWidget window;
+    auto *timer = new QTimer(&window);
+    timer->setObjectName(QStringLiteral("EnvelopeTimer"));
+    int dims = 0;
+    int undims = 0;
+    ProgressEnvelope *envelope = installProgressEnvelope(
+        &window, [&] { ++dims; }, [&] { ++undims; });
+    envelope->beginProgress();
+    envelope->endProgress();
+    envelope->EnvelopeTimerTimer();
+    EXPECT_EQ(dims, 1);
+    EXPECT_EQ(undims, 1);
+}
+
 } // namespace
 
 #include "ProgressEnvelopeTest.moc"
