@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace listbarcoding {
@@ -165,6 +166,8 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     if (m_progress)
         m_progress->beginProgress();
 
+    // Never read past the list's end, whatever count the caller had.
+    records = std::min(records, m_list.recordCount());
     // A workbook's row 1 without a ZIP code is its header row: its names stay as they are.
     const bool keepHeaderRow = !separate && listType == QStringLiteral("Excel");
     int stage = 1;

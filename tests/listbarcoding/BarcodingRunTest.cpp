@@ -248,6 +248,15 @@ TEST_F(BarcodingRunTest, HeaderRowAndBlankLinesAreNotCounted)
     EXPECT_EQ(summary, QStringLiteral("0 barcodes have been added to mailing.csv."));
 }
 
+TEST_F(BarcodingRunTest, NeverReadsPastTheListsEnd)
+{
+    MemoryList list({record("123456789"), record("123456789")});
+    BarcodingRun barcodingRun(list, &progress);
+    barcodingRun.run(QStringLiteral("/lists/Mailing.CSV"), 5, columns());
+    EXPECT_EQ(list.reads, 2);
+    EXPECT_EQ(barcodingRun.totals().barcodes, 2);
+}
+
 TEST_F(BarcodingRunTest, WorkbookKeepsItsHeaderRow)
 {
     const QStringList header{QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"),
