@@ -13,7 +13,6 @@ QString lastImbDigits;
 
 namespace {
 
-constexpr ImbNumber kMask = (ImbNumber(1) << imbNumberBits) - 1;
 constexpr int kTrackingDigits = 20;
 constexpr int kBars = 65;
 
@@ -26,39 +25,43 @@ struct BarSource
 enum : std::uint8_t { A, B, C, D, E, F, G, H, I, J };
 
 constexpr BarSource kBarMap[kBars] = {
-    {H, 2, E, 3},   {B, 10, A, 0},  {J, 12, C, 8},  {F, 5, G, 11},  {I, 9, D, 1},   // bars 1-5
-    {A, 1, F, 12},  {C, 5, B, 8},   {E, 4, J, 11},  {G, 3, I, 10},  {D, 9, H, 6},   // bars 6-10
-    {F, 11, B, 4},  {I, 5, C, 12},  {J, 10, A, 2},  {H, 1, G, 7},   {D, 6, E, 9},   // bars 11-15
-    {A, 3, I, 6},   {G, 4, C, 7},   {B, 1, J, 9},   {H, 10, F, 2},  {E, 0, D, 8},   // bars 16-20
-    {G, 2, A, 4},   {I, 11, B, 0},  {J, 8, D, 12},  {C, 6, H, 7},   {F, 1, E, 10},  // bars 21-25
-    {B, 12, G, 9},  {H, 3, I, 0},   {F, 8, J, 7},   {E, 6, C, 10},  {D, 4, A, 5},   // bars 26-30
-    {I, 4, F, 7},   {H, 11, B, 9},  {G, 0, J, 6},   {A, 6, E, 8},   {C, 1, D, 2},   // bars 31-35
-    {F, 9, I, 12},  {E, 11, G, 1},  {J, 5, H, 4},   {D, 3, B, 2},   {A, 7, C, 0},   // bars 36-40
-    {B, 3, E, 1},   {G, 10, D, 5},  {I, 7, J, 4},   {C, 11, F, 6},  {A, 8, H, 12},  // bars 41-45
-    {E, 2, I, 1},   {F, 10, D, 0},  {J, 3, A, 9},   {G, 5, C, 4},   {H, 8, B, 7},   // bars 46-50
-    {F, 0, E, 5},   {C, 3, A, 10},  {G, 12, J, 2},  {D, 11, B, 6},  {I, 8, H, 9},   // bars 51-55
-    {F, 4, A, 11},  {B, 5, C, 2},   {J, 1, E, 12},  {I, 3, G, 6},   {H, 0, D, 7},   // bars 56-60
-    {E, 7, H, 5},   {A, 12, B, 11}, {C, 9, J, 0},   {G, 8, F, 3},   {D, 10, I, 2},  // bars 61-65
+    {H, 2, E, 3},  {B, 10, A, 0},  {J, 12, C, 8}, {F, 5, G, 11}, {I, 9, D, 1},  // bars 1-5
+    {A, 1, F, 12}, {C, 5, B, 8},   {E, 4, J, 11}, {G, 3, I, 10}, {D, 9, H, 6},  // bars 6-10
+    {F, 11, B, 4}, {I, 5, C, 12},  {J, 10, A, 2}, {H, 1, G, 7},  {D, 6, E, 9},  // bars 11-15
+    {A, 3, I, 6},  {G, 4, C, 7},   {B, 1, J, 9},  {H, 10, F, 2}, {E, 0, D, 8},  // bars 16-20
+    {G, 2, A, 4},  {I, 11, B, 0},  {J, 8, D, 12}, {C, 6, H, 7},  {F, 1, E, 10}, // bars 21-25
+    {B, 12, G, 9}, {H, 3, I, 0},   {F, 8, J, 7},  {E, 6, C, 10}, {D, 4, A, 5},  // bars 26-30
+    {I, 4, F, 7},  {H, 11, B, 9},  {G, 0, J, 6},  {A, 6, E, 8},  {C, 1, D, 2},  // bars 31-35
+    {F, 9, I, 12}, {E, 11, G, 1},  {J, 5, H, 4},  {D, 3, B, 2},  {A, 7, C, 0},  // bars 36-40
+    {B, 3, E, 1},  {G, 10, D, 5},  {I, 7, J, 4},  {C, 11, F, 6}, {A, 8, H, 12}, // bars 41-45
+    {E, 2, I, 1},  {F, 10, D, 0},  {J, 3, A, 9},  {G, 5, C, 4},  {H, 8, B, 7},  // bars 46-50
+    {F, 0, E, 5},  {C, 3, A, 10},  {G, 12, J, 2}, {D, 11, B, 6}, {I, 8, H, 9},  // bars 51-55
+    {F, 4, A, 11}, {B, 5, C, 2},   {J, 1, E, 12}, {I, 3, G, 6},  {H, 0, D, 7},  // bars 56-60
+    {E, 7, H, 5},  {A, 12, B, 11}, {C, 9, J, 0},  {G, 8, F, 3},  {D, 10, I, 2}, // bars 61-65
 };
 
-// Long division by a small constant, 32 binary digits at a time from the top; the same result as ordinary
-// integer division, without a 128-bit division call per step.
-template <std::uint32_t Divisor>
-int divideBy(ImbNumber &number)
+constexpr unsigned kPolynomial = 0x0F35;
+
+// The frame check sequence a byte adds, for each value of the register's top 8 bits XOR the byte: the standard's
+// bit-by-bit rule applied 8 times, worked out once.
+struct CrcTable
 {
-    const std::uint64_t hi = std::uint64_t(number >> 64);
-    const std::uint64_t lo = std::uint64_t(number);
-    std::uint32_t limbs[4] = {std::uint32_t(hi >> 32), std::uint32_t(hi), std::uint32_t(lo >> 32),
-                              std::uint32_t(lo)};
-    std::uint64_t remainder = 0;
-    for (std::uint32_t &limb : limbs) {
-        const std::uint64_t current = (remainder << 32) | limb;
-        limb = std::uint32_t(current / Divisor);
-        remainder = current % Divisor;
+    unsigned entries[256];
+    CrcTable()
+    {
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned fcs = i << 3;
+            for (int bit = 0; bit < 8; ++bit)
+                fcs = ((fcs << 1) ^ ((fcs & 0x400) ? kPolynomial : 0u)) & 0x07FF;
+            entries[i] = fcs;
+        }
     }
-    number = (ImbNumber((std::uint64_t(limbs[0]) << 32) | limbs[1]) << 64)
-             | ((std::uint64_t(limbs[2]) << 32) | limbs[3]);
-    return int(remainder);
+};
+
+const CrcTable &crcTable()
+{
+    static const CrcTable table;
+    return table;
 }
 
 bool asciiDigits(const QString &text, qsizetype count)
@@ -73,53 +76,32 @@ bool asciiDigits(const QString &text, qsizetype count)
     return true;
 }
 
+bool encodeBars(const QString &tracking, const QString &routing, QString &barLetters);
+
 bool isMailerId(const QString &text)
 {
-    return (text.size() == 6 && asciiDigits(text, 6)) || (text.size() == 9 && text.at(0) == u'9' && asciiDigits(text, 9));
+    return (text.size() == 6 && asciiDigits(text, 6)) ||
+           (text.size() == 9 && text.at(0) == u'9' && asciiDigits(text, 9));
 }
 
 } // namespace
 
-void binhexMultiplybyTen(ImbNumber &number)
-{
-    number = ((number << 1) + (number << 3)) & kMask;
-}
-
-void binhexMultiplybyFive(ImbNumber &number)
-{
-    number = (number + (number << 2)) & kMask;
-}
-
-void binhexAdd(int digit, ImbNumber &number)
-{
-    number = (number + ImbNumber(unsigned(digit))) & kMask;
-}
-
-int divideby636(ImbNumber &number)
-{
-    return divideBy<636>(number);
-}
-
-int divideby1365(ImbNumber &number)
-{
-    return divideBy<1365>(number);
-}
-
 std::uint16_t frameCheckSequence(const ImbNumber &number)
 {
-    constexpr unsigned kPolynomial = 0x0F35;
+    // The 13 bytes, most significant first; the first byte carries only its 6 low bits, taken bit by bit.
+    const std::uint64_t hi = std::uint64_t(number >> 64);
+    const std::uint64_t lo = std::uint64_t(number);
+    const unsigned first = unsigned(hi >> 32) & 0xFF;
     unsigned fcs = 0x07FF;
-    // 13 bytes, most significant first; the first byte carries only its 6 low bits.
-    for (int byte = 12; byte >= 0; --byte) {
-        const unsigned data = unsigned(number >> (8 * byte)) & 0xFF;
-        for (int bit = (byte == 12 ? 5 : 7); bit >= 0; --bit) {
-            const unsigned in = (data >> bit) & 1u;
-            if (in ^ ((fcs >> 10) & 1u))
-                fcs = (fcs << 1) ^ kPolynomial;
-            else
-                fcs <<= 1;
-            fcs &= 0x07FF;
-        }
+    for (int bit = 5; bit >= 0; --bit) {
+        // Shift, and XOR the polynomial in when the data bit differs from bit 10 (branch-free: the data bits are
+        // random, so a branch here would be mispredicted half the time).
+        const unsigned differs = ((first >> bit) ^ (fcs >> 10)) & 1u;
+        fcs = ((fcs << 1) ^ (kPolynomial & (0u - differs))) & 0x07FF;
+    }
+    for (int byte = 11; byte >= 0; --byte) {
+        const unsigned data = unsigned(byte >= 8 ? hi >> (8 * (byte - 8)) : lo >> (8 * byte)) & 0xFF;
+        fcs = (((fcs << 8) & 0x07FF) ^ crcTable().entries[((fcs >> 3) ^ data) & 0xFF]);
     }
     return std::uint16_t(fcs);
 }
@@ -160,8 +142,6 @@ bool createIMBarcode(const QString &zip, const QString &dp, const QString &oel, 
                      const QString &replyFlag, QString &barLetters, const ReplyOptions &reply,
                      QString *replyServiceTypeId)
 {
-    barLetters.clear();
-
     QString routing;
     if (zip.size() == 5)
         routing = zip;
@@ -180,14 +160,27 @@ bool createIMBarcode(const QString &zip, const QString &dp, const QString &oel, 
         trackingMade = CreateTracking(oel, serial, tracking);
     }
     lastImbDigits = tracking + routing;
-    if (!trackingMade)
+    if (!trackingMade) {
+        barLetters.clear();
         return false;
+    }
     return encodeImb(tracking, routing, barLetters);
 }
 
 bool encodeImb(const QString &tracking, const QString &routing, QString &barLetters)
 {
-    barLetters.clear();
+    // barLetters keeps its buffer until the letters are written (one allocation less per barcode); every failure
+    // empties it.
+    const bool made = encodeBars(tracking, routing, barLetters);
+    if (!made)
+        barLetters.clear();
+    return made;
+}
+
+namespace {
+
+bool encodeBars(const QString &tracking, const QString &routing, QString &barLetters)
+{
     // Only the first 20 characters are encoded; they must all be digits.
     if (!asciiDigits(tracking, kTrackingDigits))
         return false;
@@ -248,5 +241,7 @@ bool encodeImb(const QString &tracking, const QString &routing, QString &barLett
     }
     return true;
 }
+
+} // namespace
 
 } // namespace engine

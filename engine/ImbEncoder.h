@@ -40,12 +40,12 @@ bool encodeImb(const QString &trackingCode, const QString &routingDigits, QStrin
 using ImbNumber = unsigned __int128;
 constexpr int imbNumberBits = 104;
 
-void binhexMultiplybyTen(ImbNumber &number);
-void binhexMultiplybyFive(ImbNumber &number);
-void binhexAdd(int digit, ImbNumber &number);
+inline void binhexMultiplybyTen(ImbNumber &number);  // twice the number plus eight times the number
+inline void binhexMultiplybyFive(ImbNumber &number); // the number plus four times the number
+inline void binhexAdd(int digit, ImbNumber &number);
 // Each returns the remainder and leaves the quotient in number.
-int divideby636(ImbNumber &number);
-int divideby1365(ImbNumber &number);
+inline int divideby636(ImbNumber &number);
+inline int divideby1365(ImbNumber &number);
 // The 11-bit frame check sequence as "0"/"1" characters, bit 10 first.
 QString createFCS(const ImbNumber &number);
 std::uint16_t frameCheckSequence(const ImbNumber &number);
@@ -53,5 +53,54 @@ std::uint16_t frameCheckSequence(const ImbNumber &number);
 QString negatebits(const QString &character);
 // One bar letter from the descender's and ascender's character bits (bit b is character 13 - b of the text).
 QChar bartype(const QString &descender, int descenderBit, const QString &ascender, int ascenderBit);
+
+// Inline: they run some forty times per barcode.
+
+namespace detail {
+constexpr ImbNumber imbNumberMask = (ImbNumber(1) << imbNumberBits) - 1;
+
+// Long division by a small constant, 32 binary digits at a time from the top; the same result as ordinary integer
+// division, without a 128-bit division call.
+template <std::uint32_t Divisor> inline int divideBy(ImbNumber &number)
+{
+    const std::uint64_t hi = std::uint64_t(number >> 64);
+    const std::uint64_t lo = std::uint64_t(number);
+    std::uint32_t limbs[4] = {std::uint32_t(hi >> 32), std::uint32_t(hi), std::uint32_t(lo >> 32), std::uint32_t(lo)};
+    std::uint64_t remainder = 0;
+    for (std::uint32_t &limb : limbs) {
+        const std::uint64_t current = (remainder << 32) | limb;
+        limb = std::uint32_t(current / Divisor);
+        remainder = current % Divisor;
+    }
+    number =
+        (ImbNumber((std::uint64_t(limbs[0]) << 32) | limbs[1]) << 64) | ((std::uint64_t(limbs[2]) << 32) | limbs[3]);
+    return int(remainder);
+}
+} // namespace detail
+
+inline void binhexMultiplybyTen(ImbNumber &number)
+{
+    number = ((number << 1) + (number << 3)) & detail::imbNumberMask;
+}
+
+inline void binhexMultiplybyFive(ImbNumber &number)
+{
+    number = (number + (number << 2)) & detail::imbNumberMask;
+}
+
+inline void binhexAdd(int digit, ImbNumber &number)
+{
+    number = (number + ImbNumber(unsigned(digit))) & detail::imbNumberMask;
+}
+
+inline int divideby636(ImbNumber &number)
+{
+    return detail::divideBy<636>(number);
+}
+
+inline int divideby1365(ImbNumber &number)
+{
+    return detail::divideBy<1365>(number);
+}
 
 } // namespace engine

@@ -9,9 +9,9 @@
 namespace engine {
 namespace {
 
-constexpr int kClasses = 4;        // First-Class, Marketing Mail, Periodicals, Bound Printed Matter
-constexpr int kAcsTypes = 5;       // none, manual, traditional, One-Code, Full-Service ACS
-constexpr int kNotifications = 6;  // ASR 1, ASR 2, CSR 1, CSR 2, RSR 2, TRSR 2
+constexpr int kClasses = 4;       // First-Class, Marketing Mail, Periodicals, Bound Printed Matter
+constexpr int kAcsTypes = 5;      // none, manual, traditional, One-Code, Full-Service ACS
+constexpr int kNotifications = 6; // ASR 1, ASR 2, CSR 1, CSR 2, RSR 2, TRSR 2
 constexpr int kAnyNotification = -1;
 
 // Columns: Basic, Basic with tracking, Full-Service, Full-Service with tracking. "off/on" cells change with
@@ -162,15 +162,17 @@ bool switchOn(const QString &value)
 
 struct PrefixRule
 {
-    const char *prefix;
+    QLatin1String prefix;
     const char *identifier;
 };
 
 // Tested in this order; a later match replaces an earlier one (no text can begin with two of them).
 constexpr PrefixRule kPrefixRules[] = {
-    {"FIRM", "10"},        {"CAR-RT", "10"},      {"CR LOT", "10"},  {"ECRLOT", "10"},    {"ECRWSH", "10"},
-    {"ECRWSS", "10"},      {"5-DIGIT", "20"},     {"SCH 5-DIGIT", "20"}, {"3-DIGIT", "30"}, {"SCH 3-DIGIT", "30"},
-    {"ALL FOR ADC", "40"}, {"ORIGIN", "50"},      {"MIXED ADC", "50"},
+    {QLatin1String("FIRM"), "10"},        {QLatin1String("CAR-RT"), "10"},      {QLatin1String("CR LOT"), "10"},
+    {QLatin1String("ECRLOT"), "10"},      {QLatin1String("ECRWSH"), "10"},      {QLatin1String("ECRWSS"), "10"},
+    {QLatin1String("5-DIGIT"), "20"},     {QLatin1String("SCH 5-DIGIT"), "20"}, {QLatin1String("3-DIGIT"), "30"},
+    {QLatin1String("SCH 3-DIGIT"), "30"}, {QLatin1String("ALL FOR ADC"), "40"}, {QLatin1String("ORIGIN"), "50"},
+    {QLatin1String("MIXED ADC"), "50"},
 };
 
 } // namespace
@@ -196,8 +198,8 @@ bool FindServiceCode(const QString &mailClass, const QString &acsType, const QSt
     if (levelMatters && !readWholeNumber(serviceLevel, level))
         return false;
 
-    if (cls < 0 || cls >= kClasses || acs < 0 || acs >= kAcsTypes || note < 0 || note >= kNotifications
-        || level < 0 || level > 2)
+    if (cls < 0 || cls >= kClasses || acs < 0 || acs >= kAcsTypes || note < 0 || note >= kNotifications || level < 0 ||
+        level > 2)
         return true;
 
     const bool fullService = level == 1;
@@ -219,7 +221,7 @@ QString barcodeIdentifier(const QString &oel)
     }
     const char *identifier = "00";
     for (const PrefixRule &rule : kPrefixRules) {
-        if (text.startsWith(QLatin1String(rule.prefix)))
+        if (!text.isEmpty() && text.at(0) == QLatin1Char(rule.prefix.front()) && text.startsWith(rule.prefix))
             identifier = rule.identifier;
     }
     return QString::fromLatin1(identifier);

@@ -50,14 +50,22 @@ struct Repair
 
 // Applied in this order.
 constexpr Repair kRepairs[] = {
-    {prefSaveMode, Rule::OneDigit, "0"},        {prefFileName, Rule::OneDigit, "0"},
-    {prefMailCategory, Rule::OneToThreeDigits, "0"}, {prefClass, Rule::OneDigit, "1"},
-    {prefIMBService, Rule::OneDigit, "0"},      {prefACStype, Rule::OneDigit, "0"},
-    {prefIVTracking, Rule::Switch, "f"},        {prefOels, Rule::Switch, "f"},
-    {prefBallot, Rule::Switch, "f"},            {prefReplyType, Rule::OneDigit, "0"},
-    {prefSerials, Rule::OneDigit, "0"},         {prefNotification, Rule::OneDigit, "0"},
-    {prefSecureDestruction, Rule::Switch, "f"}, {prefMIDbased, Rule::Switch, "f"},
-    {prefDrawbox, Rule::Switch, "f"},           {prefAddColumns, Rule::Switch, "f"},
+    {prefSaveMode, Rule::OneDigit, "0"},
+    {prefFileName, Rule::OneDigit, "0"},
+    {prefMailCategory, Rule::OneToThreeDigits, "0"},
+    {prefClass, Rule::OneDigit, "1"},
+    {prefIMBService, Rule::OneDigit, "0"},
+    {prefACStype, Rule::OneDigit, "0"},
+    {prefIVTracking, Rule::Switch, "f"},
+    {prefOels, Rule::Switch, "f"},
+    {prefBallot, Rule::Switch, "f"},
+    {prefReplyType, Rule::OneDigit, "0"},
+    {prefSerials, Rule::OneDigit, "0"},
+    {prefNotification, Rule::OneDigit, "0"},
+    {prefSecureDestruction, Rule::Switch, "f"},
+    {prefMIDbased, Rule::Switch, "f"},
+    {prefDrawbox, Rule::Switch, "f"},
+    {prefAddColumns, Rule::Switch, "f"},
 };
 
 bool passes(Rule rule, const QString &value)
@@ -88,11 +96,26 @@ QStringList newSettingsLines()
         int line;
         const char *value;
     } values[] = {
-        {prefSaveMode, "0"},     {prefFileName, "0"},   {prefMailCategory, "1"},  {prefOriginName, "MY COMPANY"},
-        {prefOriginCitystate, "CITY ST"}, {prefSerialNo, "1"}, {prefClass, "1"},  {prefIMBService, "0"},
-        {prefACStype, "0"},      {prefIVTracking, "f"}, {prefOels, "f"},          {prefBallot, "f"},
-        {prefReplyType, "0"},    {prefSerials, "0"},    {prefNotification, "0"},  {prefSecureDestruction, "f"},
-        {prefMIDbased, "f"},     {prefDrawbox, "f"},    {prefLowestPieceID, "0"}, {prefHighestPieceID, "0"},
+        {prefSaveMode, "0"},
+        {prefFileName, "0"},
+        {prefMailCategory, "1"},
+        {prefOriginName, "MY COMPANY"},
+        {prefOriginCitystate, "CITY ST"},
+        {prefSerialNo, "1"},
+        {prefClass, "1"},
+        {prefIMBService, "0"},
+        {prefACStype, "0"},
+        {prefIVTracking, "f"},
+        {prefOels, "f"},
+        {prefBallot, "f"},
+        {prefReplyType, "0"},
+        {prefSerials, "0"},
+        {prefNotification, "0"},
+        {prefSecureDestruction, "f"},
+        {prefMIDbased, "f"},
+        {prefDrawbox, "f"},
+        {prefLowestPieceID, "0"},
+        {prefHighestPieceID, "0"},
         {prefAddColumns, "f"},
     };
     for (const auto &v : values)
@@ -157,9 +180,9 @@ bool prepareStartup(StartupEnvironment &environment)
     documentsDir = environment.documentsFolder() + QStringLiteral("/");
 
     if (!QFileInfo(prefsDir).isDir() && !environment.makePath(prefsDir)) {
-        environment.showError(QStringLiteral("Sorry, Tarnwick is unable to create the directory ") + prefsDir
-                              + QStringLiteral(" and cannot continue.")
-                              + QStringLiteral(" Please contact us for help resolving this."));
+        environment.showError(QStringLiteral("Sorry, Tarnwick is unable to create the directory ") + prefsDir +
+                              QStringLiteral(" and cannot continue.") +
+                              QStringLiteral(" Please contact us for help resolving this."));
         environment.endApplication();
         return false;
     }

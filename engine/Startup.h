@@ -13,12 +13,12 @@ class StartupEnvironment
 {
 public:
     virtual ~StartupEnvironment() = default;
-    virtual QStringList fontFamilies() = 0;      // installed font family names, in the system's order
-    virtual void showError(const QString &text) = 0; // a modal error box with one OK button
-    virtual void endApplication() = 0;           // the main window's EndApplication
-    virtual QString executablePath() = 0;        // the running program's full path
-    virtual QString homeFolder() = 0;            // without a trailing "/"
-    virtual QString documentsFolder() = 0;       // without a trailing "/"
+    virtual QStringList fontFamilies() = 0;           // installed font family names, in the system's order
+    virtual void showError(const QString &text) = 0;  // a modal error box with one OK button
+    virtual void endApplication() = 0;                // the main window's EndApplication
+    virtual QString executablePath() = 0;             // the running program's full path
+    virtual QString homeFolder() = 0;                 // without a trailing "/"
+    virtual QString documentsFolder() = 0;            // without a trailing "/"
     virtual bool makePath(const QString &folder) = 0; // creates the folder with its missing parents
     virtual bool setCurrentFolder(const QString &folder) = 0;
     // Copies the sample workbook from the bundle into Documents (called only when the bundle has it and

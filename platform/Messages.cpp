@@ -11,17 +11,20 @@ class BoxSink final : public MessageSink
 public:
     void show(MessageKind kind, const QString &text) override
     {
+        // Texts may break lines with carriage returns, which a Qt label would not show as breaks.
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         QWidget *parent = QApplication::activeWindow();
         const QString title = QStringLiteral("Tarnwick");
         switch (kind) {
         case MessageKind::Warning:
-            QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+            QMessageBox::warning(parent, title, shown, QMessageBox::Ok);
             break;
         case MessageKind::Error:
-            QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+            QMessageBox::critical(parent, title, shown, QMessageBox::Ok);
             break;
         case MessageKind::Information:
-            QMessageBox::information(parent, title, text, QMessageBox::Ok);
+            QMessageBox::information(parent, title, shown, QMessageBox::Ok);
             break;
         }
     }

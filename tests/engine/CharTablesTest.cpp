@@ -55,15 +55,16 @@ TEST(CharTablesTest, KnownEntriesAtBothEnds)
         const QStringList *table;
         int index;
         const char *entry;
-    } cases[] = {
-        {&charTableI, 0, "0000000011111"},   {&charTableI, 1, "1111100000000"},
-        {&charTableI, 2, "0000000101111"},   {&charTableI, 3, "1111010000000"},
-        {&charTableI, 673, "1001000110100"}, // 0x1234, character A of the fourth published example
-        {&charTableI, 1286, "0000111110000"}, {&charTableI, 1285, "0001011101000"},
-        {&charTableII, 0, "0000000000011"},  {&charTableII, 1, "1100000000000"},
-        {&charTableII, 7, "1001000000000"},  // 0x1200, character H of the same example
-        {&charTableII, 77, "0000010100000"}, {&charTableII, 76, "0000100010000"},
-    };
+    } cases[] =
+        {
+            {&charTableI, 0, "0000000011111"},    {&charTableI, 1, "1111100000000"},
+            {&charTableI, 2, "0000000101111"},    {&charTableI, 3, "1111010000000"},
+            {&charTableI, 673, "1001000110100"}, // 0x1234, character A of the fourth published example
+            {&charTableI, 1286, "0000111110000"}, {&charTableI, 1285, "0001011101000"},
+            {&charTableII, 0, "0000000000011"},   {&charTableII, 1, "1100000000000"},
+            {&charTableII, 7, "1001000000000"}, // 0x1200, character H of the same example
+            {&charTableII, 77, "0000010100000"},  {&charTableII, 76, "0000100010000"},
+        };
     for (const auto &c : cases)
         EXPECT_EQ(c.table->at(c.index), QString::fromLatin1(c.entry)) << c.index;
 }

@@ -1,5 +1,5 @@
-#include "engine/CharTables.h"
 #include "engine/ImbEncoder.h"
+#include "engine/CharTables.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 
@@ -33,13 +33,25 @@ const struct
     int codewords[10];
     const char *bars;
 } kExamples[] = {
-    {"", "00000000001122103B5C2004B1", 0x051, {0, 0, 0, 0, 559, 202, 508, 451, 124, 17},
+    {"",
+     "00000000001122103B5C2004B1",
+     0x051,
+     {0, 0, 0, 0, 559, 202, 508, 451, 124, 17},
      "ATTFATTDTTADTAATTDTDTATTDAFDDFADFDFTFFFFFTATFAAAATDFFTDAADFTFDTDT"},
-    {"01234", "0000000D138A87BAB5CF3804B1", 0x065, {0, 0, 15, 14, 290, 567, 385, 48, 388, 333},
+    {"01234",
+     "0000000D138A87BAB5CF3804B1",
+     0x065,
+     {0, 0, 15, 14, 290, 567, 385, 48, 388, 333},
      "DTTAFADDTTFTDTFTFDTDDADADAFADFATDDFTAAAFDTTADFAAATDFDTDFADDDTDFFT"},
-    {"012345678", "000202BDC097711204D21804B1", 0x606, {0, 110, 1113, 1363, 198, 413, 470, 468, 1333, 513},
+    {"012345678",
+     "000202BDC097711204D21804B1",
+     0x606,
+     {0, 110, 1113, 1363, 198, 413, 470, 468, 1333, 513},
      "ADFTTAFDTTTTFATTADTAAATFTFTATDAAAFDDADATATDTDTTDFDTDATADADTDFFTFA"},
-    {"01234567891", "016907B2A24ABC16A2E5C004B1", 0x751, {14, 787, 607, 1022, 861, 19, 816, 1294, 35, 301},
+    {"01234567891",
+     "016907B2A24ABC16A2E5C004B1",
+     0x751,
+     {14, 787, 607, 1022, 861, 19, 816, 1294, 35, 301},
      "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"},
 };
 
@@ -85,8 +97,7 @@ TEST_F(ImbEncoderTest, PublishedExamplesStepByStep)
         const QString routing = s(e.routing);
         ImbNumber value = 0;
         if (!routing.isEmpty()) {
-            value = routing.toULongLong()
-                    + (routing.size() == 5 ? 1 : routing.size() == 9 ? 100001 : 1000100001ULL);
+            value = routing.toULongLong() + (routing.size() == 5 ? 1 : routing.size() == 9 ? 100001 : 1000100001ULL);
         }
         engine::binhexMultiplybyTen(value);
         engine::binhexAdd(kTracking[0] - '0', value);
@@ -134,8 +145,8 @@ TEST_F(ImbEncoderTest, WorkingNumberRoutines)
     engine::binhexAdd(9, n);
     EXPECT_TRUE(n == 8);
 
-    const ImbNumber values[] = {0, 635, 636, 1364, 1365, fromHex("016907B2A24ABC16A2E5C004B1"),
-                                (ImbNumber(1) << 104) - 1};
+    const ImbNumber values[] = {
+        0, 635, 636, 1364, 1365, fromHex("016907B2A24ABC16A2E5C004B1"), (ImbNumber(1) << 104) - 1};
     for (ImbNumber v : values) {
         ImbNumber q = v;
         EXPECT_EQ(engine::divideby636(q), int(v % 636));
@@ -167,7 +178,7 @@ TEST_F(ImbEncoderTest, MailingModeRoutingDigitsAndLastDigits)
     } cases[] = {
         {"", "", "", ""},
         {"01234", "", "01234", "01234"},
-        {"01234", "56", "01234", "01234"},        // the delivery point goes only with a 9-digit ZIP
+        {"01234", "56", "01234", "01234"}, // the delivery point goes only with a 9-digit ZIP
         {"012345678", "", "012345678", "012345678"},
         {"012345678", "91", "01234567891", "01234567891"},
         {"012345678", "9", "0123456789", ""},     // 10 routing digits: encoded as no routing code
@@ -186,7 +197,8 @@ TEST_F(ImbEncoderTest, MailingModeRoutingDigitsAndLastDigits)
     // The endorsement line sets the barcode identifier; "Y" is not reply mode.
     QString bars;
     ASSERT_TRUE(engine::createIMBarcode(s("01234"), QString(), s("**5-DIGIT 01234"), s("987654321"), s("Y"), bars));
-    EXPECT_EQ(engine::lastImbDigits, s("20300567094987654321" "01234"));
+    EXPECT_EQ(engine::lastImbDigits, s("20300567094987654321"
+                                       "01234"));
 }
 
 TEST_F(ImbEncoderTest, ConversionErrorsLeaveNoBarsButSetLastDigits)
@@ -197,14 +209,30 @@ TEST_F(ImbEncoderTest, ConversionErrorsLeaveNoBarsButSetLastDigits)
         const char *zip, *dp, *serial, *mailClass;
         const char *lastDigits;
     } cases[] = {
-        {"567094", "01234", "", "87654321", "0", "0030056709487654321" "01234"}, // 19 digits
-        {"56709", "", "", "987654321", "0", "00300" "56709" "987654321"},         // short Mailer ID
-        {"567094", "", "", "98765432A", "0", "00300567094" "98765432A"},         // a letter in the serial
-        {"567094", "0123A", "", "987654321", "0", "00300567094987654321" "0123A"}, // routing not digits
-        {"567094", "01234567A", "", "987654321", "0", "00300567094987654321" "01234567A"},
-        {"567094", "012345678", "9A", "987654321", "0", "00300567094987654321" "012345678" "9A"},
-        {"567094", "", "", "987654321", "7", "00" "567094987654321"},              // no Service Type ID
-        {"567094", "01234", "", "987654321", "x", "01234"},                        // class not a number
+        {"567094", "01234", "", "87654321", "0",
+         "0030056709487654321"
+         "01234"}, // 19 digits
+        {"56709", "", "", "987654321", "0",
+         "00300"
+         "56709"
+         "987654321"}, // short Mailer ID
+        {"567094", "", "", "98765432A", "0",
+         "00300567094"
+         "98765432A"}, // a letter in the serial
+        {"567094", "0123A", "", "987654321", "0",
+         "00300567094987654321"
+         "0123A"}, // routing not digits
+        {"567094", "01234567A", "", "987654321", "0",
+         "00300567094987654321"
+         "01234567A"},
+        {"567094", "012345678", "9A", "987654321", "0",
+         "00300567094987654321"
+         "012345678"
+         "9A"},
+        {"567094", "", "", "987654321", "7",
+         "00"
+         "567094987654321"},                                // no Service Type ID
+        {"567094", "01234", "", "987654321", "x", "01234"}, // class not a number
     };
     for (const auto &c : cases) {
         useMailingSettings(c.mailerId);
@@ -221,7 +249,8 @@ TEST_F(ImbEncoderTest, DigitsBeyondTheTwentiethAreNotEncoded)
     useMailingSettings("5670941"); // 7 digits + 9-digit serial = 21 digits
     QString bars, expected;
     ASSERT_TRUE(engine::createIMBarcode(s("01234"), QString(), QString(), s("987654321"), s("n"), bars));
-    EXPECT_EQ(engine::lastImbDigits, s("003005670941987654321" "01234"));
+    EXPECT_EQ(engine::lastImbDigits, s("003005670941987654321"
+                                       "01234"));
     ASSERT_TRUE(engine::encodeImb(s("00300567094198765432"), s("01234"), expected));
     EXPECT_EQ(bars, expected);
 }
@@ -245,8 +274,8 @@ TEST_F(ImbEncoderTest, ReplyModeUsesReplyIdAndValidMailerIdOnly)
         useMailingSettings(c.mailerId);
         engine::prefs->setLine(engine::prefClass, s("x")); // the mailing's settings play no part
         QString bars, expected, id = s("junk");
-        ASSERT_TRUE(engine::createIMBarcode(s("01234"), QString(), s("5-DIGIT"), s(c.serial), s("y"), bars,
-                                            c.options, &id))
+        ASSERT_TRUE(
+            engine::createIMBarcode(s("01234"), QString(), s("5-DIGIT"), s(c.serial), s("y"), bars, c.options, &id))
             << c.tracking;
         EXPECT_EQ(engine::lastImbDigits, s(c.tracking) + s("01234"));
         EXPECT_EQ(id, s(c.tracking).mid(2, 3));
@@ -267,7 +296,8 @@ TEST_F(ImbEncoderTest, EveryBarcodeHasSixtyFiveBarLetters)
 {
     useMailingSettings("567094");
     for (int i = 0; i < 500; ++i) {
-        const QString zip = QString::number(10000 + i * 179).rightJustified(5, u'0') + QString::number(i % 10000).rightJustified(4, u'0');
+        const QString zip = QString::number(10000 + i * 179).rightJustified(5, u'0') +
+                            QString::number(i % 10000).rightJustified(4, u'0');
         const QString serial = QString::number(i * 2000003).rightJustified(9, u'0').right(9);
         QString bars;
         ASSERT_TRUE(engine::createIMBarcode(zip, QString::number(i % 100).rightJustified(2, u'0'), QString(), serial,

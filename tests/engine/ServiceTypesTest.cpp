@@ -110,8 +110,8 @@ TEST(ServiceTypesTest, EveryTableRowForEveryServiceLevelTrackingAndSecureDestruc
                         ASSERT_TRUE(FindServiceCode(QString::number(row.mailClass), QString::number(row.acs),
                                                     QString::number(note), s(level), s(iv ? "t" : "f"),
                                                     s(sd ? "t" : "f"), id));
-                        EXPECT_EQ(id, expected) << "class " << row.mailClass << " acs " << row.acs << " note "
-                                                << note << " level " << level << " iv " << iv << " sd " << sd;
+                        EXPECT_EQ(id, expected) << "class " << row.mailClass << " acs " << row.acs << " note " << note
+                                                << " level " << level << " iv " << iv << " sd " << sd;
                         ++checked;
                     }
                 }
@@ -136,18 +136,18 @@ TEST(ServiceTypesTest, RangesUnreadCodesConversionErrorsAndSwitches)
         {"1", "3", "1", "0", "f", "f", true, "334"},
         {"1", "3", "1", "1", "f", "f", true, "334"},
         {"1", "3", "1", "0", "t", "f", true, "585"},
-        {"7", "0", "0", "0", "f", "f", true, ""},   // class out of range
-        {"1", "9", "0", "0", "f", "f", true, ""},   // address correction out of range
-        {"-1", "0", "0", "0", "f", "f", true, ""},  // negative
-        {"0", "2", "6", "0", "f", "f", true, ""},   // notification out of range
+        {"7", "0", "0", "0", "f", "f", true, ""},  // class out of range
+        {"1", "9", "0", "0", "f", "f", true, ""},  // address correction out of range
+        {"-1", "0", "0", "0", "f", "f", true, ""}, // negative
+        {"0", "2", "6", "0", "f", "f", true, ""},  // notification out of range
         {"0", "2", "-1", "0", "f", "f", true, ""},
-        {"0", "0", "0", "3", "f", "f", true, ""},   // service level out of range
+        {"0", "0", "0", "3", "f", "f", true, ""},    // service level out of range
         {"0", "0", "x", "0", "f", "f", true, "300"}, // notification not read without address correction
         {"0", "1", "", "0", "f", "f", true, "700"},  // ... nor with manual correction
         {"2", "2", "x", "0", "f", "f", true, "600"}, // ... nor for Periodicals
         {"0", "3", "0", "x", "f", "f", true, "230"}, // service level not read with One-Code ACS
         {"0", "4", "0", "9", "f", "f", true, "320"}, // ... nor with Full-Service ACS
-        {"0", "2", "x", "0", "f", "f", false, ""},  // read and not a number: conversion error
+        {"0", "2", "x", "0", "f", "f", false, ""},   // read and not a number: conversion error
         {"0", "2", "0", "x", "f", "f", false, ""},
         {"x", "0", "0", "0", "f", "f", false, ""},
         {"0", "", "0", "0", "f", "f", false, ""},
@@ -168,16 +168,14 @@ TEST(ServiceTypesTest, ReplyTableFirstApplicableColumnWins)
 {
     // Columns: ballot, Mailer-ID-based + tracking, Mailer-ID-based, tracking only, none.
     const char *rows[5][5] = {
-        {"778", "032", "072", "052", "708"}, {"778", "032", "072", "052", "708"},
-        {"779", "031", "071", "051", "701"}, {"777", "030", "070", "050", "703"},
-        {"777", "030", "070", "050", "703"},
+        {"778", "032", "072", "052", "708"}, {"778", "032", "072", "052", "708"}, {"779", "031", "071", "051", "701"},
+        {"777", "030", "070", "050", "703"}, {"777", "030", "070", "050", "703"},
     };
     for (int type = 0; type < 5; ++type) {
         for (int bits = 0; bits < 8; ++bits) {
             const bool ballot = bits & 1, mid = bits & 2, iv = bits & 4;
             const int column = ballot ? 0 : mid ? (iv ? 1 : 2) : (iv ? 3 : 4);
-            EXPECT_EQ(engine::replyServiceTypeId(type, ballot, mid, iv), s(rows[type][column]))
-                << type << " " << bits;
+            EXPECT_EQ(engine::replyServiceTypeId(type, ballot, mid, iv), s(rows[type][column])) << type << " " << bits;
         }
     }
     EXPECT_EQ(engine::replyServiceTypeId(2, true, true, false), s("779"));
@@ -205,12 +203,14 @@ TEST(ServiceTypesTest, BarcodeIdentifierFromEndorsementLine)
         {"ecrwss", "10"},
         {"SCH 5-DIGIT", "20"},
         {"3-DIGIT 123", "30"},
-        {"\tCAR-RT", "00"},       // only stars and blanks are skipped
+        {"\tCAR-RT", "00"}, // only stars and blanks are skipped
         {"AADC 123", "00"},
         {"*** * **", "00"},
         {"", "00"},
         {"5-DIGI", "00"},
-        {"\xC3\xA9" "CRLOT", "00"}, // non-ASCII letters stay as they are
+        {"\xC3\xA9"
+         "CRLOT",
+         "00"}, // non-ASCII letters stay as they are
     };
     for (const auto &c : cases)
         EXPECT_EQ(engine::barcodeIdentifier(s(c.oel)), s(c.id)) << c.oel;
@@ -230,18 +230,26 @@ TEST(ServiceTypesTest, CreateTrackingJoinsIdentifierIdMailerIdAndSerial)
 
     QString code;
     ASSERT_TRUE(engine::CreateTracking(s(" 5-DIGIT 12345"), s("000000789"), code));
-    EXPECT_EQ(code, s("20" "300" "123456" "000000789"));
+    EXPECT_EQ(code, s("20"
+                      "300"
+                      "123456"
+                      "000000789"));
 
     // No ID for the combination: the code comes out three digits short, untested.
     p.setLine(engine::prefClass, s("2"));
     ASSERT_TRUE(engine::CreateTracking(QString(), s("000000789"), code));
-    EXPECT_EQ(code, s("00" "123456" "000000789"));
+    EXPECT_EQ(code, s("00"
+                      "123456"
+                      "000000789"));
 
     // Settings line 9 is used unchanged, whatever its length.
     p.setLine(engine::prefClass, s("1"));
     p.setLine(engine::prefMailerID, s("1234567"));
     ASSERT_TRUE(engine::CreateTracking(s("FIRM"), s("000000789"), code));
-    EXPECT_EQ(code, s("10" "301" "1234567" "000000789"));
+    EXPECT_EQ(code, s("10"
+                      "301"
+                      "1234567"
+                      "000000789"));
 
     p.setLine(engine::prefClass, s("x"));
     EXPECT_FALSE(engine::CreateTracking(QString(), s("000000789"), code));

@@ -13,7 +13,9 @@ TEST(SettingsStoreTest, ParsesEveryLineEndingWithOrWithoutByteOrderMark)
         QStringList lines;
     } cases[] = {
         {"a\nb\n", {QStringLiteral("a"), QStringLiteral("b")}},
-        {"\xEF\xBB\xBF" "a\r\nb\rc", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"\xEF\xBB\xBF"
+         "a\r\nb\rc",
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {"\n\n", {QString(), QString()}},
         {"", {}},
         // A line that is not UTF-8 is read byte for byte; its neighbours stay UTF-8.

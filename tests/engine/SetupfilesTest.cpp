@@ -72,18 +72,57 @@ TEST_F(SetupfilesTest, RepairRules)
         const char *value;
         const char *after;
     } cases[] = {
-        {6, "101", "101"},  {6, "8", "8"},    {6, "1011", "0"}, {6, "", "0"},     {6, "A1", "0"},
-        {6, "1 ", "0"},     {11, "9", "9"},   {11, "12", "1"},  {11, "", "1"},    {11, "\xD9\xA3", "1"}, // Arabic 3
-        {2, "1", "1"},      {2, "x", "0"},    {3, "10", "0"},   {12, "2", "2"},   {12, "-1", "0"},
-        {13, "4", "4"},     {13, " 4", "0"},  {17, "7", "7"},   {17, "", "0"},    {19, "2", "2"},
-        {19, "two", "0"},   {22, "5", "5"},   {22, "55", "0"},  {14, "t", "t"},   {14, "f", "f"},
-        {14, "true", "f"},  {14, "T", "f"},   {14, "x", "f"},   {14, "", "f"},    {14, "t ", "f"},
-        {15, "t", "t"},     {15, "F", "f"},   {16, "t", "t"},   {16, "yes", "f"}, {23, "t", "t"},
-        {23, "", "f"},      {24, "t", "t"},   {24, "1", "f"},   {25, "t", "t"},   {25, "ff", "f"},
-        {28, "t", "t"},     {28, "", "f"},
+        {6, "101", "101"},
+        {6, "8", "8"},
+        {6, "1011", "0"},
+        {6, "", "0"},
+        {6, "A1", "0"},
+        {6, "1 ", "0"},
+        {11, "9", "9"},
+        {11, "12", "1"},
+        {11, "", "1"},
+        {11, "\xD9\xA3", "1"}, // Arabic 3
+        {2, "1", "1"},
+        {2, "x", "0"},
+        {3, "10", "0"},
+        {12, "2", "2"},
+        {12, "-1", "0"},
+        {13, "4", "4"},
+        {13, " 4", "0"},
+        {17, "7", "7"},
+        {17, "", "0"},
+        {19, "2", "2"},
+        {19, "two", "0"},
+        {22, "5", "5"},
+        {22, "55", "0"},
+        {14, "t", "t"},
+        {14, "f", "f"},
+        {14, "true", "f"},
+        {14, "T", "f"},
+        {14, "x", "f"},
+        {14, "", "f"},
+        {14, "t ", "f"},
+        {15, "t", "t"},
+        {15, "F", "f"},
+        {16, "t", "t"},
+        {16, "yes", "f"},
+        {23, "t", "t"},
+        {23, "", "f"},
+        {24, "t", "t"},
+        {24, "1", "f"},
+        {25, "t", "t"},
+        {25, "ff", "f"},
+        {28, "t", "t"},
+        {28, "", "f"},
         // Lines without a rule keep whatever they hold.
-        {7, "", ""},        {8, "", ""},      {9, "12x", "12x"}, {10, "abc", "abc"}, {26, "-", "-"},
-        {31, "ZIP CODE 5", "ZIP CODE 5"},     {39, " tracking ", " tracking "},     {0, "anything", "anything"},
+        {7, "", ""},
+        {8, "", ""},
+        {9, "12x", "12x"},
+        {10, "abc", "abc"},
+        {26, "-", "-"},
+        {31, "ZIP CODE 5", "ZIP CODE 5"},
+        {39, " tracking ", " tracking "},
+        {0, "anything", "anything"},
     };
     for (const auto &c : cases) {
         QStringList lines = engine::newSettingsLines();
@@ -111,8 +150,8 @@ TEST_F(SetupfilesTest, ASaveWritesLinesOtherStepsChangedInMemory)
 {
     writePrefs(fileOf(engine::newSettingsLines()));
     engine::setupfiles();
-    engine::prefs->setLine(engine::prefMailerID, s("123456")); // one step, not saved
-    engine::prefs->setLine(engine::prefPlacardMemo, s("a\tb"));  // another step, which saves
+    engine::prefs->setLine(engine::prefMailerID, s("123456"));  // one step, not saved
+    engine::prefs->setLine(engine::prefPlacardMemo, s("a\tb")); // another step, which saves
     ASSERT_TRUE(engine::prefs->save());
     const QStringList saved = savedLines();
     EXPECT_EQ(saved.value(engine::prefMailerID), s("123456"));
@@ -123,7 +162,8 @@ TEST_F(SetupfilesTest, ASaveWritesLinesOtherStepsChangedInMemory)
 TEST_F(SetupfilesTest, MalformedFilesLoadWithoutLoss)
 {
     // A line in a single-byte code page keeps every byte; valid UTF-8 lines stay as they are.
-    writePrefs(QByteArray("\n\n0\n0\n\n\n1\nM\xFC" "ller GmbH\nK\xC3\xB6ln\n"));
+    writePrefs(QByteArray("\n\n0\n0\n\n\n1\nM\xFC"
+                          "ller GmbH\nK\xC3\xB6ln\n"));
     engine::setupfiles();
     EXPECT_EQ(engine::prefs->line(7), s("M\xC3\xBCller GmbH"));
     EXPECT_EQ(engine::prefs->line(8), s("K\xC3\xB6ln"));

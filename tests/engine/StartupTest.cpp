@@ -1,5 +1,5 @@
-#include "engine/AppGlobals.h"
 #include "engine/Startup.h"
+#include "engine/AppGlobals.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -150,14 +150,15 @@ TEST_F(StartupTest, SettingsFolderThatCannotBeCreatedEndsTheApplication)
     const QStringList before = everythingUnder(home.path());
 
     EXPECT_FALSE(engine::prepareStartup(env));
-    EXPECT_EQ(env.errors, QStringList{s("Sorry, Tarnwick is unable to create the directory ") + home.path()
-                                      + s("/Library/Application Support/Tarnwick/ and cannot continue. Please contact "
-                                          "us for help resolving this.")});
+    EXPECT_EQ(env.errors, QStringList{s("Sorry, Tarnwick is unable to create the directory ") + home.path() +
+                                      s("/Library/Application Support/Tarnwick/ and cannot continue. Please contact "
+                                        "us for help resolving this.")});
     EXPECT_EQ(env.ends, 1);
     EXPECT_TRUE(env.copies.empty());
     EXPECT_TRUE(env.currentFolders.isEmpty());
     EXPECT_EQ(everythingUnder(home.path()), before);
-    EXPECT_EQ(testsupport::readFile(home.path() + s("/Library/Application Support/Tarnwick")), QByteArray("in the way"));
+    EXPECT_EQ(testsupport::readFile(home.path() + s("/Library/Application Support/Tarnwick")),
+              QByteArray("in the way"));
 }
 
 TEST_F(StartupTest, ResourcesFolderReplacesMacOSInAnyCase)
@@ -198,7 +199,8 @@ TEST_F(StartupTest, RobotoFontCheckIgnoresLetterCaseOnly)
         env.families = c.families;
         env.errors.clear();
         engine::checkForFonts(env);
-        EXPECT_EQ(env.errors, c.missing ? QStringList{s(kFontError)} : QStringList()) << qPrintable(c.families.join(u','));
+        EXPECT_EQ(env.errors, c.missing ? QStringList{s(kFontError)} : QStringList())
+            << qPrintable(c.families.join(u','));
     }
 
     // Start-up goes on after the box.

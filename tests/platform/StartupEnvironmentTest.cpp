@@ -1,7 +1,7 @@
+#include "platform/StartupEnvironment.h"
 #include "engine/AppGlobals.h"
 #include "engine/SettingsStore.h"
 #include "platform/AppExit.h"
-#include "platform/StartupEnvironment.h"
 #include "platform/SystemInfo.h"
 #include "support/TestSupport.h"
 
@@ -75,6 +75,6 @@ TEST_F(StartupEnvironmentTest, SettingsFolderFailureEndsTheApplication)
     ASSERT_FALSE(testsupport::messages().boxes.empty());
     const auto &box = testsupport::messages().boxes.back();
     EXPECT_EQ(box.kind, platform::MessageKind::Error);
-    EXPECT_EQ(box.text, s("Sorry, Tarnwick is unable to create the directory ") + home.prefsDir()
-                            + s(" and cannot continue. Please contact us for help resolving this."));
+    EXPECT_EQ(box.text, s("Sorry, Tarnwick is unable to create the directory ") + home.prefsDir() +
+                            s(" and cannot continue. Please contact us for help resolving this."));
 }
