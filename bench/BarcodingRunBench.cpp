@@ -3,6 +3,7 @@
 // Run one case at a time under /usr/bin/time -v for its peak memory:
 //   BarcodingRunBench --benchmark_filter=WithDeliveryPoint
 //   BarcodingRunBench --benchmark_filter=FromAddress
+//   BarcodingRunBench --benchmark_filter=ListReadAndWriteOnly   (the list's share of both)
 #include "engine/AppGlobals.h"
 #include "engine/Designators.h"
 #include "engine/SettingsLines.h"
@@ -188,6 +189,31 @@ void FromAddress(benchmark::State &state)
     runList(state, false);
 }
 BENCHMARK(FromAddress)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The list's own share of the two runs above: reading, splitting and writing every record without any checks.
+void ListReadAndWriteOnly(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    installSettings(folder.path());
+    const QString path = makeList(folder.path(), true);
+    const QString barcode(65, QLatin1Char('T'));
+    const QString tracking(20, QLatin1Char('0'));
+    for (auto _ : state) {
+        InMemoryCommaList list(path);
+        listbarcoding::RunOptions options;
+        options.outputPath = folder.path() + QStringLiteral("/sbrtemp.txt");
+        QString error;
+        list.beginRun(options, &error);
+        for (int r = 1; r <= list.recordCount(); ++r) {
+            QStringList fields = list.readRecord(r);
+            benchmark::DoNotOptimize(fields);
+            list.writeRecord(r, barcode, tracking);
+        }
+        list.finishRun(&error);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(ListReadAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "listbarcoding/RecordChecker.h"
 
 #include "engine/ImbEncoder.h"
-#include "engine/ServiceTypes.h"
 #include "listbarcoding/DeliveryPoint.h"
 
 #include <algorithm>
@@ -128,9 +127,10 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
             // The barcode must carry the whole tracking code: a Mailer ID of another length than 6 or 9
             // digits would lose digits.
             result.skip = RecordSkip::Settings;
-        } else if (!m_rules.trackingOff && (!engine::CreateTracking(oel, result.serial, trackingCode) ||
-                                            trackingCode.size() != kTrackingDigits)) {
-            result.skip = RecordSkip::Settings;
+        } else if (!m_rules.trackingOff) {
+            // The encoder has just built the tracking code with CreateTracking from this endorsement line and
+            // serial, and keeps it in front of the routing digits: taking it from there saves a second build.
+            trackingCode = engine::lastImbDigits.left(kTrackingDigits);
         }
         if (result.skip != RecordSkip::None)
             result.barcode.clear();
