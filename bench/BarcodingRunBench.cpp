@@ -78,6 +78,10 @@ public:
     QString path() const override { return m_path; }
     int recordCount() const override { return int(m_starts.size()) - 2; }
     int fieldCount() const override { return m_fields; }
+    // The column dialog's side of a list, which a run never uses (no override: older list interfaces lack it).
+    QStringList columnNames() { return {}; }
+    bool browsesColumnNames() const { return false; }
+    QStringList browseRecord(int) { return {}; }
     bool beginRun(const listbarcoding::RunOptions &options, QString *) override
     {
         m_output.setFileName(options.outputPath);

@@ -33,6 +33,10 @@ public:
     QString path() const override { return QStringLiteral("/lists/Mailing.CSV"); }
     int recordCount() const override { return int(m_records.size()); }
     int fieldCount() const override { return m_records.empty() ? 0 : int(m_records.front().size()); }
+    // The column dialog's side of a list, which a run never uses (no override: older list interfaces lack it).
+    QStringList columnNames() { return {}; }
+    bool browsesColumnNames() const { return false; }
+    QStringList browseRecord(int) { return {}; }
     bool beginRun(const listbarcoding::RunOptions &options, QString *error) override
     {
         begun = true;
