@@ -1,0 +1,159 @@
+#include "listbarcoding/MainWindowProgressView.h"
+
+#include "listbarcoding/ProgressEnvelope.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+namespace listbarcoding {
+
+MainWindowProgressView::MainWindowProgressView(QWidget *mainWindow) : m_window(mainWindow)
+{
+    m_startPanel = mainWindow->findChild<QWidget *>(QStringLiteral("Panel1"));
+    m_progressPanel = mainWindow->findChild<QWidget *>(QStringLiteral("Panel3"));
+    m_label = mainWindow->findChild<QLabel *>(QStringLiteral("progressLabel"));
+    m_canvas = mainWindow->findChild<QLabel *>(QStringLiteral("envelopeCanvas"));
+    m_timer = mainWindow->findChild<QTimer *>(QStringLiteral("EnvelopeTimer"));
+    if (!m_timer) {
+        m_timer = new QTimer(mainWindow);
+        m_timer->setObjectName(QStringLiteral("EnvelopeTimer"));
+        m_timer->setInterval(envelopeTickMs);
+    }
+    const QPointer<QWidget> window = mainWindow;
+    m_dim = [window] {
+        if (window)
+            QMetaObject::invokeMethod(window, "dimMainMenu", Qt::DirectConnection);
+    };
+    m_undim = [window] {
+        if (window)
+            QMetaObject::invokeMethod(window, "undimMainMenu", Qt::DirectConnection);
+    };
+}
+
+void MainWindowProgressView::setMenuDimmer(std::function<void()> dim, std::function<void()> undim)
+{
+    m_dim = std::move(dim);
+    m_undim = std::move(undim);
+}
+
+QString MainWindowProgressView::label() const
+{
+    return m_label ? m_label->text() : QString();
+}
+
+void MainWindowProgressView::setLabel(const QString &text)
+{
+    if (m_label)
+        m_label->setText(text);
+}
+
+void MainWindowProgressView::showProgressPanel()
+{
+    if (m_progressPanel)
+        m_progressPanel->show();
+    if (m_startPanel)
+        m_startPanel->hide();
+}
+
+void MainWindowProgressView::showStartPanel()
+{
+    if (m_startPanel)
+        m_startPanel->show();
+    if (m_progressPanel)
+        m_progressPanel->hide();
+}
+
+void MainWindowProgressView::setCanvasImage(const QImage &image)
+{
+    if (m_canvas)
+        m_canvas->setPixmap(QPixmap::fromImage(image));
+}
+
+void MainWindowProgressView::startTimer()
+{
+    if (m_timer)
+        m_timer->start();
+}
+
+void MainWindowProgressView::stopTimer()
+{
+    if (m_timer)
+        m_timer->stop();
+}
+
+void MainWindowProgressView::setTimerInterval(int ms)
+{
+    if (m_timer)
+        m_timer->setInterval(ms);
+}
+
+void MainWindowProgressView::dimMainMenu()
+{
+    if (m_dim)
+        m_dim();
+}
+
+void MainWindowProgressView::undimMainMenu()
+{
+    if (m_undim)
+        m_undim();
+}
+
+void MainWindowProgressView::setBusyCursor(bool busy)
+{
+    if (!m_window)
+        return;
+    if (busy)
+        m_window->setCursor(Qt::WaitCursor);
+    else
+        m_window->unsetCursor();
+}
+
+bool MainWindowProgressView::processEvents()
+{
+    if (!m_timer || !m_timer->isActive())
+        return false;
+    // Sleeps until something arrives instead of spinning through the half second.
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return !m_timer.isNull();
+}
+
+namespace {
+
+// Owns the envelope and its view for as long as the main window lives.
+class EnvelopeHolder final : public QObject
+{
+public:
+    explicit EnvelopeHolder(QWidget *mainWindow) : QObject(mainWindow), view(mainWindow), envelope(view)
+    {
+        setObjectName(QStringLiteral("progressEnvelope"));
+    }
+    ~EnvelopeHolder() override
+    {
+        if (runProgress() == &envelope)
+            setRunProgress(nullptr);
+    }
+    MainWindowProgressView view;
+    ProgressEnvelope envelope;
+};
+
+} // namespace
+
+ProgressEnvelope *installProgressEnvelope(QWidget *mainWindow, std::function<void()> dim, std::function<void()> undim)
+{
+    auto *holder = new EnvelopeHolder(mainWindow);
+    if (dim && undim)
+        holder->view.setMenuDimmer(std::move(dim), std::move(undim));
+    QObject::connect(holder->view.timer(), &QTimer::timeout, holder,
+                     [holder] { holder->envelope.EnvelopeTimerTimer(); });
+    setRunProgress(&holder->envelope);
+    return &holder->envelope;
+}
+
+} // namespace listbarcoding

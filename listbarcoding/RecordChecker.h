@@ -1,0 +1,70 @@
+#pragma once
+
+#include "listbarcoding/ListSource.h"
+#include "listbarcoding/RunSummary.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace listbarcoding {
+
+// The settings that decide how a run treats each record.
+struct RecordRules
+{
+    ColumnChoice columns;
+    QString mailerId;                      // settings line 9: only its length counts here
+    QString serials = QStringLiteral("0"); // line 19: "0" one per piece, "1" one per mailing, "2" from the list
+    bool trackingOff = true;               // line 14 is "f": the serial itself goes where a tracking code would
+};
+
+enum class RecordSkip {
+    None, // the record got a barcode
+    ZipCode,
+    DeliveryPoint,
+    SerialNumber,
+    Settings,  // the encoder or the tracking-code builder refused the mailing's settings
+    Uncounted, // a blank line or a header row: no barcode, not counted
+};
+
+struct RecordResult
+{
+    QString zip4;          // 9 digits or empty
+    QString deliveryPoint; // 2 digits or empty
+    QString serial;        // padded, or empty when the record got no barcode
+    QString barcode;       // 65 bar letters or empty
+    QString tracking;      // the 20-digit tracking code, the padded serial, or empty
+    RecordSkip skip = RecordSkip::None;
+};
+
+// Checks one record after another the way a barcoding run does: ZIP+4, delivery point (read, or worked out
+// from the address), serial number; makes the barcode and the tracking value, counts what it skipped and keeps
+// the serial counter. Knows nothing of files or windows.
+class RecordChecker
+{
+public:
+    RecordChecker(RecordRules rules, qint64 serialCounter);
+
+    // Record r (from 1). The ZIP fields are trimmed in place, as the record's own values.
+    RecordResult check(int r, QStringList &fields);
+    // The once-per-run advance of a serial that serves the whole mailing.
+    void advanceCounter();
+
+    qint64 serialCounter() const { return m_counter; }
+    const RunTotals &totals() const { return m_totals; }
+
+    // The steps on their own, for the run and its tests.
+    static QString zipPlus4(QStringList &fields, const ColumnChoice &columns);
+    // A delivery-point column's value: 2 digits, or empty when it cannot be used.
+    static QString readDeliveryPoint(const QString &value, const QString &zip4);
+    // The serial taken from a list column, unpadded, or empty when it is not one the Mailer ID allows.
+    static QString listSerial(const QString &value, const QString &mailerId);
+    static QString padSerial(const QString &serial, const QString &mailerId);
+
+private:
+    RecordRules m_rules;
+    qint64 m_counter;
+    RunTotals m_totals;
+    int m_serialWidth;
+};
+
+} // namespace listbarcoding

@@ -1,0 +1,340 @@
+// A whole barcoding run over a list held in memory: start, output choice, records, settings and summary.
+#include "RunFakes.h"
+
+#include "engine/AppGlobals.h"
+#include "listbarcoding/BarcodingRun.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace listbarcoding;
+using runfakes::MemoryList;
+using runfakes::RecordingProgress;
+
+namespace {
+
+// Fields: name, address, ZIP+4, delivery point, serial.
+QStringList record(const char *zip, const char *dp = "01", const char *serial = "")
+{
+    return {QStringLiteral("A Name"), QStringLiteral("12 MAIN ST"), QString::fromLatin1(zip), QString::fromLatin1(dp),
+            QString::fromLatin1(serial)};
+}
+
+ColumnChoice columns()
+{
+    ColumnChoice c;
+    c.address = 1;
+    c.zip = 2;
+    c.dp = 3;
+    c.serialread = 4;
+    c.barcode = 5;
+    c.tracking = 6;
+    return c;
+}
+
+class BarcodingRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        runfakes::installSettings();
+        testsupport::messages().boxes.clear();
+        chooser().answers.clear();
+        chooser().saveRequests.clear();
+    }
+    void TearDown() override { engine::prefs.reset(); }
+
+    static testsupport::ScriptedChooser &chooser()
+    {
+        return static_cast<testsupport::ScriptedChooser &>(platform::fileChooser());
+    }
+    static QString line(int i) { return engine::prefs->line(i); }
+    static const std::vector<testsupport::RecordingMessages::Box> &boxes() { return testsupport::messages().boxes; }
+
+    void run(MemoryList &list)
+    {
+        BarcodingRun barcodingRun(list, &progress);
+        barcodingRun.run(QStringLiteral("/lists/Mailing.CSV"), list.recordCount(), columns());
+        summary = barcodingRun.summary();
+        outputPath = barcodingRun.outputPath();
+    }
+
+    testsupport::TempHome home;
+    RecordingProgress progress;
+    QString summary;
+    QString outputPath;
+};
+
+TEST_F(BarcodingRunTest, CounterThatIsNotANumberAbandonsTheRunBeforeAnythingElse)
+{
+    for (const char *bad : {"", "12x", " 12", "1.5", "0x10", "99999999999"}) {
+        runfakes::installSettings();
+        runfakes::setLine(engine::prefSaveMode, QStringLiteral("1"));
+        runfakes::setLine(engine::prefFileName, QStringLiteral("1"));
+        runfakes::setLine(engine::prefSerialNo, QString::fromLatin1(bad));
+        const QStringList before = engine::prefs->lines();
+        testsupport::messages().boxes.clear();
+        MemoryList list({record("123456789")});
+        run(list);
+        ASSERT_EQ(boxes().size(), 1u) << bad;
+        EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Error);
+        EXPECT_EQ(boxes()[0].text,
+                  QStringLiteral("Tarnwick cannot start barcoding: the next serial number in its settings (\"") +
+                      QString::fromLatin1(bad) +
+                      QStringLiteral("\") is not a whole number. Please enter the serial number again in the barcode"
+                                     " setup and try again."));
+        EXPECT_TRUE(chooser().saveRequests.empty()) << bad;
+        EXPECT_FALSE(list.begun);
+        EXPECT_EQ(list.reads, 0);
+        EXPECT_TRUE(progress.calls.isEmpty());
+        EXPECT_EQ(engine::prefs->lines(), before);
+        EXPECT_FALSE(QFile::exists(engine::prefsFilePath())) << "settings were saved";
+    }
+}
+
+TEST_F(BarcodingRunTest, ResultsIntoAListGoThroughTheTemporaryFile)
+{
+    MemoryList list({record("12345-6789"), record("123456789", "7")});
+    run(list);
+    EXPECT_EQ(outputPath, home.prefsDir() + QStringLiteral("sbrtemp.txt"));
+    EXPECT_TRUE(QFile::exists(outputPath));
+    EXPECT_TRUE(list.options.intoList);
+    EXPECT_EQ(list.options.outputPath, outputPath);
+    EXPECT_FALSE(list.options.trackingOn);
+    EXPECT_TRUE(list.options.trackingApplies);
+    EXPECT_EQ(list.options.columns.barcode, 5);
+    ASSERT_EQ(list.written.size(), 2u);
+    EXPECT_EQ(list.written[0].tracking, QStringLiteral("000000001"));
+    EXPECT_EQ(list.written[1].tracking, QStringLiteral("000000002"));
+    EXPECT_EQ(list.written[1].barcode.size(), 65);
+    EXPECT_TRUE(list.finished);
+    EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("3"));
+    EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("000000001"));
+    EXPECT_EQ(line(engine::prefHighestPieceID), QStringLiteral("000000002"));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Information);
+    EXPECT_EQ(boxes()[0].text, summary);
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("2 barcodes have been added to mailing.csv.\n\nIf you are")));
+    engine::SettingsStore saved;
+    ASSERT_TRUE(saved.load(engine::prefsFilePath()));
+    EXPECT_EQ(saved.line(engine::prefSerialNo), QStringLiteral("3"));
+    EXPECT_EQ(saved.line(engine::prefHighestPieceID), QStringLiteral("000000002"));
+}
+
+TEST_F(BarcodingRunTest, SeparateFileIsNamedByTheUserOrIsBarcodeTxt)
+{
+    runfakes::setLine(engine::prefSaveMode, QStringLiteral("1"));
+    MemoryList list({record("123456789")});
+    run(list);
+    EXPECT_TRUE(chooser().saveRequests.empty());
+    EXPECT_EQ(outputPath, home.documentsDir() + QStringLiteral("Barcode.txt"));
+    EXPECT_FALSE(list.options.intoList);
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("1 barcodes for mailing.csv have been saved in ") + outputPath +
+                                   QStringLiteral(".\n")));
+
+    runfakes::setLine(engine::prefFileName, QStringLiteral("1"));
+    const QString named = home.path() + QStringLiteral("/Out/My Barcodes.TXT");
+    QDir().mkpath(home.path() + QStringLiteral("/Out"));
+    chooser().answers.push_back(named);
+    MemoryList second({record("123456789")});
+    run(second);
+    ASSERT_EQ(chooser().saveRequests.size(), 1u);
+    EXPECT_EQ(chooser().saveRequests[0].title, QStringLiteral("Choose a file (or name a new file) for the barcodes:"));
+    EXPECT_EQ(chooser().saveRequests[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(second.options.outputPath, named);
+    EXPECT_TRUE(QFile::exists(named));
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("1 barcodes for mailing.csv have been saved in ") + named +
+                                   QStringLiteral(".\n")));
+}
+
+TEST_F(BarcodingRunTest, CancelledSaveDialogReadsNothingButStillKeepsTheCounter)
+{
+    runfakes::setLine(engine::prefSaveMode, QStringLiteral("1"));
+    runfakes::setLine(engine::prefFileName, QStringLiteral("1"));
+    runfakes::setLine(engine::prefSerials, QStringLiteral("1"));
+    runfakes::setLine(engine::prefSerialNo, QStringLiteral("41"));
+    MemoryList list({record("123456789")});
+    run(list);
+    EXPECT_TRUE(outputPath.isEmpty());
+    EXPECT_FALSE(list.begun);
+    EXPECT_EQ(list.reads, 0);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(progress.calls.isEmpty());
+    EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("42")); // one serial per mailing: used up anyway
+    EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("0"));
+}
+
+TEST_F(BarcodingRunTest, OutputThatCannotBeCreatedIsReported)
+{
+    runfakes::setLine(engine::prefSaveMode, QStringLiteral("1"));
+    runfakes::setLine(engine::prefFileName, QStringLiteral("1"));
+    chooser().answers.push_back(home.path() + QStringLiteral("/no such folder/out.txt"));
+    MemoryList list({record("123456789")});
+    run(list);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("Tarnwick could not create this output file."));
+    EXPECT_FALSE(list.begun);
+    EXPECT_EQ(list.reads, 0);
+    EXPECT_TRUE(progress.calls.isEmpty());
+    EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("1"));
+    EXPECT_TRUE(QFile::exists(engine::prefsFilePath()));
+}
+
+TEST_F(BarcodingRunTest, ListThatCannotBeginShowsItsOwnMessage)
+{
+    MemoryList list({record("123456789")}, QStringLiteral("dBase"));
+    list.beginError = QStringLiteral("The table is locked.");
+    run(list);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("The table is locked."));
+    EXPECT_EQ(list.reads, 0);
+    EXPECT_TRUE(progress.calls.isEmpty());
+}
+
+TEST_F(BarcodingRunTest, OneSerialPerMailingRaisesTheCounterOnceEvenWithoutBarcodes)
+{
+    runfakes::setLine(engine::prefSerials, QStringLiteral("1"));
+    runfakes::setLine(engine::prefSerialNo, QStringLiteral("7"));
+    MemoryList list({record("123456789"), record("123456789"), record("123456789")});
+    run(list);
+    for (const auto &w : list.written)
+        EXPECT_EQ(w.tracking, QStringLiteral("000000007"));
+    EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("8"));
+    EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("000000007"));
+    EXPECT_EQ(line(engine::prefHighestPieceID), QStringLiteral("000000007"));
+    EXPECT_NE(summary.indexOf(QStringLiteral("Mailing ID: 000000007\n")), -1);
+
+    MemoryList none({record("bad"), record("")});
+    run(none);
+    EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("9"));
+    EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("000000007")); // no barcode: range kept
+}
+
+TEST_F(BarcodingRunTest, SerialsFromTheListLeaveTheCounterAlone)
+{
+    runfakes::setLine(engine::prefSerials, QStringLiteral("2"));
+    runfakes::setLine(engine::prefSerialNo, QStringLiteral("5"));
+    MemoryList list({record("123456789", "01", "0042"), record("123456789", "01", "0")});
+    run(list);
+    EXPECT_FALSE(list.options.trackingApplies); // tracking off: the serials are in the list already
+    ASSERT_EQ(list.written.size(), 2u);
+    EXPECT_EQ(list.written[0].tracking, QStringLiteral("000000042"));
+    EXPECT_TRUE(list.written[1].barcode.isEmpty());
+    EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("5"));
+    EXPECT_NE(summary.indexOf(QStringLiteral("\n1 record had a blank or improper serial number and was skipped.\n")),
+              -1);
+}
+
+TEST_F(BarcodingRunTest, HeaderRowAndBlankLinesAreNotCounted)
+{
+    const QStringList header{QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("ZIP+4"),
+                             QStringLiteral("DPB"), QStringLiteral("Serial")};
+    const QStringList blank(5, QString());
+    MemoryList first({header, blank, blank});
+    run(first);
+    EXPECT_EQ(summary, QStringLiteral("0 barcodes have been added to mailing.csv."));
+    ASSERT_EQ(first.written.size(), 3u);
+
+    MemoryList second({record("123456789"), header});
+    run(second);
+    EXPECT_NE(summary.indexOf(QStringLiteral("\n1 record had a blank or improper zip code and was skipped.\n")), -1);
+
+    MemoryList blanks({blank, blank, blank, blank});
+    run(blanks);
+    EXPECT_EQ(summary, QStringLiteral("0 barcodes have been added to mailing.csv."));
+}
+
+TEST_F(BarcodingRunTest, NeverReadsPastTheListsEnd)
+{
+    MemoryList list({record("123456789"), record("123456789")});
+    BarcodingRun barcodingRun(list, &progress);
+    barcodingRun.run(QStringLiteral("/lists/Mailing.CSV"), 5, columns());
+    EXPECT_EQ(list.reads, 2);
+    EXPECT_EQ(barcodingRun.totals().barcodes, 2);
+}
+
+TEST_F(BarcodingRunTest, WorkbookKeepsItsHeaderRow)
+{
+    const QStringList header{QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"),
+                             QStringLiteral("DP"), QStringLiteral("Serial")};
+    MemoryList book({header, record("123456789")}, QStringLiteral("Excel"));
+    run(book);
+    ASSERT_EQ(book.written.size(), 1u);
+    EXPECT_EQ(book.written[0].r, 2);
+    EXPECT_FALSE(QFile::exists(outputPath)); // nothing to create for a workbook written in place
+
+    runfakes::setLine(engine::prefSaveMode, QStringLiteral("1"));
+    MemoryList separate({header, record("123456789")}, QStringLiteral("Excel"));
+    run(separate);
+    EXPECT_EQ(separate.written.size(), 2u); // the results file has a line for every row
+}
+
+TEST_F(BarcodingRunTest, EnvelopeStagesFollowTheRecords)
+{
+    for (const int records : {1, 5}) {
+        progress.calls.clear();
+        MemoryList list(std::vector<QStringList>(records, record("123456789")));
+        run(list);
+        EXPECT_EQ(progress.calls.join(QLatin1Char(' ')), QStringLiteral("begin 4 3 2 1 0 cursor end")) << records;
+    }
+
+    // Ten records: the stage changes at records 2, 4, 6, 8 and 10.
+    progress.calls.clear();
+    MemoryList list(std::vector<QStringList>(10, record("123456789")));
+    list.readLog = &progress.calls;
+    run(list);
+    EXPECT_EQ(progress.calls.join(QLatin1Char(' ')),
+              QStringLiteral("begin r1 4 r2 r3 3 r4 r5 2 r6 r7 1 r8 r9 0 r10 cursor end"));
+}
+
+TEST_F(BarcodingRunTest, FailedCompletionShowsItsMessageInsteadOfTheSummary)
+{
+    MemoryList book({record("123456789")}, QStringLiteral("Excel"));
+    book.finishError = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file Mailing.xlsx.");
+    run(book);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(boxes()[0].text, book.finishError);
+    EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("2"));
+    EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("000000001"));
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("end"));
+}
+
+TEST_F(BarcodingRunTest, FailedWriteStopsTheRunWithoutCompletingTheList)
+{
+    MemoryList list({record("123456789"), record("123456789"), record("123456789")});
+    list.failWriteAt = 2;
+    run(list);
+    EXPECT_EQ(list.reads, 2);
+    EXPECT_FALSE(list.finished);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text,
+              QStringLiteral("Sorry, Tarnwick could not write the barcode of record 2 into Mailing.CSV. The disk may be"
+                             " full, or the file may be locked or in use by another application. The run was stopped;"
+                             " you may correct the problem and re-run the file."));
+    EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("3")); // serials handed out are never handed out again
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("end"));
+}
+
+TEST_F(BarcodingRunTest, UnusableSettingsSkipEveryRecordAndStillEndTheProgress)
+{
+    runfakes::setLine(engine::prefMailerID, QStringLiteral("12345"));
+    MemoryList list({record("123456789"), record("123456789")});
+    run(list);
+    EXPECT_EQ(summary, QStringLiteral("0 barcodes have been added to mailing.csv.\n2 records could not be barcoded with"
+                                      " the Mailer ID and mail options of the barcode setup and were skipped. Please"
+                                      " check them in the barcode setup."));
+    for (const auto &w : list.written) {
+        EXPECT_TRUE(w.barcode.isEmpty());
+        EXPECT_TRUE(w.tracking.isEmpty());
+    }
+    EXPECT_TRUE(list.finished);
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("end"));
+    EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("1"));
+}
+
+} // namespace
