@@ -1,6 +1,9 @@
 #include "engine/Startup.h"
 #include "listbarcoding/ImbSetUpDlog.h"
 #include "listbarcoding/MainWindow.h"
+#include "listbarcoding/MainWindowProgressView.h"
+#include "listbarcoding/ProgressEnvelope.h"
+#include "listbarcoding/RunSummary.h"
 #include "listbarcoding/StartupWindows.h"
 #include "listbarcoding/WelcomeDlog.h"
 #include "platform/AppExit.h"
@@ -28,7 +31,13 @@ int main(int argc, char **argv)
 
     std::unique_ptr<listbarcoding::TMainWindow> mainWindow;
     listbarcoding::StartupWindows windows;
-    windows.MainWindow = [&] { mainWindow = std::make_unique<listbarcoding::TMainWindow>(); };
+    windows.MainWindow = [&] {
+        mainWindow = std::make_unique<listbarcoding::TMainWindow>();
+        auto *envelope = listbarcoding::installProgressEnvelope(mainWindow.get(), &listbarcoding::dimMainMenu,
+                                                                &listbarcoding::undimMainMenu);
+        mainWindow->setFormShowHook([envelope] { envelope->resetState(); });
+        mainWindow->setSerialNumbersHandler(&listbarcoding::SerialNumbers1Click);
+    };
     // A child of the main window: it lives as long as the main window does. Creating it loads the settings.
     windows.welcomeDlog = [&] { new listbarcoding::TwelcomeDlog(mainWindow.get()); };
     // The dialogs still to come are created here in this order, each bound to its main-window hook:
@@ -38,7 +47,7 @@ int main(int argc, char **argv)
     //   replyDlog       -> mainWindow->setReplyDialog(...)
     //   placardsDlog    -> mainWindow->setPlacardsDialog(...)
     //   ColumnIDDlog    (used by the list reader)
-    // and the list job: mainWindow->setFileReader(...), mainWindow->setSerialNumbersHandler(...).
+    // and the list job: mainWindow->setFileReader(...).
     windows.ImbSetUpDlog = [&] {
         auto *dialog = new listbarcoding::TImbSetUpDlog(mainWindow.get());
         mainWindow->setImbSetupDialog({[dialog](int tag) { dialog->setTag(tag); }, [dialog] { return dialog->exec(); }});

@@ -3,6 +3,7 @@
 #include "listbarcoding/ProgressView.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
