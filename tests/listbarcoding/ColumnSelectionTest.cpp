@@ -314,8 +314,9 @@ TEST_F(ColumnSelectionTest, DbaseWidthChecks)
         const ColumnSelection::Check check = s.selection.okExit(true, s.memo);
         EXPECT_EQ(check.ok, c.message.isEmpty()) << c.barcodeWidth << " " << c.trackingWidth;
         EXPECT_EQ(check.message, c.message);
-        if (!check.ok)
+        if (!check.ok) {
             EXPECT_EQ(check.flash, c.message == barcodeShort ? Role::Barcode : Role::Tracking);
+        }
     }
 }
 
