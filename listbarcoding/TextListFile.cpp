@@ -4,9 +4,12 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <limits>
+
 namespace listbarcoding {
 
-static constexpr qint64 defaultMaxBytes = qint64(2) * 1024 * 1024 * 1024;
+static constexpr qint64 defaultMaxBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
 static qint64 s_maxBytes = defaultMaxBytes;
 
 qint64 TextListFile::maxBytes()
@@ -21,8 +24,7 @@ void TextListFile::setMaxBytes(qint64 bytes)
 
 TextListFile::LoadStatus TextListFile::load(const QString &path)
 {
-    m_bytes.clear();
-    m_starts.clear();
+    setBytes(QByteArray());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LoadStatus::CannotRead;
@@ -55,20 +57,57 @@ void TextListFile::setBytes(QByteArray bytes)
 
 void TextListFile::index()
 {
-    m_starts.clear();
+    m_checkpoints.clear();
+    m_lineCount = 0;
+    m_cursorLine = -1;
     const char *p = m_bytes.constData();
     const qint64 n = m_bytes.size();
     if (n == 0)
         return;
-    m_starts.push_back(0);
+    m_checkpoints.push_back(0);
+    qint64 lines = 1;
     for (qint64 i = 0; i < n; ++i) {
         if (p[i] == '\n' || p[i] == '\r') {
             if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
                 ++i;
-            if (i + 1 < n)
-                m_starts.push_back(i + 1);
+            if (i + 1 < n) {
+                if (lines % checkpointEvery == 0)
+                    m_checkpoints.push_back(i + 1);
+                ++lines;
+            }
         }
     }
+    m_lineCount = int(std::min<qint64>(lines, std::numeric_limits<int>::max()));
+}
+
+qint64 TextListFile::nextStart(qint64 start) const
+{
+    const char *p = m_bytes.constData();
+    const qint64 n = m_bytes.size();
+    for (qint64 i = start; i < n; ++i) {
+        if (p[i] == '\n')
+            return i + 1;
+        if (p[i] == '\r')
+            return (i + 1 < n && p[i + 1] == '\n') ? i + 2 : i + 1;
+    }
+    return n;
+}
+
+qint64 TextListFile::startOf(int i) const
+{
+    int line = (i / checkpointEvery) * checkpointEvery;
+    qint64 start = m_checkpoints[size_t(i / checkpointEvery)];
+    if (m_cursorLine >= line && m_cursorLine <= i) {
+        line = m_cursorLine;
+        start = m_cursorStart;
+    }
+    while (line < i) {
+        start = nextStart(start);
+        ++line;
+    }
+    m_cursorLine = i;
+    m_cursorStart = start;
+    return start;
 }
 
 TextEncoding TextListFile::detectEncoding() const
@@ -83,14 +122,14 @@ bool TextListFile::containsNul() const
 
 qint64 TextListFile::contentStart(int i) const
 {
-    const qint64 start = m_starts[size_t(i)];
+    const qint64 start = startOf(i);
     return (i == 0 && hasByteOrderMark()) ? start + m_bomLength : start;
 }
 
 qint64 TextListFile::contentEnd(int i) const
 {
     const qint64 start = contentStart(i);
-    qint64 end = (size_t(i) + 1 < m_starts.size()) ? m_starts[size_t(i) + 1] : m_bytes.size();
+    qint64 end = nextStart(start);
     const char *p = m_bytes.constData();
     if (end > start && p[end - 1] == '\n') {
         --end;
@@ -115,8 +154,7 @@ QByteArray TextListFile::lineBreak(int i) const
     if (i < 0 || i >= lineCount())
         return QByteArray();
     const qint64 end = contentEnd(i);
-    const qint64 next = (size_t(i) + 1 < m_starts.size()) ? m_starts[size_t(i) + 1] : m_bytes.size();
-    return m_bytes.mid(end, next - end);
+    return m_bytes.mid(end, nextStart(end) - end);
 }
 
 } // namespace listbarcoding

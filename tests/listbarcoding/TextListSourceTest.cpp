@@ -92,6 +92,17 @@ TEST(TextListSourceTest, LinesEndAtLineFeedCarriageReturnOrBoth)
     EXPECT_EQ(file.lineBreak(4), QByteArray());
     file.setBytes(QByteArray("a\n"));
     EXPECT_EQ(file.lineCount(), 1);
+
+    // Beyond the sparse index, in order, backwards and after a jump.
+    QByteArray many;
+    for (int i = 0; i < 300; ++i)
+        many += QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    file.setBytes(many);
+    ASSERT_EQ(file.lineCount(), 300);
+    for (int i : {0, 1, 63, 64, 65, 200, 199, 7, 299, 128, 129})
+        EXPECT_EQ(file.line(i), QString::number(i)) << i;
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(file.lineBreak(i), QByteArray(i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r")) << i;
     file.setBytes(QByteArray());
     EXPECT_EQ(file.lineCount(), 0);
 }
@@ -223,7 +234,7 @@ TEST(TextListSourceTest, ListsLargerThanTheLimitAreNotRead)
     EXPECT_EQ(file.load(path), TextListFile::LoadStatus::TooLarge);
     EXPECT_EQ(file.lineCount(), 0);
     TextListFile::setMaxBytes(0);
-    EXPECT_EQ(TextListFile::maxBytes(), qint64(2) * 1024 * 1024 * 1024);
+    EXPECT_EQ(TextListFile::maxBytes(), qint64(2) * 1024 * 1024 * 1024 - 1);
     EXPECT_EQ(file.load(path), TextListFile::LoadStatus::Ok);
     EXPECT_EQ(file.load(path + QStringLiteral(".gone")), TextListFile::LoadStatus::CannotRead);
 }
