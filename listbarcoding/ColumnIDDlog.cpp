@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,6 +70,28 @@ QPixmap clearPicture()
     return pixmap;
 }
 
+// A check box whose text wraps within its width.
+class WrappingCheckBox final : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString text = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_CheckBox, option);
+        option.text = text;
+        const QRect textRect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        painter.drawText(textRect, Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
 } // namespace
 
 TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(mainWindow)
@@ -85,6 +109,7 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
     scroll->setObjectName(QStringLiteral("VertScrollBox1"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("Rectangle1"));
@@ -116,8 +141,8 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
                          "Choose columns for any required selections that are blank, and for any others you want to "
                          "add. "),
           10, 24, 600, 64, true);
-    label(p1, "Label17", QStringLiteral("Record now showing in drop-downs:"), 625, 24, 210, 18);
-    m_currentRecordLabel = label(p1, "CurrentRecordLabel", QStringLiteral("Record 1"), 835, 24, 115, 18);
+    label(p1, "Label17", QStringLiteral("Record now showing in drop-downs:"), 612, 24, 222, 18);
+    m_currentRecordLabel = label(p1, "CurrentRecordLabel", QStringLiteral("Record 1"), 836, 24, 114, 18);
     m_currentRecordLabel->setFont(bold);
     m_prev = new QPushButton(QStringLiteral("Previous Record"), p1);
     m_prev->setObjectName(QStringLiteral("prevRecordbtn"));
@@ -177,11 +202,10 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
     m_barcodeRequired = redMark(m_panel3, "barcodeRequired", 80, 44);
     m_trackingLabel = label(m_panel3, "trackingLabel", QStringLiteral("USPS Tracking #s:"), 250, 44, 125, 24);
     m_labels[size_t(Role::Tracking)] = m_trackingLabel;
-    m_addColumns = new QCheckBox(
+    m_addColumns = new WrappingCheckBox(
         QStringLiteral("Add a new column to my data file for any item to the left that I leave blank."), m_panel3);
     m_addColumns->setObjectName(QStringLiteral("addColumns"));
-    m_addColumns->setGeometry(535, 40, 415, 32);
-    m_addColumns->setStyleSheet(QStringLiteral("QCheckBox { font-size: 11px; }"));
+    m_addColumns->setGeometry(540, 38, 405, 34);
 
     // Drop-down lists with their clear pictures: where each role's list stands.
     const struct
