@@ -126,8 +126,8 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
     heading->setFont(big);
     heading->setStyleSheet(QStringLiteral("color: white;"));
     label(content, "Subheading",
-          QStringLiteral("Tell Tarnwick which columns in your mailing list has the information it needs."), 20, 34,
-          935, 20)
+          QStringLiteral("Tell Tarnwick which columns in your mailing list has the information it needs."), 20, 34, 935,
+          20)
         ->setStyleSheet(QStringLiteral("color: white;"));
 
     QWidget *p1 = panel(content, "Panel1", 10, 58, 955, 92);
@@ -164,8 +164,8 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
     label(p2, "Label18", QStringLiteral("If your zip codes are entirely in one column, select that column here: "), 10,
           48, 440, 20);
     m_labels[size_t(Role::Zip)] = label(p2, "completeZipLabel", QStringLiteral("Entire Zip Code:"), 30, 70, 150, 24);
-    label(p2, "Label24", QStringLiteral("If your zip codes are split into two columns, select those columns here:"),
-          10, 98, 440, 20);
+    label(p2, "Label24", QStringLiteral("If your zip codes are split into two columns, select those columns here:"), 10,
+          98, 440, 20);
     m_labels[size_t(Role::Zip5)] = label(p2, "zip5Label", QStringLiteral("First 5 Digits:"), 30, 120, 150, 24);
     m_labels[size_t(Role::Zip4)] = label(p2, "zip4Label", QStringLiteral("Last 4 Digits:"), 30, 148, 150, 24);
     m_labels[size_t(Role::Oel)] =

@@ -29,9 +29,9 @@ bool roleFromTag(int tag, Role *role)
 int rememberedLine(Role role)
 {
     using namespace engine;
-    static constexpr int lines[roleCount] = {prefZipColumn,     prefZip5Column,        prefZip4Column,
-                                             prefDpColumn,      prefAddressColumn,     prefSerialreadColumn,
-                                             prefOelColumn,     prefBarcodeColumn,     prefTrackingColumn};
+    static constexpr int lines[roleCount] = {prefZipColumn, prefZip5Column,    prefZip4Column,
+                                             prefDpColumn,  prefAddressColumn, prefSerialreadColumn,
+                                             prefOelColumn, prefBarcodeColumn, prefTrackingColumn};
     return lines[size_t(role)];
 }
 
@@ -133,9 +133,10 @@ void ColumnMatcher::nameMatches(const QStringList &rawColumnNames, const engine:
 
     matchRole(Role::Zip4, {"ZIP4", "MNSZIP4", "PLUS4_CODE"}, prefs);
     if (column(Role::Zip4) >= 0) {
-        matchRole(Role::Zip5,
-                  {"POSTAL CODE", "POSTAL_CODE", "POSTALCODE", "ZIP", "ZIPCODE", "ZIP CODE", "ZIP_CODE", "ZIP5", "MNSZIP"},
-                  prefs);
+        matchRole(
+            Role::Zip5,
+            {"POSTAL CODE", "POSTAL_CODE", "POSTALCODE", "ZIP", "ZIPCODE", "ZIP CODE", "ZIP_CODE", "ZIP5", "MNSZIP"},
+            prefs);
     }
     if (column(Role::Zip4) < 0 && column(Role::Zip5) < 0) {
         matchRole(Role::Zip,
@@ -227,7 +228,6 @@ int firstTwoOfThree(const std::array<ColumnMatcher::Sample, 3> &rows, const QReg
     }
     return -1;
 }
-
 
 } // namespace
 

@@ -14,14 +14,18 @@ namespace listbarcoding {
 // The nine column roles, in the order in which duplicate picks are cleared.
 enum class Role { Zip, Zip5, Zip4, Dp, Address, Serialread, Oel, Barcode, Tracking };
 constexpr int roleCount = 9;
-constexpr std::array<Role, roleCount> allRoles = {Role::Zip,        Role::Zip5, Role::Zip4,    Role::Dp,      Role::Address,
-                                                  Role::Serialread, Role::Oel,  Role::Barcode, Role::Tracking};
+constexpr std::array<Role, roleCount> allRoles = {Role::Zip, Role::Zip5,    Role::Zip4,
+                                                  Role::Dp,  Role::Address, Role::Serialread,
+                                                  Role::Oel, Role::Barcode, Role::Tracking};
 
-int roleTag(Role role);            // 1, 2, 3, 8, 9, 10, 14, 15, 16
+int roleTag(Role role); // 1, 2, 3, 8, 9, 10, 14, 15, 16
 bool roleFromTag(int tag, Role *role);
-int rememberedLine(Role role);     // settings line 31-39 that keeps the role's last column name
-inline int memoLine(Role role) { return roleTag(role) + 4; }
-bool isInputRole(Role role);       // all but barcode and tracking
+int rememberedLine(Role role); // settings line 31-39 that keeps the role's last column name
+inline int memoLine(Role role)
+{
+    return roleTag(role) + 4;
+}
+bool isInputRole(Role role); // all but barcode and tracking
 
 // Proposes a column for every role: first by the list's column names and the names remembered from the
 // last accepted choice, then by the contents of three sample records.

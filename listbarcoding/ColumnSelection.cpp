@@ -253,7 +253,7 @@ void ColumnSelection::fieldWarning(int tag, int clearedTag)
         output = QStringLiteral("barcode");
     else if (tag == 16)
         output = m_trackingLabel.contains(QLatin1String("Tracking")) ? QStringLiteral("tracking number")
-                                                                      : QStringLiteral("serial number");
+                                                                     : QStringLiteral("serial number");
     const QString input = inputName(clearedTag);
     if (output.isEmpty() || input.isEmpty())
         return;
@@ -337,8 +337,7 @@ ColumnSelection::Check ColumnSelection::okExit(bool showMessages, QStringList &m
         fail(Role::Serialread,
              QStringLiteral("Tarnwick cannot proceed until you tell it which column in your mailing list file "
                             "contains the serial number information.") +
-                 twoBreaks +
-                 QStringLiteral("Select that column from the drop-down list next to \"Serial Number:\"."));
+                 twoBreaks + QStringLiteral("Select that column from the drop-down list next to \"Serial Number:\"."));
     } else if (m_rows.panel3 && m_rows.barcodeMark && !has(Role::Barcode)) {
         fail(Role::Barcode,
              QStringLiteral("Tarnwick cannot proceed until you tell it which column in your mailing list file to use "

@@ -18,13 +18,13 @@ public:
     // Which optional parts of the dialog are shown.
     struct Rows
     {
-        bool oel = false;                // the OEL row with its red mark `oelRequired`
-        bool serialread = false;         // the serial-number row with `serialReadRequired`
-        bool panel3 = false;             // the output panel
-        bool barcode = false;            // the barcode row
-        bool barcodeMark = false;        // the barcode row's red mark
-        bool tracking = false;           // the tracking row
-        bool addColumns = false;         // the add-columns check box
+        bool oel = false;         // the OEL row with its red mark `oelRequired`
+        bool serialread = false;  // the serial-number row with `serialReadRequired`
+        bool panel3 = false;      // the output panel
+        bool barcode = false;     // the barcode row
+        bool barcodeMark = false; // the barcode row's red mark
+        bool tracking = false;    // the tracking row
+        bool addColumns = false;  // the add-columns check box
     };
     struct Check
     {

@@ -106,6 +106,6 @@ TextEncoding &listEncoding();
 // list, or nullptr to end the job (after its message, or silently when the user cancelled).
 using ListOpener = std::function<std::unique_ptr<ListSource>(const QString &path)>;
 void registerListOpener(const QString &listType, ListOpener opener); // replaces an earlier one
-ListOpener listOpener(const QString &listType);                    // empty when none is registered
+ListOpener listOpener(const QString &listType);                      // empty when none is registered
 
 } // namespace listbarcoding

@@ -36,7 +36,7 @@ public:
     bool hasByteOrderMark() const { return m_encoding == TextEncoding::Utf8 && m_bomLength > 0; }
 
     int lineCount() const { return m_lineCount; }
-    QString line(int i) const; // "" when out of range
+    QString line(int i) const;         // "" when out of range
     QByteArray lineBreak(int i) const; // the line's own break bytes ("" for a last line without one)
     qint64 size() const { return m_bytes.size(); }
 

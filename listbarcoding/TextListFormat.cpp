@@ -95,8 +95,7 @@ int TextListFormat::commonFieldCount(const QString &line0, const QString &line1,
     return (a == b && a != 0) ? a : 0;
 }
 
-void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStringList &fields,
-                                      const QString &listType)
+void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStringList &fields, const QString &listType)
 {
     while (fields.size() < fieldCount)
         fields.append(QString());

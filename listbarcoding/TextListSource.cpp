@@ -60,9 +60,9 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     if (m_file.hasByteOrderMark() && m_temp.write("\xEF\xBB\xBF", 3) != 3)
         m_writeFailed = true;
     if (header) {
-        const QString line = TextListFormat::outputHeader(m_file.line(0), m_family, options.addColumns,
-                                                          options.columns.barcode, options.columns.tracking,
-                                                          options.trackingApplies, options.trackingOn);
+        const QString line =
+            TextListFormat::outputHeader(m_file.line(0), m_family, options.addColumns, options.columns.barcode,
+                                         options.columns.tracking, options.trackingApplies, options.trackingOn);
         writeOutputLine(line, 0);
     }
     return !m_writeFailed;
@@ -83,9 +83,9 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
         readRecord(r);
     if (!m_options.intoList)
         return m_separate && m_separate->writeRecord(barcode, tracking, m_lastRaw.contains(u'"'));
-    const QString line = TextListFormat::outputRecord(m_lastRaw, m_lastFields, m_family, m_options.addColumns,
-                                                      m_options.columns.barcode, m_options.columns.tracking,
-                                                      m_options.trackingApplies, barcode, tracking);
+    const QString line =
+        TextListFormat::outputRecord(m_lastRaw, m_lastFields, m_family, m_options.addColumns, m_options.columns.barcode,
+                                     m_options.columns.tracking, m_options.trackingApplies, barcode, tracking);
     return writeOutputLine(line, lineOfRecord(r));
 }
 

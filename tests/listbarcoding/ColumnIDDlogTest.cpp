@@ -1,6 +1,6 @@
+#include "listbarcoding/ColumnIDDlog.h"
 #include "ListTestHelpers.h"
 #include "engine/AppGlobals.h"
-#include "listbarcoding/ColumnIDDlog.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -36,8 +36,7 @@ protected:
     void open(const QByteArray &bytes, const QString &type)
     {
         auto list = listtests::textList(bytes, type, QStringLiteral("/lists/spring.txt"));
-        dialog.setMemoLines(
-            ColumnSelection::initialMemo(type, list->path(), list->recordCount(), list->fieldCount()));
+        dialog.setMemoLines(ColumnSelection::initialMemo(type, list->path(), list->recordCount(), list->fieldCount()));
         setCurrentList(std::move(list));
         dialog.setTag(1);
         dialog.show();

@@ -1,5 +1,5 @@
-#include "ListTestHelpers.h"
 #include "listbarcoding/ColumnMatcher.h"
+#include "ListTestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ struct Columns
 
 Columns columnsOf(const ColumnMatcher &m)
 {
-    return {m.column(Role::Zip),     m.column(Role::Zip5),       m.column(Role::Zip4),
-            m.column(Role::Dp),      m.column(Role::Address),    m.column(Role::Serialread),
-            m.column(Role::Oel),     m.column(Role::Barcode),    m.column(Role::Tracking)};
+    return {m.column(Role::Zip), m.column(Role::Zip5),    m.column(Role::Zip4),
+            m.column(Role::Dp),  m.column(Role::Address), m.column(Role::Serialread),
+            m.column(Role::Oel), m.column(Role::Barcode), m.column(Role::Tracking)};
 }
 
 void expectColumns(const ColumnMatcher &m, const Columns &e, const char *what)
@@ -71,10 +71,7 @@ TEST(ColumnMatcherTest, NameRules)
         {"ZIP5 alone", names({"ZIP5", "ADDRESS"}), {}, {-1, -1, -1, -1, 1}},
         {"last known name wins", names({"PLUS4_CODE", "ZIP4", "ZIP"}), {}, {-1, 2, 0}},
         {"mixed case with blanks", names({"Name", "  Zip Code \t"}), {}, {1}},
-        {"BARCODE remembered as ZIP",
-         names({"NAME", "BARCODE", "ADDRESS"}),
-         {{31, "BARCODE"}},
-         {1, -1, -1, -1, 2}},
+        {"BARCODE remembered as ZIP", names({"NAME", "BARCODE", "ADDRESS"}), {{31, "BARCODE"}}, {1, -1, -1, -1, 2}},
         {"ADDRESS remembered beats DP", names({"ADDRESS", "DP"}), {{35, "ADDRESS"}}, {-1, -1, -1, -1, 0}},
         {"DP without remembered address", names({"ADDRESS", "DP"}), {}, {-1, -1, -1, 1, -1}},
         {"remembered name beats the known one", names({"DP", "MY DPC"}), {{34, "MY DPC"}}, {-1, -1, -1, 1}},
@@ -157,11 +154,17 @@ TEST(ColumnMatcherTest, ContentRules)
          samples({{"12345", QByteArray(65, 'F').constData()}, {"12345", QByteArray(65, 'T').constData()}, {"", ""}}),
          false,
          {0, -1, -1, -1, -1, -1, -1, 1}},
-        {"tracking numbers", samples({{"12345", "00700901234567000001"}, {"12345", "00700901234567000002"}, {}}), false,
+        {"tracking numbers",
+         samples({{"12345", "00700901234567000001"}, {"12345", "00700901234567000002"}, {}}),
+         false,
          {0, -1, -1, -1, -1, -1, -1, -1, 1}},
-        {"serial numbers in serial mode", samples({{"12345", "000001"}, {"12345", "000002"}, {}}), true,
+        {"serial numbers in serial mode",
+         samples({{"12345", "000001"}, {"12345", "000002"}, {}}),
+         true,
          {0, -1, -1, -1, -1, -1, -1, -1, 1}},
-        {"trailing blanks go, leading ones stay", samples({{" 12345", "12345  "}, {" 54321", "54321 "}, {}}), false,
+        {"trailing blanks go, leading ones stay",
+         samples({{" 12345", "12345  "}, {" 54321", "54321 "}, {}}),
+         false,
          {1}},
     };
     for (const auto &c : cases) {

@@ -1,5 +1,5 @@
-#include "ListTestHelpers.h"
 #include "listbarcoding/ColumnSelection.h"
+#include "ListTestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,8 +109,9 @@ TEST_F(ColumnSelectionTest, ShowingProposesAndBuildsTheLabels)
 
     const QString longName = QStringLiteral("/lists/") + QString(50, u'n') + QStringLiteral(".txt");
     EXPECT_EQ(ColumnSelection::fileTypeText(longName, listtypes::excel, QStringLiteral("7")),
-              QStringLiteral("You opened: ") + QString(43, u'n') + QStringLiteral("... . It's an Excel file, with 7 "
-                                                                                    "records."));
+              QStringLiteral("You opened: ") + QString(43, u'n') +
+                  QStringLiteral("... . It's an Excel file, with 7 "
+                                 "records."));
 }
 
 TEST_F(ColumnSelectionTest, RowsFollowTheSettings)
@@ -252,8 +253,14 @@ TEST_F(ColumnSelectionTest, FinishChecksInOrder)
         {"no delivery point", false, false, true, {{Role::Zip, 1}}, false, Role::Dp, dpMessage},
         {"no OEL", true, false, true, {{Role::Zip, 1}, {Role::Dp, 3}}, false, Role::Oel, oelMessage},
         {"no serial", false, true, true, {{Role::Zip, 1}, {Role::Address, 0}}, false, Role::Serialread, serialMessage},
-        {"no barcode without added columns", false, false, false, {{Role::Zip5, 1}, {Role::Zip4, 2}, {Role::Dp, 3}},
-         false, Role::Barcode, barcodeMessage},
+        {"no barcode without added columns",
+         false,
+         false,
+         false,
+         {{Role::Zip5, 1}, {Role::Zip4, 2}, {Role::Dp, 3}},
+         false,
+         Role::Barcode,
+         barcodeMessage},
         {"no barcode with added columns", false, false, true, {{Role::Zip, 1}, {Role::Dp, 3}}, true, Role::Zip, {}},
     };
     auto list = listtests::textList("A\tB\tC\tD\tE\tF\n1\t2\t3\t4\t5\t6\n", listtypes::tabDelimited);
@@ -298,7 +305,7 @@ TEST_F(ColumnSelectionTest, DbaseWidthChecks)
         bool trackingMode;
         QString message;
     } cases[] = {
-        {64, 20, true, barcodeShort}, {65, 20, true, {}},     {65, 19, true, trackingShort},
+        {64, 20, true, barcodeShort}, {65, 20, true, {}}, {65, 19, true, trackingShort},
         {65, 5, false, serialShort},  {65, 6, false, {}},
     };
     for (const auto &c : cases) {

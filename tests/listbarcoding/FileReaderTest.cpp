@@ -1,6 +1,6 @@
+#include "listbarcoding/FileReader.h"
 #include "ListTestHelpers.h"
 #include "listbarcoding/ColumnIDDlog.h"
-#include "listbarcoding/FileReader.h"
 #include "listbarcoding/ProductInfo.h"
 #include "support/TestSupport.h"
 
@@ -22,9 +22,10 @@ const QString nonText = QStringLiteral("It looks like this file contains some un
                                        "try again.");
 const QString blankLines = QStringLiteral("It looks like there are one or more blank lines at the beginning of the "
                                           "file you are trying to sort.  Please remove any blank lines and try again.");
-const QString unknownFormat = QStringLiteral("Tarnwick cannot figure out the format of the of the file you are trying "
-                                             "to sort.  Please make sure it is a type that Tarnwick can read, or send a "
-                                             "copy of the file to support@tarnwick.com for help.");
+const QString unknownFormat =
+    QStringLiteral("Tarnwick cannot figure out the format of the of the file you are trying "
+                   "to sort.  Please make sure it is a type that Tarnwick can read, or send a "
+                   "copy of the file to support@tarnwick.com for help.");
 const QString differentCounts = QStringLiteral("Tarnwick cannot read this kind of file. See the Help file for "
                                                "instructions on exporting your mailing list to an ascii file.");
 QString inUse(const QString &name)

@@ -42,13 +42,13 @@ TEST(TextCodecTest, StrictUtf8RejectsEveryMalformedSequence)
         {"plain ascii, 12345", true},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xAE", true},
         {"\xEF\xBB\xBFwith mark", true},
-        {"caf\xE9", false},            // a code-page byte
-        {"\x80", false},               // stray continuation byte
-        {"\xC0\xAF", false},           // overlong
-        {"\xE0\x80\xAF", false},       // overlong
-        {"\xED\xA0\x80", false},       // surrogate
-        {"\xF4\x90\x80\x80", false},   // above U+10FFFF
-        {"ab\xE2\x82", false},         // cut off at the end
+        {"caf\xE9", false},              // a code-page byte
+        {"\x80", false},                 // stray continuation byte
+        {"\xC0\xAF", false},             // overlong
+        {"\xE0\x80\xAF", false},         // overlong
+        {"\xED\xA0\x80", false},         // surrogate
+        {"\xF4\x90\x80\x80", false},     // above U+10FFFF
+        {"ab\xE2\x82", false},           // cut off at the end
         {"\xF8\x88\x80\x80\x80", false}, // five-byte form
     };
     for (const auto &c : cases)

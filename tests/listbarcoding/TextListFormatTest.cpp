@@ -1,5 +1,5 @@
-#include "listbarcoding/SeparateResultsFile.h"
 #include "listbarcoding/TextListFormat.h"
+#include "listbarcoding/SeparateResultsFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,10 @@ TEST(TextListFormatTest, FirstLineDecidesTheTextType)
         {"Name,Address,Zip", merge},
         {"Name,Address,Postal", comma}, // only tab lists look for POSTAL
         {"\"Smith\"", comma},
-        {"\xC3\x92" "Smith" "\xC3\x93", comma},
+        {"\xC3\x92"
+         "Smith"
+         "\xC3\x93",
+         comma},
         {"12345", tab},
         {"12345-6789", tab},
         {"12345 6789", tab},
@@ -56,9 +59,9 @@ TEST(TextListFormatTest, FieldCountsOfTheThreeFamilies)
         int count;
     } cases[] = {
         {"a\tb\tc\td", "1\t2\t3\t4", ListFamily::Tab, 4},
-        {"a\tb|c", "1\t2\t3", ListFamily::Tab, 3},   // bars separate tab lists too
+        {"a\tb|c", "1\t2\t3", ListFamily::Tab, 3}, // bars separate tab lists too
         {"a|b|c|", "1|2|3|", ListFamily::Bar, 3},
-        {"a|b\tc|", "1|2|3|", ListFamily::Bar, 3},   // tabs separate bar lists too
+        {"a|b\tc|", "1|2|3|", ListFamily::Bar, 3}, // tabs separate bar lists too
         {"\"Smith, John\",Zip", "\"Doe, Jane\",12345", ListFamily::Comma, 2},
         {"\xC3\x92Smith, John\xC3\x93,Zip", "a,b", ListFamily::Comma, 2},
         {"\"a\xC3\x93,b", "a,b", ListFamily::Comma, 2}, // any quote letter closes: one shared state

@@ -1,5 +1,5 @@
-#include "engine/AppGlobals.h"
 #include "listbarcoding/TextListSource.h"
+#include "engine/AppGlobals.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -69,7 +69,8 @@ bool setLocked(const QString &path, bool locked)
     }
 #endif
     const bool folder = QFileInfo(path).isDir();
-    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | (folder ? QFileDevice::ExeOwner : QFileDevice::Permissions());
+    QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | (folder ? QFileDevice::ExeOwner : QFileDevice::Permissions());
     if (!locked)
         permissions |= QFileDevice::WriteOwner;
     return QFile::setPermissions(path, permissions) && (!locked || !QFileInfo(path).isWritable());
@@ -122,8 +123,7 @@ TEST(TextListSourceTest, UnchangedColumnsComeBackByteForByteInTheirEncodingBreak
          QByteArray("\xEF\xBB\xBFName\tZip\tbarcode\ttracking\r\nJos\xC3\xA9\t12345\tADFT\t00700901234567000001\n"
                     "Ann\xE2\x82\xAC\t23456\tADFT\t00700901234567000001\r"),
          TextEncoding::Utf8},
-        {"code page, no break after the last line",
-         QByteArray("Name\tZip\r\nJos\xE9 \x80\x81\t12345\r\n\t"),
+        {"code page, no break after the last line", QByteArray("Name\tZip\r\nJos\xE9 \x80\x81\t12345\r\n\t"),
          QByteArray("Name\tZip\tbarcode\ttracking\r\nJos\xE9 \x80\x81\t12345\tADFT\t00700901234567000001\r\n"
                     "\t\tADFT\t00700901234567000001"),
          TextEncoding::SingleByte},
