@@ -131,6 +131,8 @@ TEST(TextListSourceTest, UnchangedColumnsComeBackByteForByteInTheirEncodingBreak
     for (const auto &c : cases) {
         const QString path = home.documentsDir() + QStringLiteral("list.txt");
         ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QFile::setPermissions(path, permissions);
         TextListSource list = openList(path, listtypes::tabMerge, 2);
         EXPECT_EQ(list.file().encoding(), c.encoding) << c.name;
         EXPECT_EQ(list.recordCount(), 2) << c.name;
@@ -141,6 +143,7 @@ TEST(TextListSourceTest, UnchangedColumnsComeBackByteForByteInTheirEncodingBreak
         ASSERT_TRUE(runInto(list, options, &error)) << qPrintable(error);
         EXPECT_EQ(testsupport::readFile(path), c.expected) << c.name;
         EXPECT_FALSE(QFile::exists(options.outputPath)) << c.name;
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions) << c.name; // the replaced list keeps its rights
     }
 }
 
@@ -222,6 +225,7 @@ TEST(TextListSourceTest, ReadOnlyListIsNotReplaced)
     setLocked(path, false);
     EXPECT_EQ(testsupport::readFile(path), bytes);
     EXPECT_TRUE(QFile::exists(home.prefsDir() + QStringLiteral("sbrtemp.txt")));
+    EXPECT_EQ(QDir(home.documentsDir()).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
 }
 
 TEST(TextListSourceTest, ListsLargerThanTheLimitAreNotRead)
