@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
@@ -145,8 +146,12 @@ TEST_F(FileReaderTest, RecognisesTheListType)
     };
     for (const auto &c : cases) {
         testsupport::messages().boxes.clear();
-        job(write(QString::fromLatin1(c.name), c.bytes));
+        const QString path = write(QString::fromLatin1(c.name), c.bytes);
+        job(path);
         EXPECT_EQ(type, c.type) << c.name;
+        // Nothing is written but the settings with line 21.
+        EXPECT_EQ(testsupport::readFile(path), c.bytes) << c.name;
+        EXPECT_EQ(QDir(home.prefsDir()).entryList(QDir::Files), QStringList{QStringLiteral("prefs.dat")}) << c.name;
         EXPECT_EQ(texts(), c.messages) << c.name;
         EXPECT_FALSE(run.has_value()) << c.name; // the dialog is cancelled, or the job ends before it
         EXPECT_EQ(currentList(), nullptr) << c.name;
