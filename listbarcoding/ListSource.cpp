@@ -11,6 +11,22 @@ int ColumnChoice::highest() const
     return std::max({address, zip5, zip4, zip, barcode, dp, oel, serialread, tracking});
 }
 
+bool ListSource::browsesColumnNames() const
+{
+    const QString type = listType();
+    return type == QLatin1String("Ascii Tab-Merge") || type == QLatin1String("Ascii Bar-Delimited") ||
+           type == QLatin1String("Ascii Merge") || type == QLatin1String("dBase");
+}
+
+QStringList ListSource::columnNames()
+{
+    if (browsesColumnNames())
+        return browseRecord(0);
+    if (listType() == QLatin1String("Excel"))
+        return browseRecord(1);
+    return {};
+}
+
 static std::unique_ptr<ListSource> &currentListSlot()
 {
     static std::unique_ptr<ListSource> list;

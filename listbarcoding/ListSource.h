@@ -54,14 +54,16 @@ public:
 
     // --- The column dialog. These never disturb a run and may be called in any order. ---
 
+    // True when the record browser has a position 0 that shows the column names: text lists with a
+    // header line ("Ascii Tab-Merge", "Ascii Bar-Delimited", "Ascii Merge") and dBase tables. A workbook
+    // shows its row 1 as record 1 instead. The default decides by listType().
+    virtual bool browsesColumnNames() const;
     // The column names as the list holds them, one per column (fieldCount texts): the header line's
     // fields of a text list with a header, a dBase table's field names without trailing blanks and NULs,
     // row 1 of a worksheet. Empty for a list that has no names ("Ascii Tab-Delimited",
     // "Ascii Comma-Delimited", "Pave"). Not upper-cased or trimmed: the column matching does that.
-    virtual QStringList columnNames() = 0;
-    // True when the record browser has a position 0 that shows the column names: text lists with a
-    // header line and dBase tables. A workbook shows its row 1 as record 1 instead.
-    virtual bool browsesColumnNames() const = 0;
+    // The default takes browseRecord(0) when browsesColumnNames(), browseRecord(1) for "Excel", else none.
+    virtual QStringList columnNames();
     // What the record browser shows at a position: 0 the column names (only when browsesColumnNames()),
     // r = 1..recordCount() record r (for a workbook row r), fieldCount texts as read, neither trimmed nor
     // upper-cased. A position the list does not have gives fieldCount empty texts. The column matching

@@ -20,23 +20,9 @@ int TextListSource::recordCount() const
     return m_file.lineCount() - (TextListFormat::hasHeaderLine(m_listType) ? 1 : 0);
 }
 
-QStringList TextListSource::columnNames()
-{
-    if (!TextListFormat::hasHeaderLine(m_listType))
-        return {};
-    return TextListFormat::parseAsciiRecord(m_fieldCount, m_file.line(0), m_listType);
-}
-
-bool TextListSource::browsesColumnNames() const
-{
-    return TextListFormat::hasHeaderLine(m_listType);
-}
-
 QStringList TextListSource::browseRecord(int position)
 {
-    if (position == 0 && !browsesColumnNames())
-        return TextListFormat::parseAsciiRecord(m_fieldCount, QString(), m_listType);
-    if (position < 0 || position > recordCount())
+    if ((position == 0 && !browsesColumnNames()) || position < 0 || position > recordCount())
         return TextListFormat::parseAsciiRecord(m_fieldCount, QString(), m_listType);
     return TextListFormat::parseAsciiRecord(m_fieldCount, m_file.line(lineOfRecord(position)), m_listType);
 }

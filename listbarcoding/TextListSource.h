@@ -24,8 +24,6 @@ public:
     int recordCount() const override;
     int fieldCount() const override { return m_fieldCount; }
 
-    QStringList columnNames() override;
-    bool browsesColumnNames() const override;
     QStringList browseRecord(int position) override;
 
     bool beginRun(const RunOptions &options, QString *error) override;
