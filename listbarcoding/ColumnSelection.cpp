@@ -168,6 +168,8 @@ void ColumnSelection::formShow(QStringList &memo, int &tag, ListSource *source)
 
 void ColumnSelection::formClose()
 {
+    if (m_source)
+        m_source->endBrowsing();
     m_source = nullptr;
     m_recordFields.clear();
 }

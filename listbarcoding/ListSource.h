@@ -69,6 +69,8 @@ public:
     // upper-cased. A position the list does not have gives fieldCount empty texts. The column matching
     // takes its three samples as browseRecord(1), (2) and (3).
     virtual QStringList browseRecord(int position) = 0;
+    // The column dialog has closed: release what browsing keeps open (a dBase table's read handle).
+    virtual void endBrowsing() {}
 
     // --- The run, in this order: beginRun, then for r = 1..recordCount readRecord(r) and
     // writeRecord(r, ...), then finishRun. ---

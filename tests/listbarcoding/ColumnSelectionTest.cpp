@@ -36,6 +36,8 @@ public:
     QStringList readRecord(int) override { return {}; }
     bool writeRecord(int, const QString &, const QString &) override { return true; }
     bool finishRun(QString *) override { return true; }
+    void endBrowsing() override { ++browsingEnded; }
+    int browsingEnded = 0;
 
 private:
     QString m_type;
@@ -324,6 +326,8 @@ TEST_F(ColumnSelectionTest, DbaseWidthChecks)
         if (!check.ok) {
             EXPECT_EQ(check.flash, c.message == barcodeShort ? Role::Barcode : Role::Tracking);
         }
+        s.selection.formClose();
+        EXPECT_EQ(table.browsingEnded, 1); // the table's read handle is released when the dialog closes
     }
 }
 
