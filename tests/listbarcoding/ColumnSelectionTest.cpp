@@ -402,6 +402,28 @@ TEST_F(ColumnSelectionTest, RecordBrowser)
     EXPECT_EQ(p.selection.currentRecordLabel(), QStringLiteral("Record 1"));
     EXPECT_FALSE(p.selection.prevEnabled());
 
+    // A workbook starts at row 1 as "Record 1" and never shows a names position.
+    FakeList book(listtypes::excel, names({"ZIP"}), {names({"ZIP"}), names({"12345"})});
+    Shown w;
+    show(w, book);
+    EXPECT_EQ(w.selection.recordFields(), names({"ZIP"}));
+    w.selection.nextRecord();
+    EXPECT_EQ(w.selection.currentRecordLabel(), QStringLiteral("Record 2"));
+    EXPECT_EQ(w.selection.recordFields(), names({"12345"}));
+    w.selection.prevRecord();
+    EXPECT_EQ(w.selection.currentRecordLabel(), QStringLiteral("Record 1"));
+    EXPECT_FALSE(w.selection.prevEnabled());
+
+    // A dBase table starts at its field names.
+    FakeList table(listtypes::dBase, names({"ZIP", "DP"}), {names({"12345", "12"})});
+    Shown d;
+    show(d, table);
+    EXPECT_EQ(d.selection.currentRecordLabel(), QStringLiteral("Column Names"));
+    EXPECT_TRUE(d.selection.nextEnabled());
+    d.selection.nextRecord();
+    EXPECT_EQ(d.selection.recordFields(), names({"12345", "12"}));
+    EXPECT_FALSE(d.selection.nextEnabled());
+
     FakeList one(listtypes::excel, names({"ZIP"}), {names({"ZIP"})});
     Shown o;
     show(o, one);
