@@ -29,9 +29,9 @@ public:
     QVector<int> fieldLengths() const { return m_table.fieldLengths(); }
     // Record r (1-based) as the column dialog shows it: every field as stored, neither trimmed nor
     // upper-cased, deleted records too; r = 0 gives the field names. Empty texts for a missing record.
-    QStringList browseRecord(int r);
+    QStringList browseRecord(int r) override;
     // Closes the handle that browsing keeps open (the column dialog calls it when it closes).
-    void endBrowsing() { m_table.closeFile(); }
+    void endBrowsing() override { m_table.closeFile(); }
     // The column dialog's width check of the output fields: "" when the barcode field holds 65
     // characters and the tracking field 20 (trackingNumbers) or 6 (serials), else the message to show.
     // *tooShortColumn receives the column that failed.

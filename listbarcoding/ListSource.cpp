@@ -1,5 +1,7 @@
 #include "listbarcoding/ListSource.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace listbarcoding {
@@ -7,6 +9,71 @@ namespace listbarcoding {
 int ColumnChoice::highest() const
 {
     return std::max({address, zip5, zip4, zip, barcode, dp, oel, serialread, tracking});
+}
+
+bool ListSource::browsesColumnNames() const
+{
+    const QString type = listType();
+    return type == QLatin1String("Ascii Tab-Merge") || type == QLatin1String("Ascii Bar-Delimited") ||
+           type == QLatin1String("Ascii Merge") || type == QLatin1String("dBase");
+}
+
+QStringList ListSource::columnNames()
+{
+    if (browsesColumnNames())
+        return browseRecord(0);
+    if (listType() == QLatin1String("Excel"))
+        return browseRecord(1);
+    return {};
+}
+
+static std::unique_ptr<ListSource> &currentListSlot()
+{
+    static std::unique_ptr<ListSource> list;
+    return list;
+}
+
+ListSource *currentList()
+{
+    return currentListSlot().get();
+}
+
+void setCurrentList(std::unique_ptr<ListSource> list)
+{
+    currentListSlot() = std::move(list);
+}
+
+std::unique_ptr<ListSource> takeCurrentList()
+{
+    return std::move(currentListSlot());
+}
+
+std::vector<int> &fieldLengths()
+{
+    static std::vector<int> lengths;
+    return lengths;
+}
+
+TextEncoding &listEncoding()
+{
+    static TextEncoding encoding = TextEncoding::Utf8;
+    return encoding;
+}
+
+static QHash<QString, ListOpener> &openers()
+{
+    static QHash<QString, ListOpener> table;
+    return table;
+}
+
+void registerListOpener(const QString &listType, ListOpener opener)
+{
+    openers().insert(listType, std::move(opener));
+}
+
+ListOpener listOpener(const QString &listType)
+{
+    return openers().value(listType);
 }
 
 } // namespace listbarcoding

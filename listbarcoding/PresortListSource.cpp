@@ -83,7 +83,7 @@ QString PresortListSource::tstPath(const QString &listPath)
     return listPath.left(listPath.size() - 3) + QStringLiteral("tst");
 }
 
-QStringList PresortListSource::browseRecord(int r) const
+QStringList PresortListSource::browseRecord(int r)
 {
     if (r < 1 || r > m_lines.size())
         return QStringList(fieldCount(), QString());

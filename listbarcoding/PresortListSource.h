@@ -39,7 +39,7 @@ public:
     // The fixed columns have no names; the column dialog is never shown for a presort file.
     QStringList fieldNames() const { return QStringList(); }
     // Record r (1-based) as its four fields; empty texts for a missing record.
-    QStringList browseRecord(int r) const;
+    QStringList browseRecord(int r) override;
 
     // Into the list: creates the temporary file (options.outputPath, normally prefsDir + "sbrtemp.txt")
     // empty. Separate file: creates options.outputPath empty. False when the file cannot be created.

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "listbarcoding/ColumnMatcher.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace listbarcoding {
+
+class ListSource;
+
+// The column identification dialog's rules without its widgets: the per-list state built when the
+// dialog is shown, the rows the settings ask for, the record browser, the user's picks with the
+// one-role-per-column rule, the checks on Finish and the hand-off through the memo lines.
+class ColumnSelection
+{
+public:
+    // Which optional parts of the dialog are shown.
+    struct Rows
+    {
+        bool oel = false;         // the OEL row with its red mark `oelRequired`
+        bool serialread = false;  // the serial-number row with `serialReadRequired`
+        bool panel3 = false;      // the output panel
+        bool barcode = false;     // the barcode row
+        bool barcodeMark = false; // the barcode row's red mark
+        bool tracking = false;    // the tracking row
+        bool addColumns = false;  // the add-columns check box
+    };
+    struct Check
+    {
+        bool ok = true;
+        Role flash = Role::Zip; // the drop-down list to flash when a check failed
+        QString message;
+    };
+
+    static constexpr int memoLines = 21;
+    // The memo the list reader fills: type, path, records, fields, "" and sixteen "-1".
+    static QStringList initialMemo(const QString &listType, const QString &path, int records, int fields);
+
+    // Everything the dialog does when shown, apart from drawing: takes the list from the memo and the
+    // source, shows the rows, proposes columns and, unattended (tag 2), checks them (tag -2 on failure).
+    void formShow(QStringList &memo, int &tag, ListSource *source);
+    void formClose();
+
+    // The record browser.
+    void nextRecord();
+    void prevRecord();
+    int position() const { return m_position; }
+    const QStringList &recordFields() const { return m_recordFields; }
+    QString currentRecordLabel() const;
+    bool prevEnabled() const { return m_prevEnabled; }
+    bool nextEnabled() const { return m_nextEnabled; }
+
+    // The user picked item `column` (-1 for none) of a role's drop-down list.
+    void pick(Role role, int column);
+    void ClearDupSelection(int roleTag, int column);
+    void fieldWarning(int roleTag, int clearedTag);
+    // A role's clear picture: clears the role when its drop-down list is enabled.
+    void clearRole(Role role);
+    void clearAll(); // Clear All Selections
+
+    void setAddColumns(bool checked, int tag);
+    bool addColumns() const { return m_addColumns; }
+
+    // Checks the choices; when valid, writes memo lines 5-20, the remembered names and line 28 and saves.
+    Check okExit(bool showMessages, QStringList &memo);
+
+    int column(Role role) const { return m_matcher.column(role); }
+    bool isActive(Role role) const { return m_matcher.isActive(role); }
+    ColumnMatcher &matcher() { return m_matcher; }
+    const Rows &rows() const { return m_rows; }
+    QString listType() const { return m_listType; }
+    int recordCount() const { return m_records; }
+    int fieldCount() const { return m_fields; }
+    QString fileTypeLabel() const { return m_fileTypeLabel; }
+    QString trackingLabel() const { return m_trackingLabel; }
+
+    static QString fileTypeText(const QString &path, const QString &listType, const QString &recordsText);
+
+private:
+    void showRow(Role role, bool show);
+    void loadPosition();
+    void clear(Role role) { m_matcher.setColumn(role, -1); }
+    bool startsAtColumnNames() const;
+
+    ColumnMatcher m_matcher;
+    ListSource *m_source = nullptr;
+    Rows m_rows;
+    QString m_listType;
+    QString m_path;
+    int m_records = 0;
+    int m_fields = 0;
+    int m_position = 1;
+    QStringList m_recordFields;
+    bool m_prevEnabled = false;
+    bool m_nextEnabled = false;
+    bool m_addColumns = false;
+    QString m_fileTypeLabel;
+    QString m_trackingLabel = QStringLiteral("USPS Tracking #s:");
+};
+
+} // namespace listbarcoding

@@ -1,0 +1,131 @@
+#include "listbarcoding/TextCodec.h"
+
+#include <QHash>
+
+namespace listbarcoding {
+namespace {
+
+// Bytes 0x80-0x9F of Windows-1252; the rest of the code page equals Latin-1.
+constexpr char16_t highControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+struct SingleByteTable
+{
+    char16_t toChar[256];
+    QHash<char16_t, unsigned char> toByte;
+    SingleByteTable()
+    {
+        for (int b = 0; b < 256; ++b) {
+            toChar[b] = (b >= 0x80 && b < 0xA0) ? highControls[b - 0x80] : char16_t(b);
+            toByte.insert(toChar[b], static_cast<unsigned char>(b));
+        }
+    }
+};
+
+const SingleByteTable &table()
+{
+    static const SingleByteTable t;
+    return t;
+}
+
+} // namespace
+
+char16_t TextCodec::singleByteChar(unsigned char byte)
+{
+    return table().toChar[byte];
+}
+
+bool TextCodec::isStrictUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t cp;
+        char32_t min;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        if (n - i <= extra)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char cc = p[i + k];
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+QString TextCodec::decodeSingleByte(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const char16_t *map = table().toChar;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(map[p[i]]);
+    return text;
+}
+
+QByteArray TextCodec::encodeSingleByte(QStringView text, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    const auto &toByte = table().toByte;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const auto it = toByte.constFind(c);
+        if (it != toByte.constEnd()) {
+            bytes[i] = static_cast<char>(it.value());
+        } else {
+            bytes[i] = '?';
+            if (ok)
+                *ok = false;
+        }
+    }
+    return bytes;
+}
+
+QString TextCodec::decode(QByteArrayView bytes, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? QString::fromUtf8(bytes) : decodeSingleByte(bytes);
+}
+
+QByteArray TextCodec::encode(QStringView text, TextEncoding encoding, bool *ok)
+{
+    if (encoding == TextEncoding::Utf8) {
+        if (ok)
+            *ok = true;
+        return text.toUtf8();
+    }
+    return encodeSingleByte(text, ok);
+}
+
+} // namespace listbarcoding

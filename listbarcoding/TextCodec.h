@@ -1,0 +1,31 @@
+#pragma once
+
+#include "listbarcoding/ListSource.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Text list bytes to characters and back: strict UTF-8, or the single-byte code page (Windows-1252
+// with the five bytes it leaves undefined mapped to the matching C1 controls, so every byte round-trips).
+namespace listbarcoding {
+
+class TextCodec
+{
+public:
+    // True when the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+    // surrogates, nothing above U+10FFFF, no truncated sequence at the end.
+    static bool isStrictUtf8(QByteArrayView bytes);
+
+    static QString decodeSingleByte(QByteArrayView bytes);
+    // Characters the code page lacks become "?" and clear *ok.
+    static QByteArray encodeSingleByte(QStringView text, bool *ok = nullptr);
+
+    static QString decode(QByteArrayView bytes, TextEncoding encoding);
+    static QByteArray encode(QStringView text, TextEncoding encoding, bool *ok = nullptr);
+
+    // The character a code-page byte stands for.
+    static char16_t singleByteChar(unsigned char byte);
+};
+
+} // namespace listbarcoding

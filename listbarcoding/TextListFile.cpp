@@ -1,0 +1,160 @@
+#include "listbarcoding/TextListFile.h"
+
+#include "listbarcoding/TextCodec.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <limits>
+
+namespace listbarcoding {
+
+static constexpr qint64 defaultMaxBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
+static qint64 s_maxBytes = defaultMaxBytes;
+
+qint64 TextListFile::maxBytes()
+{
+    return s_maxBytes;
+}
+
+void TextListFile::setMaxBytes(qint64 bytes)
+{
+    s_maxBytes = bytes > 0 ? bytes : defaultMaxBytes;
+}
+
+TextListFile::LoadStatus TextListFile::load(const QString &path)
+{
+    setBytes(QByteArray());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return LoadStatus::CannotRead;
+    const qint64 size = file.size();
+    if (size > s_maxBytes)
+        return LoadStatus::TooLarge;
+    QByteArray bytes;
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc &) {
+        return LoadStatus::TooLarge;
+    }
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(bytes.data() + got, size - got);
+        if (n <= 0)
+            return LoadStatus::CannotRead;
+        got += n;
+    }
+    setBytes(std::move(bytes));
+    return LoadStatus::Ok;
+}
+
+void TextListFile::setBytes(QByteArray bytes)
+{
+    m_bytes = std::move(bytes);
+    m_bomLength = m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    index();
+}
+
+void TextListFile::index()
+{
+    m_checkpoints.clear();
+    m_lineCount = 0;
+    m_cursorLine = -1;
+    const char *p = m_bytes.constData();
+    const qint64 n = m_bytes.size();
+    if (n == 0)
+        return;
+    m_checkpoints.push_back(0);
+    qint64 lines = 1;
+    for (qint64 i = 0; i < n; ++i) {
+        if (p[i] == '\n' || p[i] == '\r') {
+            if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
+                ++i;
+            if (i + 1 < n) {
+                if (lines % checkpointEvery == 0)
+                    m_checkpoints.push_back(i + 1);
+                ++lines;
+            }
+        }
+    }
+    m_lineCount = int(std::min<qint64>(lines, std::numeric_limits<int>::max()));
+}
+
+qint64 TextListFile::nextStart(qint64 start) const
+{
+    const char *p = m_bytes.constData();
+    const qint64 n = m_bytes.size();
+    for (qint64 i = start; i < n; ++i) {
+        if (p[i] == '\n')
+            return i + 1;
+        if (p[i] == '\r')
+            return (i + 1 < n && p[i + 1] == '\n') ? i + 2 : i + 1;
+    }
+    return n;
+}
+
+qint64 TextListFile::startOf(int i) const
+{
+    int line = (i / checkpointEvery) * checkpointEvery;
+    qint64 start = m_checkpoints[size_t(i / checkpointEvery)];
+    if (m_cursorLine >= line && m_cursorLine <= i) {
+        line = m_cursorLine;
+        start = m_cursorStart;
+    }
+    while (line < i) {
+        start = nextStart(start);
+        ++line;
+    }
+    m_cursorLine = i;
+    m_cursorStart = start;
+    return start;
+}
+
+TextEncoding TextListFile::detectEncoding() const
+{
+    return TextCodec::isStrictUtf8(m_bytes) ? TextEncoding::Utf8 : TextEncoding::SingleByte;
+}
+
+bool TextListFile::containsNul() const
+{
+    return m_bytes.contains('\0');
+}
+
+qint64 TextListFile::contentStart(int i) const
+{
+    const qint64 start = startOf(i);
+    return (i == 0 && hasByteOrderMark()) ? start + m_bomLength : start;
+}
+
+qint64 TextListFile::contentEnd(int i) const
+{
+    const qint64 start = contentStart(i);
+    qint64 end = nextStart(start);
+    const char *p = m_bytes.constData();
+    if (end > start && p[end - 1] == '\n') {
+        --end;
+        if (end > start && p[end - 1] == '\r')
+            --end;
+    } else if (end > start && p[end - 1] == '\r') {
+        --end;
+    }
+    return end;
+}
+
+QString TextListFile::line(int i) const
+{
+    if (i < 0 || i >= lineCount())
+        return QString();
+    const qint64 start = contentStart(i);
+    return TextCodec::decode(QByteArrayView(m_bytes.constData() + start, contentEnd(i) - start), m_encoding);
+}
+
+QByteArray TextListFile::lineBreak(int i) const
+{
+    if (i < 0 || i >= lineCount())
+        return QByteArray();
+    const qint64 end = contentEnd(i);
+    return m_bytes.mid(end, nextStart(end) - end);
+}
+
+} // namespace listbarcoding

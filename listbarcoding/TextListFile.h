@@ -1,0 +1,60 @@
+#pragma once
+
+#include "listbarcoding/ListSource.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace listbarcoding {
+
+// A text list's bytes, read once and kept as they are, with a sparse index of where lines start (every
+// 64th line, so the index stays small even for a list of empty lines). Lines are decoded one at a time
+// when asked for, so the list is never held twice in memory; reading lines in order costs one pass.
+// A line ends at a line feed, a carriage return, or a carriage return followed by a line feed; each
+// line's own break is kept so that the list can be written back with the same bytes.
+class TextListFile
+{
+public:
+    enum class LoadStatus { Ok, CannotRead, TooLarge };
+
+    // Lists up to this size are read (2 GiB less one byte, so that every line number fits an int);
+    // larger ones are refused before reading.
+    static qint64 maxBytes();
+    static void setMaxBytes(qint64 bytes); // tests only; 0 puts the default back
+
+    LoadStatus load(const QString &path);
+    void setBytes(QByteArray bytes); // for lists made in memory
+
+    // Strict UTF-8 when the bytes are well-formed UTF-8, else the single-byte code page.
+    TextEncoding detectEncoding() const;
+    void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
+    TextEncoding encoding() const { return m_encoding; }
+    bool containsNul() const;
+    // A UTF-8 byte-order mark at the start: kept out of line 0 and written back as found.
+    bool hasByteOrderMark() const { return m_encoding == TextEncoding::Utf8 && m_bomLength > 0; }
+
+    int lineCount() const { return m_lineCount; }
+    QString line(int i) const;         // "" when out of range
+    QByteArray lineBreak(int i) const; // the line's own break bytes ("" for a last line without one)
+    qint64 size() const { return m_bytes.size(); }
+
+private:
+    static constexpr int checkpointEvery = 64;
+    void index();
+    qint64 startOf(int i) const;
+    qint64 nextStart(qint64 start) const; // where the line after the one starting at start begins
+    qint64 contentStart(int i) const;
+    qint64 contentEnd(int i) const;
+
+    QByteArray m_bytes;
+    std::vector<qint64> m_checkpoints; // start of line 0, 64, 128, ...
+    int m_lineCount = 0;
+    mutable int m_cursorLine = -1; // the last line looked up, for reading in order
+    mutable qint64 m_cursorStart = 0;
+    int m_bomLength = 0;
+    TextEncoding m_encoding = TextEncoding::Utf8;
+};
+
+} // namespace listbarcoding

@@ -1,0 +1,234 @@
+#include "listbarcoding/TextListFormat.h"
+
+namespace listbarcoding {
+namespace {
+
+constexpr char16_t quoteO = 0x00D2; // "Ò" and "Ó" open and close a quote like the double quote
+constexpr char16_t quoteO2 = 0x00D3;
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == QChar(quoteO) || c == QChar(quoteO2);
+}
+
+bool isTabOrBar(QChar c)
+{
+    return c == u'\t' || c == u'|';
+}
+
+QString enclose(const QString &value)
+{
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+} // namespace
+
+ListFamily TextListFormat::family(const QString &listType)
+{
+    using namespace listtypes;
+    if (listType == tabDelimited || listType == tabMerge)
+        return ListFamily::Tab;
+    if (listType == barDelimited)
+        return ListFamily::Bar;
+    if (listType == commaDelimited || listType == merge)
+        return ListFamily::Comma;
+    return ListFamily::NotText;
+}
+
+bool TextListFormat::isText(const QString &listType)
+{
+    return family(listType) != ListFamily::NotText;
+}
+
+bool TextListFormat::hasHeaderLine(const QString &listType)
+{
+    return listType == listtypes::tabMerge || listType == listtypes::barDelimited || listType == listtypes::merge;
+}
+
+QString TextListFormat::classify(const QString &line0)
+{
+    const QString upper = line0.toUpper();
+    if (line0.contains(u'\t') || line0.contains(u'|')) {
+        if (!line0.contains(u'\t'))
+            return listtypes::barDelimited;
+        if (upper.contains(QLatin1String("ZIP")) || upper.contains(QLatin1String("POSTAL")))
+            return listtypes::tabMerge;
+        return listtypes::tabDelimited;
+    }
+    if (line0.contains(u',') || line0.contains(u'"') || line0.contains(QChar(quoteO)) || line0.contains(QChar(quoteO2)))
+        return upper.contains(QLatin1String("ZIP")) ? listtypes::merge : listtypes::commaDelimited;
+    if (line0.isEmpty())
+        return QString();
+    for (const QChar c : line0) {
+        if (!(c.unicode() >= u'0' && c.unicode() <= u'9') && c != u'-' && c != u' ')
+            return QString();
+    }
+    return listtypes::tabDelimited;
+}
+
+int TextListFormat::countFields(const QString &line, ListFamily family)
+{
+    int count = 1;
+    if (family == ListFamily::Comma) {
+        bool inQuote = false;
+        for (const QChar c : line) {
+            if (isQuote(c))
+                inQuote = !inQuote;
+            else if (c == u',' && !inQuote)
+                ++count;
+        }
+        return count;
+    }
+    if (family == ListFamily::NotText)
+        return 0;
+    for (const QChar c : line) {
+        if (isTabOrBar(c))
+            ++count;
+    }
+    return family == ListFamily::Bar ? count - 1 : count;
+}
+
+int TextListFormat::commonFieldCount(const QString &line0, const QString &line1, ListFamily family)
+{
+    const int a = countFields(line0, family);
+    const int b = countFields(line1, family);
+    return (a == b && a != 0) ? a : 0;
+}
+
+void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStringList &fields, const QString &listType)
+{
+    while (fields.size() < fieldCount)
+        fields.append(QString());
+    for (QString &f : fields)
+        f.clear();
+    const ListFamily fam = family(listType);
+    if (fam == ListFamily::NotText)
+        return;
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    for (int field = 0; field < fieldCount && pos < n; ++field) {
+        if (fam != ListFamily::Comma) {
+            qsizetype end = pos;
+            while (end < n && !isTabOrBar(line.at(end)))
+                ++end;
+            QString value = line.mid(pos, end - pos);
+            if (value.startsWith(u'"') && value.endsWith(u'"'))
+                value = value.size() >= 2 ? value.mid(1, value.size() - 2) : QString();
+            fields[field] = value;
+            pos = end + 1;
+            continue;
+        }
+        const QChar c = line.at(pos);
+        if (c == u',') {
+            ++pos; // an empty field
+        } else if (isQuote(c)) {
+            qsizetype end = pos + 1;
+            while (end < n && !isQuote(line.at(end)))
+                ++end;
+            fields[field] = line.mid(pos + 1, end - pos - 1);
+            pos = end + 2; // the closing quote and the comma after it
+        } else {
+            qsizetype end = pos;
+            while (end < n && line.at(end) != u',')
+                ++end;
+            fields[field] = line.mid(pos, end - pos);
+            pos = end + 1;
+        }
+    }
+}
+
+QStringList TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, const QString &listType)
+{
+    QStringList fields;
+    parseAsciiRecord(fieldCount, line, fields, listType);
+    return fields;
+}
+
+QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bool rawHasQuote)
+{
+    switch (family) {
+    case ListFamily::Bar: {
+        QString line;
+        for (const QString &f : fields)
+            line += f + QLatin1Char('|');
+        return line;
+    }
+    case ListFamily::Comma: {
+        if (!rawHasQuote)
+            return fields.join(QLatin1Char(','));
+        QStringList quoted;
+        quoted.reserve(fields.size());
+        for (const QString &f : fields)
+            quoted.append(enclose(f));
+        return quoted.join(QLatin1Char(','));
+    }
+    case ListFamily::Tab:
+    case ListFamily::NotText:
+        break;
+    }
+    return fields.join(QLatin1Char('\t'));
+}
+
+QString TextListFormat::append(const QString &line, const QString &value, ListFamily family, bool rawHasQuote)
+{
+    switch (family) {
+    case ListFamily::Bar:
+        return line + value + QLatin1Char('|');
+    case ListFamily::Comma:
+        return line + QLatin1Char(',') + (rawHasQuote ? enclose(value) : value);
+    case ListFamily::Tab:
+    case ListFamily::NotText:
+        break;
+    }
+    return line + QLatin1Char('\t') + value;
+}
+
+QString TextListFormat::outputHeader(const QString &header, ListFamily family, bool addColumns, int barcodeColumn,
+                                     int trackingColumn, bool trackingApplies, bool trackingOn)
+{
+    if (!addColumns)
+        return header;
+    QString line = header;
+    const auto addName = [&](const QString &name) {
+        // Names are appended bare, also to a quoted comma header.
+        if (family == ListFamily::Bar)
+            line += name + QLatin1Char('|');
+        else if (family == ListFamily::Comma)
+            line += QLatin1Char(',') + name;
+        else
+            line += QLatin1Char('\t') + name;
+    };
+    if (barcodeColumn < 0)
+        addName(QStringLiteral("barcode"));
+    if (trackingColumn < 0 && trackingApplies)
+        addName(trackingOn ? QStringLiteral("tracking") : QStringLiteral("serial"));
+    return line;
+}
+
+QString TextListFormat::outputRecord(const QString &raw, QStringList fields, ListFamily family, bool addColumns,
+                                     int barcodeColumn, int trackingColumn, bool trackingApplies,
+                                     const QString &barcode, const QString &tracking)
+{
+    const bool rawHasQuote = raw.contains(u'"');
+    QString line = raw;
+    if (barcodeColumn >= 0 && barcodeColumn < fields.size()) {
+        fields[barcodeColumn] = barcode;
+        line = rebuild(fields, family, rawHasQuote);
+    } else if (addColumns) {
+        line = append(raw, barcode, family, rawHasQuote);
+    }
+    if (trackingApplies) {
+        if (trackingColumn >= 0 && trackingColumn < fields.size()) {
+            fields[trackingColumn] = tracking;
+            line = rebuild(fields, family, rawHasQuote);
+            // The rebuilt line no longer holds the appended barcode.
+            if (barcodeColumn < 0 && addColumns)
+                line = append(line, barcode, family, rawHasQuote);
+        } else if (addColumns) {
+            line = append(line, tracking, family, rawHasQuote);
+        }
+    }
+    return line;
+}
+
+} // namespace listbarcoding

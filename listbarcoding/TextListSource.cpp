@@ -1,0 +1,146 @@
+#include "listbarcoding/TextListSource.h"
+
+#include "listbarcoding/TextCodec.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace listbarcoding {
+
+TextListSource::TextListSource(QString path, QString listType, TextListFile file, int fieldCount)
+    : m_path(std::move(path)), m_listType(std::move(listType)), m_file(std::move(file)), m_fieldCount(fieldCount),
+      m_family(TextListFormat::family(m_listType))
+{
+}
+
+int TextListSource::recordCount() const
+{
+    if (m_fieldCount <= 0)
+        return 0;
+    return m_file.lineCount() - (TextListFormat::hasHeaderLine(m_listType) ? 1 : 0);
+}
+
+QStringList TextListSource::browseRecord(int position)
+{
+    if ((position == 0 && !browsesColumnNames()) || position < 0 || position > recordCount())
+        return TextListFormat::parseAsciiRecord(m_fieldCount, QString(), m_listType);
+    return TextListFormat::parseAsciiRecord(m_fieldCount, m_file.line(lineOfRecord(position)), m_listType);
+}
+
+bool TextListSource::beginRun(const RunOptions &options, QString *error)
+{
+    m_options = options;
+    m_writeFailed = false;
+    m_lastRead = -1;
+    const bool header = TextListFormat::hasHeaderLine(m_listType);
+    if (!options.intoList) {
+        m_separate = std::make_unique<SeparateResultsFile>(m_family, options.trackingApplies, options.trackingOn);
+        return m_separate->open(options.outputPath, header, error);
+    }
+    m_temp.setFileName(options.outputPath);
+    if (!m_temp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = QStringLiteral("Tarnwick could not create this output file.");
+        return false;
+    }
+    if (m_file.hasByteOrderMark() && m_temp.write("\xEF\xBB\xBF", 3) != 3)
+        m_writeFailed = true;
+    if (header) {
+        const QString line =
+            TextListFormat::outputHeader(m_file.line(0), m_family, options.addColumns, options.columns.barcode,
+                                         options.columns.tracking, options.trackingApplies, options.trackingOn);
+        writeOutputLine(line, 0);
+    }
+    return !m_writeFailed;
+}
+
+QStringList TextListSource::readRecord(int r)
+{
+    const int line = lineOfRecord(r);
+    m_lastRead = r;
+    m_lastRaw = m_file.line(line);
+    m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, m_lastRaw, m_listType);
+    return m_lastFields;
+}
+
+bool TextListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
+{
+    if (m_lastRead != r)
+        readRecord(r);
+    if (!m_options.intoList)
+        return m_separate && m_separate->writeRecord(barcode, tracking, m_lastRaw.contains(u'"'));
+    const QString line =
+        TextListFormat::outputRecord(m_lastRaw, m_lastFields, m_family, m_options.addColumns, m_options.columns.barcode,
+                                     m_options.columns.tracking, m_options.trackingApplies, barcode, tracking);
+    return writeOutputLine(line, lineOfRecord(r));
+}
+
+bool TextListSource::writeOutputLine(const QString &line, int sourceLine)
+{
+    // Each line keeps the break it had in the list, so unchanged lines come back byte for byte.
+    const QByteArray bytes = TextCodec::encode(line, m_file.encoding()) + m_file.lineBreak(sourceLine);
+    if (m_temp.write(bytes) != bytes.size())
+        m_writeFailed = true;
+    return !m_writeFailed;
+}
+
+bool TextListSource::finishRun(QString *error)
+{
+    if (!m_options.intoList) {
+        const bool ok = m_separate ? m_separate->close(error) : true;
+        m_separate.reset();
+        return ok;
+    }
+    if (!m_temp.flush())
+        m_writeFailed = true;
+    m_temp.close();
+    if (m_writeFailed || m_temp.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Tarnwick could not write the barcodes to the temporary file ") +
+                     m_temp.fileName() + QStringLiteral(". Your list ") + m_path +
+                     QStringLiteral(" has not been changed. The disk may be full.");
+        return false;
+    }
+    return replaceList(m_path, m_temp.fileName(), error);
+}
+
+bool TextListSource::replaceList(const QString &listPath, const QString &tempPath, QString *error)
+{
+    const auto fail = [&]() {
+        if (error)
+            *error = QStringLiteral("Tarnwick could not replace your list ") + listPath +
+                     QStringLiteral(" with the barcoded copy ") + tempPath +
+                     QStringLiteral(". Your list has not been changed, and the barcoded copy stays in ") + tempPath +
+                     QStringLiteral(". The list's folder may be locked or read-only, or the disk may be full.");
+        return false;
+    };
+    QFile source(tempPath);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail();
+    // A list marked read-only is not replaced, although its folder would allow the rename.
+    if (QFileInfo::exists(listPath) && !QFileInfo(listPath).isWritable())
+        return fail();
+    // Written beside the list and renamed over it only when complete.
+    QSaveFile target(listPath);
+    if (!target.open(QIODevice::WriteOnly))
+        return fail();
+    QByteArray chunk;
+    while (!source.atEnd()) {
+        chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+            target.cancelWriting();
+            return fail();
+        }
+        if (target.write(chunk) != chunk.size()) {
+            target.cancelWriting();
+            return fail();
+        }
+    }
+    if (!target.commit())
+        return fail();
+    source.close();
+    QFile::remove(tempPath);
+    return true;
+}
+
+} // namespace listbarcoding

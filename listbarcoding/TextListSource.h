@@ -1,0 +1,59 @@
+#pragma once
+
+#include "listbarcoding/ListSource.h"
+#include "listbarcoding/SeparateResultsFile.h"
+#include "listbarcoding/TextListFile.h"
+#include "listbarcoding/TextListFormat.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace listbarcoding {
+
+// A comma, tab or bar separated list. Written back through the temporary file, which then replaces the
+// list in one step: at every moment either the old or the new complete list is on disk.
+class TextListSource final : public ListSource
+{
+public:
+    // file: the loaded list with its encoding set; fieldCount: AsciiFldCtr's count.
+    TextListSource(QString path, QString listType, TextListFile file, int fieldCount);
+
+    QString listType() const override { return m_listType; }
+    QString path() const override { return m_path; }
+    int recordCount() const override;
+    int fieldCount() const override { return m_fieldCount; }
+
+    QStringList browseRecord(int position) override;
+
+    bool beginRun(const RunOptions &options, QString *error) override;
+    QStringList readRecord(int r) override;
+    bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
+    bool finishRun(QString *error) override;
+
+    const TextListFile &file() const { return m_file; }
+
+    // Puts the finished temporary file in place of the list: the new list is written beside the old one
+    // and renamed over it. On failure the list and the temporary file stay as they are.
+    static bool replaceList(const QString &listPath, const QString &tempPath, QString *error);
+
+private:
+    int lineOfRecord(int r) const { return TextListFormat::hasHeaderLine(m_listType) ? r : r - 1; }
+    bool writeOutputLine(const QString &line, int sourceLine);
+
+    QString m_path;
+    QString m_listType;
+    TextListFile m_file;
+    int m_fieldCount;
+    ListFamily m_family;
+
+    RunOptions m_options;
+    QFile m_temp;
+    std::unique_ptr<SeparateResultsFile> m_separate;
+    bool m_writeFailed = false;
+    int m_lastRead = -1;
+    QString m_lastRaw;
+    QStringList m_lastFields;
+};
+
+} // namespace listbarcoding

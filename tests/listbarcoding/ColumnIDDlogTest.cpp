@@ -1,0 +1,186 @@
+#include "listbarcoding/ColumnIDDlog.h"
+#include "ListTestHelpers.h"
+#include "engine/AppGlobals.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace listbarcoding;
+
+namespace {
+
+testsupport::InstantPacer &pacer()
+{
+    return dynamic_cast<testsupport::InstantPacer &>(platform::pacer());
+}
+
+class ColumnIDDlogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        listtests::freshPrefs();
+        testsupport::messages().boxes.clear();
+        engine::mainCaption = QStringLiteral("Tarnwick Version 4.1.2 - Updated June 2018");
+    }
+    void TearDown() override { setCurrentList(nullptr); }
+
+    // Shows the dialog for a list the way the list reader does, without waiting for the user.
+    void open(const QByteArray &bytes, const QString &type)
+    {
+        auto list = listtests::textList(bytes, type, QStringLiteral("/lists/spring.txt"));
+        dialog.setMemoLines(ColumnSelection::initialMemo(type, list->path(), list->recordCount(), list->fieldCount()));
+        setCurrentList(std::move(list));
+        dialog.setTag(1);
+        dialog.show();
+    }
+    template <typename W> W *child(const char *name)
+    {
+        W *w = dialog.findChild<W *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void userPicks(const char *combo, int index)
+    {
+        QComboBox *c = child<QComboBox>(combo);
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+    }
+
+    testsupport::TempHome home;
+    TColumnIDDlog dialog;
+};
+
+const QByteArray list("NAME\tZIP\tDP\tBARCODE\nAnn\t12345\t12\t\nBob\t23456\t13\t\n");
+
+} // namespace
+
+TEST_F(ColumnIDDlogTest, ShowsTheListAndTheProposals)
+{
+    open(list, listtypes::tabMerge);
+    EXPECT_EQ(dialog.tag(), 0);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tarnwick Version 4.1.2 - Updated June 2018 - Column Selection"));
+    EXPECT_EQ(child<QLabel>("fileTypeLabel")->text(),
+              QStringLiteral("You opened: spring.txt. It's a tab-separated file, with 2 records."));
+    EXPECT_EQ(child<QLabel>("CurrentRecordLabel")->text(), QStringLiteral("Column Names"));
+    EXPECT_EQ(child<QLabel>("Heading")->text(), QStringLiteral("Column (Field) Selection Screen"));
+    EXPECT_EQ(child<QLabel>("dpIntroLabel")->text(),
+              QStringLiteral("\"Delivery point\" codes are extra 2 or 3 digit codes you get by CASS certifying your "
+                             "mailing list. "));
+    EXPECT_FALSE(child<QPushButton>("prevRecordbtn")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("nextRecordBtn")->isEnabled());
+    EXPECT_FALSE(child<QPlainTextEdit>("Memo1")->isVisible());
+
+    QComboBox *zip = child<QComboBox>("zip");
+    ASSERT_EQ(zip->count(), 4);
+    EXPECT_EQ(zip->itemText(1), QStringLiteral("ZIP"));
+    EXPECT_EQ(zip->currentIndex(), 1);
+    EXPECT_EQ(zip->maxVisibleItems(), 20);
+    EXPECT_EQ(zip->property("Tag").toInt(), 1);
+    EXPECT_EQ(child<QComboBox>("dp")->currentIndex(), 2);
+    EXPECT_EQ(child<QComboBox>("barcode")->currentIndex(), 3);
+    EXPECT_EQ(child<QComboBox>("zip5")->currentIndex(), -1);
+    EXPECT_FALSE(child<QComboBox>("oel")->isVisible());
+    EXPECT_FALSE(child<QComboBox>("oel")->isEnabled());
+    EXPECT_FALSE(child<QComboBox>("serialread")->isVisible());
+    EXPECT_TRUE(child<QWidget>("Panel3")->isVisible());
+    EXPECT_EQ(child<QLabel>("trackingLabel")->text(), QStringLiteral("Barcode Serial #s:"));
+    for (const char *name : {"zipClear", "zip5Clear", "zip4Clear", "dpClear", "addressClear", "serialReadClear",
+                             "oelClear", "barcodeClear", "trackingClear"})
+        EXPECT_EQ(child<QToolButton>(name)->size(), QSize(19, 13)) << name;
+
+    child<QPushButton>("nextRecordBtn")->click();
+    EXPECT_EQ(child<QLabel>("CurrentRecordLabel")->text(), QStringLiteral("Record 1"));
+    EXPECT_EQ(zip->itemText(1), QStringLiteral("12345"));
+    EXPECT_EQ(zip->currentIndex(), 1);
+    EXPECT_TRUE(child<QPushButton>("prevRecordbtn")->isEnabled());
+    dialog.close();
+}
+
+TEST_F(ColumnIDDlogTest, UserPicksClearsAndTheAddColumnsBox)
+{
+    open(list, listtypes::tabMerge);
+    userPicks("barcode", 1);
+    EXPECT_EQ(child<QComboBox>("zip")->currentIndex(), -1);
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_TRUE(testsupport::messages().boxes[0].text.startsWith(
+        QStringLiteral("Be careful. You may have just told Tarnwick to put barcode information into your zip code "
+                       "column.")));
+
+    child<QComboBox>("dp")->setCurrentIndex(0); // a change the dialog did not get from the user counts for nothing
+    EXPECT_EQ(dialog.selection().column(Role::Dp), 2);
+
+    child<QToolButton>("dpClear")->click();
+    EXPECT_EQ(child<QComboBox>("dp")->currentIndex(), -1);
+    EXPECT_EQ(dialog.selection().column(Role::Dp), -1);
+
+    QLabel *mark = child<QLabel>("barcodeRequired");
+    QCheckBox *add = child<QCheckBox>("addColumns");
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_FALSE(add->isChecked());
+    EXPECT_TRUE(mark->isVisible());
+    add->setChecked(true);
+    EXPECT_FALSE(mark->isVisible());
+
+    child<QPushButton>("ClearBtn")->click();
+    EXPECT_EQ(child<QComboBox>("barcode")->currentIndex(), -1);
+    dialog.close();
+}
+
+TEST_F(ColumnIDDlogTest, FinishFlashesOnAFailedCheckAndAcceptsValidChoices)
+{
+    open(list, listtypes::tabMerge);
+    child<QToolButton>("zipClear")->click();
+    const int paused = pacer().pausedMs;
+    child<QPushButton>("okBtn")->click();
+    EXPECT_EQ(pacer().pausedMs - paused, 1200); // three rounds of off and on, 200 ms each
+    EXPECT_TRUE(child<QComboBox>("zip")->isEnabled());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.tag(), 0);
+    EXPECT_EQ(dialog.memoLines().at(5), QStringLiteral("-1"));
+
+    userPicks("zip", 1);
+    child<QPushButton>("okBtn")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.tag(), 1000);
+    EXPECT_EQ(dialog.result(), 1);
+    const QStringList memo = dialog.memoLines();
+    ASSERT_EQ(memo.size(), 21);
+    EXPECT_EQ(memo.at(5), QStringLiteral("1"));
+    EXPECT_EQ(memo.at(12), QStringLiteral("2"));
+    EXPECT_EQ(memo.at(19), QStringLiteral("3"));
+    EXPECT_EQ(engine::prefs->line(28), QStringLiteral("f"));
+}
+
+TEST_F(ColumnIDDlogTest, CancelAndHelp)
+{
+    testsupport::RecordingUrlOpener opener;
+    platform::setUrlOpener(&opener);
+    open(list, listtypes::tabMerge);
+    child<QPushButton>("HelpBtn")->click();
+    EXPECT_EQ(opener.opened, QStringList{engine::helpDir + QStringLiteral("fields.html")});
+    child<QPushButton>("CancelBtn")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 2);
+    EXPECT_EQ(dialog.tag(), 0);
+    EXPECT_EQ(dialog.memoLines().at(5), QStringLiteral("-1"));
+    platform::setUrlOpener(nullptr);
+}
+
+TEST_F(ColumnIDDlogTest, SeparateFileHidesTheOutputPanel)
+{
+    engine::prefs->setLine(engine::prefSaveMode, QStringLiteral("1"));
+    engine::prefs->setLine(engine::prefOels, QStringLiteral("t"));
+    open(list, listtypes::tabMerge);
+    EXPECT_FALSE(child<QWidget>("Panel3")->isVisible());
+    EXPECT_TRUE(child<QComboBox>("oel")->isVisible());
+    EXPECT_TRUE(child<QLabel>("oelRequired")->isVisible());
+    dialog.close();
+}

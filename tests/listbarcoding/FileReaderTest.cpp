@@ -1,0 +1,326 @@
+#include "listbarcoding/FileReader.h"
+#include "ListTestHelpers.h"
+#include "listbarcoding/ColumnIDDlog.h"
+#include "listbarcoding/ProductInfo.h"
+#include "support/TestSupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace listbarcoding;
+using platform::MessageKind;
+
+namespace {
+
+const QString nonText = QStringLiteral("It looks like this file contains some unusual non-text characters. Please open "
+                                       "your file in TextEdit or WordPad, delete any non-text characters, save and "
+                                       "try again.");
+const QString blankLines = QStringLiteral("It looks like there are one or more blank lines at the beginning of the "
+                                          "file you are trying to sort.  Please remove any blank lines and try again.");
+const QString unknownFormat =
+    QStringLiteral("Tarnwick cannot figure out the format of the of the file you are trying "
+                   "to sort.  Please make sure it is a type that Tarnwick can read, or send a "
+                   "copy of the file to support@velloran.com for help.");
+const QString differentCounts = QStringLiteral("Tarnwick cannot read this kind of file. See the Help file for "
+                                               "instructions on exporting your mailing list to an ascii file.");
+QString inUse(const QString &name)
+{
+    return QStringLiteral("Tarnwick could not read ") + name +
+           QStringLiteral(". The file may be in use by another application.");
+}
+QString cannotOpen(const QString &name)
+{
+    return QStringLiteral("Tarnwick could not read ") + name +
+           QStringLiteral(". If the file is already open in another application, try closing it. Also, make sure it "
+                          "does not require a password to open. ");
+}
+
+// The column dialog as a user drives it: exec() shows it, makes the scripted picks and presses a button.
+class ScriptedDialog final : public TColumnIDDlog
+{
+public:
+    int exec() override
+    {
+        ++execs;
+        setModal(false);
+        show();
+        tagWhenShown = tag();
+        for (const auto &[role, column] : picks)
+            selection().pick(role, column);
+        findChild<QPushButton *>(accept ? QStringLiteral("okBtn") : QStringLiteral("CancelBtn"))->click();
+        if (isVisible()) // a failed check leaves the dialog open; the user then cancels
+            findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+        return result();
+    }
+    bool accept = false;
+    std::vector<std::pair<Role, int>> picks;
+    int execs = 0;
+    int tagWhenShown = -99;
+};
+
+class FileReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        listtests::freshPrefs();
+        engine::prefs->setLine(engine::prefAddColumns, QStringLiteral("t"));
+        testsupport::messages().boxes.clear();
+        chooser().answers.clear();
+        chooser().openRequests.clear();
+    }
+    void TearDown() override
+    {
+        registerListOpener(listtypes::pave, nullptr);
+        TextListFile::setMaxBytes(0);
+    }
+    static testsupport::ScriptedChooser &chooser()
+    {
+        return dynamic_cast<testsupport::ScriptedChooser &>(platform::fileChooser());
+    }
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = home.documentsDir() + name;
+        testsupport::writeFile(path, bytes);
+        return path;
+    }
+    // Runs one list job on the chosen path.
+    void job(const QString &path, const QString &secondArgument = QString())
+    {
+        chooser().answers.push_back(path);
+        FileReader reader(nullptr, &dialog, [this](const RunArguments &a) {
+            run = a;
+            listAtRun = currentList() ? currentList()->listType() : QString();
+        });
+        reader.setOsVersion(QStringLiteral("14.2"));
+        reader.setSecondArgument(secondArgument);
+        reader.fileReader();
+        type = reader.listType();
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &box : testsupport::messages().boxes)
+            t << box.text;
+        return t;
+    }
+
+    testsupport::TempHome home;
+    ScriptedDialog dialog;
+    std::optional<RunArguments> run;
+    QString listAtRun;
+    QString type;
+};
+
+} // namespace
+
+TEST_F(FileReaderTest, RecognisesTheListType)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString type;
+        QStringList messages;
+    } cases[] = {
+        {"list.SET.txt", "12345\t6789\n23456\t1234\n", listtypes::tabDelimited, {}},
+        {"zips.txt", "12345\n54321\n", listtypes::tabDelimited, {}},
+        {"names.csv", "Name,Address,Zip\nAnn,1 Main,12345\n", listtypes::merge, {}},
+        {"postal.csv", "Name,Address,Postal\nAnn,1 Main,12345\n", listtypes::commaDelimited, {}},
+        {"tabs.txt", "Name\tPostal\nAnn\t12345\n", listtypes::tabMerge, {}},
+        {"bars.txt", "Name|Address|City|\nAnn|1 Main|Town|\n", listtypes::barDelimited, {}},
+        {"semi.txt", "Name;Address;Zip\nAnn;1 Main;12345\n", QString(), {unknownFormat}},
+        {"empty.txt", "", QString(), {nonText}},
+        {"blank.txt", "\nName,Zip\n", QString(), {blankLines, unknownFormat}},
+        {"binary.txt", QByteArray("PK\x03\x04\x00\x00,\t|", 10), QString(), {nonText}},
+        {"header.csv", "Name,Zip\n", listtypes::merge, {inUse(QStringLiteral("header.csv"))}},
+        {"uneven.txt", "a\tb\tc\n1\t2\n", listtypes::tabDelimited, {differentCounts}},
+        {"access.MDB", "anything", listtypes::access, {}},
+        {"access.accdb", "anything", listtypes::access2007, {}},
+    };
+    for (const auto &c : cases) {
+        testsupport::messages().boxes.clear();
+        const QString path = write(QString::fromLatin1(c.name), c.bytes);
+        job(path);
+        EXPECT_EQ(type, c.type) << c.name;
+        // Nothing is written but the settings with line 21.
+        EXPECT_EQ(testsupport::readFile(path), c.bytes) << c.name;
+        EXPECT_EQ(QDir(home.prefsDir()).entryList(QDir::Files), QStringList{QStringLiteral("prefs.dat")}) << c.name;
+        EXPECT_EQ(texts(), c.messages) << c.name;
+        EXPECT_FALSE(run.has_value()) << c.name; // the dialog is cancelled, or the job ends before it
+        EXPECT_EQ(currentList(), nullptr) << c.name;
+    }
+}
+
+TEST_F(FileReaderTest, ExcelBinaryIsRefusedAndUnknownFormatsEndQuietly)
+{
+    job(write(QStringLiteral("book.xlsb"), "x"));
+    EXPECT_EQ(type, listtypes::excelBinary);
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("Sorry, the file you have selected is a special kind of Excel file called an "
+                                         "Excel Binary file.\n\nTarnwick cannot read Excel Binary files.\n\nPlease use "
+                                         "Excel to open your file, then save it as an Excel workbook (.xlsx) file. "
+                                         "Tarnwick will then be able to read and process the .xlsx file without any "
+                                         "problems.")});
+    EXPECT_EQ(dialog.execs, 0);
+}
+
+TEST_F(FileReaderTest, FilesThatCannotBeReadLeaveOnlyLine21)
+{
+    const QString gone = home.documentsDir() + QStringLiteral("gone.txt");
+    QFile::remove(engine::prefsFilePath());
+    job(gone);
+    EXPECT_EQ(texts(), QStringList{cannotOpen(QStringLiteral("gone.txt"))});
+    EXPECT_TRUE(type.isEmpty());
+    engine::SettingsStore saved;
+    ASSERT_TRUE(saved.load(engine::prefsFilePath()));
+    EXPECT_EQ(saved.line(engine::prefListFile), gone);
+
+    testsupport::messages().boxes.clear();
+    TextListFile::setMaxBytes(10);
+    job(write(QStringLiteral("big.txt"), "Name\tZip\nAnn\t12345\n"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Tarnwick cannot read big.txt because it is larger than 2 GB. Please "
+                                                  "split the list into smaller files and try again.")});
+    EXPECT_FALSE(run.has_value());
+}
+
+TEST_F(FileReaderTest, OpenDialogAndLine21)
+{
+    const QString path = write(QStringLiteral("zips.txt"), "12345\n54321\n");
+    engine::prefs->setLine(engine::prefListFile, path);
+    QFile::remove(engine::prefsFilePath());
+    job(path);
+    ASSERT_EQ(chooser().openRequests.size(), 1u);
+    EXPECT_EQ(chooser().openRequests[0].title, QStringLiteral("Find the file that holds your mailing list:"));
+    EXPECT_EQ(chooser().openRequests[0].initialFolder + QStringLiteral("/"), home.documentsDir());
+    EXPECT_FALSE(QFile::exists(engine::prefsFilePath())); // the same list as last time: nothing saved
+
+    chooser().answers.push_back(path);
+    FileReader old(nullptr, &dialog, nullptr);
+    old.setOsVersion(QStringLiteral("10.13.6"));
+    old.fileReader();
+    ASSERT_EQ(chooser().openRequests.size(), 2u);
+    EXPECT_TRUE(chooser().openRequests[1].title.isEmpty());
+    EXPECT_TRUE(chooser().openRequests[1].initialFolder.isEmpty());
+
+    const int execsBefore = dialog.execs;
+    job(QString()); // cancelled
+    EXPECT_EQ(dialog.execs, execsBefore);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+TEST_F(FileReaderTest, InteractiveAcceptanceHandsTheColumnsToTheRun)
+{
+    const QString path = write(QStringLiteral("names.csv"), "Name,Address,Zip,Dp\nAnn,1 Main,12345-6789,12\n"
+                                                            "Bob,2 Oak,23456-1234,13\n");
+    dialog.accept = true;
+    job(path);
+    EXPECT_EQ(dialog.tagWhenShown, 0);
+    EXPECT_EQ(dialog.tag(), 1000);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->path, path);
+    EXPECT_EQ(run->records, 2);
+    EXPECT_EQ(run->fields, 4);
+    EXPECT_EQ(run->zip, 2);
+    EXPECT_EQ(run->dp, 3);
+    EXPECT_EQ(run->address, -1);
+    EXPECT_EQ(run->barcode, -1);
+    EXPECT_EQ(listAtRun, listtypes::merge);
+    EXPECT_EQ(currentList(), nullptr); // released when the job ends
+    EXPECT_EQ(listEncoding(), TextEncoding::Utf8);
+
+    run.reset();
+    dialog.accept = false;
+    job(path);
+    EXPECT_EQ(dialog.tag(), 0);
+    EXPECT_FALSE(run.has_value());
+}
+
+TEST_F(FileReaderTest, InvalidUtf8FallsBackToTheCodePage)
+{
+    dialog.accept = true;
+    job(write(QStringLiteral("latin.txt"), "Name\tZip\tDP\nJos\xE9\t12345\t12\n"));
+    EXPECT_EQ(listEncoding(), TextEncoding::SingleByte);
+    EXPECT_EQ(type, listtypes::tabMerge);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->zip, 1);
+}
+
+TEST_F(FileReaderTest, UnattendedRunAcceptsGoodNamesWithoutShowingAnything)
+{
+    job(write(QStringLiteral("names.csv"), "Name,Zip,DP\nAnn,12345,12\n"), QStringLiteral("nostop"));
+    EXPECT_EQ(dialog.execs, 0);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.tag(), 2);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->zip, 1);
+    EXPECT_EQ(run->dp, 2);
+    EXPECT_EQ(engine::prefs->line(engine::prefZipColumn), QStringLiteral("ZIP"));
+}
+
+TEST_F(FileReaderTest, UnattendedRunThatFailsAsksTheUser)
+{
+    const QString info =
+        QStringLiteral("It looks like the name(s) of one or more of the columns in your mailing list file may have "
+                       "changed. Tarnwick needs your help figuring out which columns to use. You can do this after "
+                       "you click OK on this message.\n\nThis is unusual when Tarnwick is running as part of another "
+                       "application, so you should check with your IT person about why this is happening.");
+    dialog.accept = true;
+    dialog.picks = {{Role::Zip, 1}, {Role::Dp, 2}};
+    dialog.resize(975, 500);
+    job(write(QStringLiteral("plain.csv"), "Ann,12345,12\nBob,23456,13\n"), QStringLiteral("NOSTOP"));
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, MessageKind::Information);
+    EXPECT_EQ(testsupport::messages().boxes[0].text, info);
+    EXPECT_EQ(dialog.execs, 1);
+    EXPECT_EQ(dialog.tagWhenShown, 0);
+    EXPECT_EQ(dialog.size(), QSize(975, 500));
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->zip, 1);
+    EXPECT_EQ(run->dp, 2);
+}
+
+TEST_F(FileReaderTest, PresortFilesSkipTheDialog)
+{
+    // A lower-case extension counts; the format itself plugs in through its opener.
+    job(write(QStringLiteral("mail.set"), "x\n"));
+    EXPECT_EQ(type, listtypes::pave);
+    EXPECT_EQ(texts(), QStringList{inUse(QStringLiteral("mail.set"))}); // no opener registered here
+    testsupport::messages().boxes.clear();
+
+    class Presort final : public ListSource
+    {
+    public:
+        QString listType() const override { return listtypes::pave; }
+        QString path() const override { return QString(); }
+        int recordCount() const override { return 3; }
+        int fieldCount() const override { return 4; }
+        QStringList columnNames() override { return {}; }
+        bool browsesColumnNames() const override { return false; }
+        QStringList browseRecord(int) override { return {}; }
+        bool beginRun(const RunOptions &, QString *) override { return true; }
+        QStringList readRecord(int) override { return {}; }
+        bool writeRecord(int, const QString &, const QString &) override { return true; }
+        bool finishRun(QString *) override { return true; }
+    };
+    registerListOpener(listtypes::pave, [](const QString &) { return std::make_unique<Presort>(); });
+    job(write(QStringLiteral("mail.SET"), "x\n"));
+    EXPECT_EQ(dialog.execs, 0);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->records, 3);
+    EXPECT_EQ(run->fields, 4);
+    EXPECT_EQ(run->zip5, 1);
+    EXPECT_EQ(run->zip4, 2);
+    EXPECT_EQ(run->dp, 3);
+    EXPECT_EQ(run->zip, -1);
+    EXPECT_EQ(run->address, -1);
+    EXPECT_EQ(listAtRun, listtypes::pave);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}

@@ -1,0 +1,244 @@
+#include "listbarcoding/TextListSource.h"
+#include "engine/AppGlobals.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+using namespace listbarcoding;
+
+namespace {
+
+const QString B = QStringLiteral("ADFT");
+const QString T = QStringLiteral("00700901234567000001");
+
+TextListSource openList(const QString &path, const QString &type, int fields)
+{
+    TextListFile file;
+    EXPECT_EQ(file.load(path), TextListFile::LoadStatus::Ok);
+    file.setEncoding(file.detectEncoding());
+    return TextListSource(path, type, std::move(file), fields);
+}
+
+// Runs every record through the list as the run does, with results into the list.
+bool runInto(TextListSource &list, const RunOptions &options, QString *error)
+{
+    if (!list.beginRun(options, error))
+        return false;
+    for (int r = 1; r <= list.recordCount(); ++r) {
+        list.readRecord(r);
+        list.writeRecord(r, B, T);
+    }
+    return list.finishRun(error);
+}
+
+RunOptions intoList(const testsupport::TempHome &home)
+{
+    RunOptions options;
+    options.intoList = true;
+    options.outputPath = home.prefsDir() + QStringLiteral("sbrtemp.txt");
+    return options;
+}
+
+// Makes a file or folder unchangeable for the test: permission bits for ordinary users, the immutable
+// attribute for root (whom permission bits do not stop). False when neither is possible here.
+bool setLocked(const QString &path, bool locked)
+{
+#ifdef __linux__
+    if (geteuid() == 0) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = locked ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+#endif
+    const bool folder = QFileInfo(path).isDir();
+    QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | (folder ? QFileDevice::ExeOwner : QFileDevice::Permissions());
+    if (!locked)
+        permissions |= QFileDevice::WriteOwner;
+    return QFile::setPermissions(path, permissions) && (!locked || !QFileInfo(path).isWritable());
+}
+
+} // namespace
+
+TEST(TextListSourceTest, LinesEndAtLineFeedCarriageReturnOrBoth)
+{
+    TextListFile file;
+    file.setBytes(QByteArray("a\r\nb\rc\n\nd"));
+    ASSERT_EQ(file.lineCount(), 5);
+    EXPECT_EQ(file.line(0), QStringLiteral("a"));
+    EXPECT_EQ(file.line(1), QStringLiteral("b"));
+    EXPECT_EQ(file.line(2), QStringLiteral("c"));
+    EXPECT_EQ(file.line(3), QString());
+    EXPECT_EQ(file.line(4), QStringLiteral("d"));
+    EXPECT_EQ(file.lineBreak(0), QByteArray("\r\n"));
+    EXPECT_EQ(file.lineBreak(1), QByteArray("\r"));
+    EXPECT_EQ(file.lineBreak(4), QByteArray());
+    file.setBytes(QByteArray("a\n"));
+    EXPECT_EQ(file.lineCount(), 1);
+
+    // Beyond the sparse index, in order, backwards and after a jump.
+    QByteArray many;
+    for (int i = 0; i < 300; ++i)
+        many += QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    file.setBytes(many);
+    ASSERT_EQ(file.lineCount(), 300);
+    for (int i : {0, 1, 63, 64, 65, 200, 199, 7, 299, 128, 129})
+        EXPECT_EQ(file.line(i), QString::number(i)) << i;
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(file.lineBreak(i), QByteArray(i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r")) << i;
+    file.setBytes(QByteArray());
+    EXPECT_EQ(file.lineCount(), 0);
+}
+
+TEST(TextListSourceTest, UnchangedColumnsComeBackByteForByteInTheirEncodingBreaksAndMark)
+{
+    testsupport::TempHome home;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QByteArray expected;
+        TextEncoding encoding;
+    } cases[] = {
+        {"utf8 with mark, mixed breaks",
+         QByteArray("\xEF\xBB\xBFName\tZip\r\nJos\xC3\xA9\t12345\nAnn\xE2\x82\xAC\t23456\r"),
+         QByteArray("\xEF\xBB\xBFName\tZip\tbarcode\ttracking\r\nJos\xC3\xA9\t12345\tADFT\t00700901234567000001\n"
+                    "Ann\xE2\x82\xAC\t23456\tADFT\t00700901234567000001\r"),
+         TextEncoding::Utf8},
+        {"code page, no break after the last line", QByteArray("Name\tZip\r\nJos\xE9 \x80\x81\t12345\r\n\t"),
+         QByteArray("Name\tZip\tbarcode\ttracking\r\nJos\xE9 \x80\x81\t12345\tADFT\t00700901234567000001\r\n"
+                    "\t\tADFT\t00700901234567000001"),
+         TextEncoding::SingleByte},
+    };
+    for (const auto &c : cases) {
+        const QString path = home.documentsDir() + QStringLiteral("list.txt");
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QFile::setPermissions(path, permissions);
+        TextListSource list = openList(path, listtypes::tabMerge, 2);
+        EXPECT_EQ(list.file().encoding(), c.encoding) << c.name;
+        EXPECT_EQ(list.recordCount(), 2) << c.name;
+        RunOptions options = intoList(home);
+        options.addColumns = true;
+        options.trackingOn = true;
+        QString error;
+        ASSERT_TRUE(runInto(list, options, &error)) << qPrintable(error);
+        EXPECT_EQ(testsupport::readFile(path), c.expected) << c.name;
+        EXPECT_FALSE(QFile::exists(options.outputPath)) << c.name;
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions) << c.name; // the replaced list keeps its rights
+    }
+}
+
+TEST(TextListSourceTest, ColumnNamesAndBrowserPositions)
+{
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("list.csv");
+    testsupport::writeFile(path, "Name,\"Zip\"\nAnn,12345\nBob,23456\n");
+    TextListSource merge = openList(path, listtypes::merge, 2);
+    EXPECT_TRUE(merge.browsesColumnNames());
+    EXPECT_EQ(merge.columnNames(), (QStringList{QStringLiteral("Name"), QStringLiteral("Zip")}));
+    EXPECT_EQ(merge.browseRecord(0), merge.columnNames());
+    EXPECT_EQ(merge.browseRecord(2), (QStringList{QStringLiteral("Bob"), QStringLiteral("23456")}));
+    EXPECT_EQ(merge.browseRecord(3), (QStringList{QString(), QString()}));
+
+    TextListSource plain = openList(path, listtypes::commaDelimited, 2);
+    EXPECT_FALSE(plain.browsesColumnNames());
+    EXPECT_TRUE(plain.columnNames().isEmpty());
+    EXPECT_EQ(plain.recordCount(), 3);
+    EXPECT_EQ(plain.browseRecord(1), (QStringList{QStringLiteral("Name"), QStringLiteral("Zip")}));
+}
+
+TEST(TextListSourceTest, SeparateFileLeavesTheListAlone)
+{
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("list.txt");
+    const QByteArray bytes("Name|Zip|\nAnn|12345|\n");
+    testsupport::writeFile(path, bytes);
+    TextListSource list = openList(path, listtypes::barDelimited, 2);
+    RunOptions options;
+    options.intoList = false;
+    options.trackingOn = false;
+    options.outputPath = home.documentsDir() + QStringLiteral("Barcode.txt");
+    QString error;
+    ASSERT_TRUE(runInto(list, options, &error));
+    EXPECT_EQ(testsupport::readFile(path), bytes);
+    EXPECT_EQ(testsupport::readFile(options.outputPath), QByteArray("barcode|serial|\nADFT|00700901234567000001|\n"));
+}
+
+TEST(TextListSourceTest, FailedReplacementKeepsTheListAndTheTemporaryFile)
+{
+    testsupport::TempHome home;
+    const QString folder = home.path() + QStringLiteral("/locked");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/list.txt");
+    const QByteArray bytes("Name\tZip\nAnn\t12345\n");
+    testsupport::writeFile(path, bytes);
+    if (!setLocked(folder, true))
+        GTEST_SKIP() << "cannot make a folder read-only here";
+
+    TextListSource list = openList(path, listtypes::tabMerge, 2);
+    RunOptions options = intoList(home);
+    options.addColumns = true;
+    QString error;
+    EXPECT_FALSE(runInto(list, options, &error));
+    setLocked(folder, false);
+    EXPECT_EQ(testsupport::readFile(path), bytes);
+    EXPECT_EQ(testsupport::readFile(options.outputPath), QByteArray("Name\tZip\tbarcode\tserial\nAnn\t12345\tADFT\t"
+                                                                    "00700901234567000001\n"));
+    EXPECT_EQ(error, QStringLiteral("Tarnwick could not replace your list ") + path +
+                         QStringLiteral(" with the barcoded copy ") + options.outputPath +
+                         QStringLiteral(". Your list has not been changed, and the barcoded copy stays in ") +
+                         options.outputPath +
+                         QStringLiteral(". The list's folder may be locked or read-only, or the disk may be full."));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST(TextListSourceTest, ReadOnlyListIsNotReplaced)
+{
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("list.txt");
+    const QByteArray bytes("Name\tZip\nAnn\t12345\n");
+    testsupport::writeFile(path, bytes);
+    if (!setLocked(path, true))
+        GTEST_SKIP() << "cannot make a file read-only here";
+    TextListSource list = openList(path, listtypes::tabMerge, 2);
+    QString error;
+    EXPECT_FALSE(runInto(list, intoList(home), &error));
+    setLocked(path, false);
+    EXPECT_EQ(testsupport::readFile(path), bytes);
+    EXPECT_TRUE(QFile::exists(home.prefsDir() + QStringLiteral("sbrtemp.txt")));
+    EXPECT_EQ(QDir(home.documentsDir()).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST(TextListSourceTest, ListsLargerThanTheLimitAreNotRead)
+{
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("big.txt");
+    testsupport::writeFile(path, QByteArray(101, 'x'));
+    TextListFile::setMaxBytes(100);
+    TextListFile file;
+    EXPECT_EQ(file.load(path), TextListFile::LoadStatus::TooLarge);
+    EXPECT_EQ(file.lineCount(), 0);
+    TextListFile::setMaxBytes(0);
+    EXPECT_EQ(TextListFile::maxBytes(), qint64(2) * 1024 * 1024 * 1024 - 1);
+    EXPECT_EQ(file.load(path), TextListFile::LoadStatus::Ok);
+    EXPECT_EQ(file.load(path + QStringLiteral(".gone")), TextListFile::LoadStatus::CannotRead);
+}
