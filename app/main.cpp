@@ -1,5 +1,8 @@
 #include "engine/Startup.h"
+#include "listbarcoding/ColumnIDDlog.h"
+#include "listbarcoding/FileReader.h"
 #include "listbarcoding/ImbSetUpDlog.h"
+#include "listbarcoding/ListOpeners.h"
 #include "listbarcoding/MainWindow.h"
 #include "listbarcoding/MainWindowProgressView.h"
 #include "listbarcoding/ProgressEnvelope.h"
@@ -46,11 +49,14 @@ int main(int argc, char **argv)
     //   TableDlog       (used by the list reader)
     //   replyDlog       -> mainWindow->setReplyDialog(...)
     //   placardsDlog    -> mainWindow->setPlacardsDialog(...)
-    //   ColumnIDDlog    (used by the list reader)
-    // and the list job: mainWindow->setFileReader(...).
     windows.ImbSetUpDlog = [&] {
         auto *dialog = new listbarcoding::TImbSetUpDlog(mainWindow.get());
         mainWindow->setImbSetupDialog({[dialog](int tag) { dialog->setTag(tag); }, [dialog] { return dialog->exec(); }});
+    };
+    windows.ColumnIDDlog = [&] {
+        listbarcoding::ColumnIDDlog = new listbarcoding::TColumnIDDlog(mainWindow.get());
+        listbarcoding::registerListOpeners();
+        mainWindow->setFileReader(&listbarcoding::fileReader);
     };
     listbarcoding::createWindows(windows);
     if (platform::applicationEnding() || !mainWindow)

@@ -7,8 +7,10 @@
 #include "listbarcoding/ProductInfo.h"
 #include "listbarcoding/TextListFormat.h"
 #include "listbarcoding/TextListSource.h"
+#include "platform/CommandLine.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
+#include "platform/OsDescription.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -63,7 +65,7 @@ struct CurrentListRelease
 
 FileReader::FileReader(QWidget *mainWindow, TColumnIDDlog *dialog, RunStarter startRun)
     : m_mainWindow(mainWindow), m_dialog(dialog), m_startRun(std::move(startRun)),
-      m_osVersion(QSysInfo::productVersion()), m_secondArgument(QCoreApplication::arguments().value(1))
+      m_osVersion(platform::osDescription()), m_secondArgument(platform::secondArgument())
 {
 }
 
