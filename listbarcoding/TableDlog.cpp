@@ -79,6 +79,7 @@ TTableDlog::TTableDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(
     m_tablesGrid->horizontalHeader()->hide();
     m_tablesGrid->verticalHeader()->hide();
     m_tablesGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_tablesGrid->verticalHeader()->setMinimumSectionSize(kRowHeight);
     m_tablesGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_tablesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tablesGrid->setSelectionMode(QAbstractItemView::SingleSelection);
