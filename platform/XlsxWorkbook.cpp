@@ -338,6 +338,111 @@ QByteArray numberText(double number)
     return QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
 }
 
+// Where an element's content lies in a part's bytes, found without parsing the part, so that a large run of
+// sibling elements (rows, shared strings) can be parsed a few megabytes at a time instead of all at once.
+struct ElementSpan
+{
+    QByteArray prefix;        // namespace prefix with its ":", or empty
+    qsizetype tagStart = 0;   // "<" of the start tag
+    qsizetype contentStart = 0;
+    qsizetype contentEnd = 0; // "<" of the end tag
+    qsizetype end = 0;        // after the end tag
+    bool empty = false;       // written as an empty-element tag
+};
+
+bool isNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+bool findElement(const QByteArray &bytes, const QByteArray &localName, ElementSpan &span)
+{
+    // Only UTF-8 (or ASCII) text can be searched byte by byte.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return false;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = bytes.indexOf(localName, from);
+        if (at < 0)
+            return false;
+        from = at + 1;
+        qsizetype start = at - 1;
+        QByteArray prefix;
+        if (start >= 0 && bytes.at(start) == ':') {
+            qsizetype k = start;
+            while (k > 0 && isNameByte(bytes.at(k - 1)))
+                --k;
+            if (k == 0 || k == start || bytes.at(k - 1) != '<')
+                continue;
+            prefix = bytes.mid(k, at - k);
+            start = k - 1;
+        }
+        if (start < 0 || bytes.at(start) != '<')
+            continue;
+        qsizetype i = at + localName.size();
+        if (i >= bytes.size() || !(bytes.at(i) == '>' || bytes.at(i) == '/' || bytes.at(i) == ' ' ||
+                                   bytes.at(i) == '\t' || bytes.at(i) == '\r' || bytes.at(i) == '\n'))
+            continue;
+        // The end of the start tag, past any quoted attribute values.
+        char quote = 0;
+        while (i < bytes.size() && (quote || bytes.at(i) != '>')) {
+            if (quote && bytes.at(i) == quote)
+                quote = 0;
+            else if (!quote && (bytes.at(i) == '"' || bytes.at(i) == '\''))
+                quote = bytes.at(i);
+            ++i;
+        }
+        if (i >= bytes.size())
+            return false;
+        span.prefix = prefix;
+        span.tagStart = start;
+        span.empty = bytes.at(i - 1) == '/';
+        span.contentStart = i + 1;
+        if (span.empty) {
+            span.contentEnd = span.end = i + 1;
+            return true;
+        }
+        const QByteArray endTag = "</" + prefix + localName + '>';
+        span.contentEnd = bytes.indexOf(endTag, span.contentStart);
+        if (span.contentEnd < 0)
+            return false;
+        span.end = span.contentEnd + endTag.size();
+        return true;
+    }
+}
+
+// Calls visit() for every element among the siblings in bytes[begin, end), parsing pieces that end after `endTag`.
+// False when a piece is not well-formed.
+template <typename Visit>
+bool forEachElementInPieces(const QByteArray &bytes, qsizetype begin, qsizetype end, const QByteArray &endTag,
+                            unsigned options, Visit visit)
+{
+    constexpr qsizetype pieceSize = 4 * 1024 * 1024;
+    qsizetype position = begin;
+    while (position < end) {
+        qsizetype stop = position + pieceSize;
+        if (stop >= end) {
+            stop = end;
+        } else {
+            const qsizetype at = bytes.indexOf(endTag, stop);
+            stop = at < 0 || at + endTag.size() > end ? end : at + endTag.size();
+        }
+        pugi::xml_document doc;
+        if (!doc.load_buffer(bytes.constData() + position, size_t(stop - position), options | pugi::parse_fragment,
+                             pugi::encoding_utf8))
+            return false;
+        for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+            if (node.type() == pugi::node_doctype)
+                return false;
+            if (node.type() == pugi::node_element && !visit(node))
+                return false;
+        }
+        position = stop;
+    }
+    return true;
+}
+
 } // namespace
 
 XlsxWorkbook::XlsxWorkbook() = default;
@@ -400,12 +505,32 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
             QByteArray bytesSst;
             if (!readPart(m_package, rel.target, bytesSst, error))
                 return false;
-            pugi::xml_document doc;
-            if (!parseXml(doc, bytesSst, true, rel.target, error))
-                return false;
-            for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
-                if (isNamed(si, "si"))
-                    m_sharedStrings.push_back(stringItemText(si));
+            ElementSpan span;
+            bool read = false;
+            if (findElement(bytesSst, "sst", span)) {
+                // Check the frame of the table, then read its items piece by piece.
+                QByteArray frame = bytesSst.left(span.contentStart) + bytesSst.mid(span.contentEnd);
+                pugi::xml_document doc;
+                if (!parseXml(doc, frame, true, rel.target, error))
+                    return false;
+                read = forEachElementInPieces(bytesSst, span.contentStart, span.contentEnd,
+                                              "</" + span.prefix + "si>", parseOptions | pugi::parse_embed_pcdata,
+                                              [this](const pugi::xml_node &si) {
+                                                  if (isNamed(si, "si"))
+                                                      m_sharedStrings.push_back(stringItemText(si));
+                                                  return true;
+                                              });
+                if (!read)
+                    m_sharedStrings.clear();
+            }
+            if (!read) {
+                pugi::xml_document doc;
+                if (!parseXml(doc, bytesSst, true, rel.target, error))
+                    return false;
+                for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
+                    if (isNamed(si, "si"))
+                        m_sharedStrings.push_back(stringItemText(si));
+            }
         } else if (rel.type == QStringLiteral("styles") && m_package.contains(rel.target)) {
             QByteArray bytesStyles;
             if (!readPart(m_package, rel.target, bytesStyles, error))
@@ -457,172 +582,220 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
     return true;
 }
 
+bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted, QString *error)
+{
+    Row row;
+    const pugi::xml_attribute r = rowNode.attribute("r");
+    row.number = r ? r.as_int(0) : previousRow + 1;
+    if (row.number < 1 || row.number > maxSheetRows) {
+        setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a row number out of range")));
+        return false;
+    }
+    if (row.number <= previousRow)
+        sorted = false;
+    previousRow = row.number;
+    for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
+        const char *name = a.name();
+        if (std::strcmp(name, "r") != 0 && std::strcmp(name, "spans") != 0)
+            row.attributes += serializeAttribute(a);
+    }
+    int previousColumn = 0;
+    bool cellsSorted = true;
+    for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
+        if (!isNamed(c, "c"))
+            continue;
+        Cell cell;
+        const pugi::xml_attribute ref = c.attribute("r");
+        if (ref) {
+            int refRow = 0;
+            if (!parseCellReference(text(ref.value()), refRow, cell.column)) {
+                setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad cell reference")));
+                return false;
+            }
+        } else {
+            cell.column = previousColumn + 1;
+        }
+        if (cell.column > maxSheetColumns) {
+            setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad cell reference")));
+            return false;
+        }
+        if (cell.column <= previousColumn)
+            cellsSorted = false;
+        previousColumn = cell.column;
+        const pugi::xml_attribute s = c.attribute("s");
+        if (s)
+            cell.style = s.as_int(-1);
+        const char *type = c.attribute("t").value();
+
+        CellExtra extra;
+        bool needExtra = false;
+        for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+            const char *name = a.name();
+            if (std::strcmp(name, "r") != 0 && std::strcmp(name, "s") != 0 && std::strcmp(name, "t") != 0) {
+                extra.attributes += serializeAttribute(a);
+                needExtra = true;
+            }
+        }
+        pugi::xml_node v;
+        pugi::xml_node is;
+        for (pugi::xml_node child = c.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            if (isNamed(child, "v")) {
+                v = child;
+            } else if (isNamed(child, "is")) {
+                is = child;
+            } else if (isNamed(child, "f")) {
+                extra.hasFormula = true;
+                extra.formula = text(child.child_value());
+                for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
+                    if (std::strcmp(a.name(), "ref") == 0)
+                        extra.formulaRef = text(a.value());
+                    else
+                        extra.formulaAttributes += serializeAttribute(a);
+                }
+                if (QByteArray(child.attribute("t").value()) == "shared") {
+                    extra.sharedIndex = child.attribute("si").as_int(-1);
+                    extra.sharedMaster = !extra.formulaRef.isEmpty();
+                }
+                needExtra = true;
+            } else {
+                extra.tail += serialize(child);
+                needExtra = true;
+            }
+        }
+        const char *value = v ? v.child_value() : nullptr;
+        if (std::strcmp(type, "s") == 0) {
+            if (value) {
+                cell.type = CellType::SharedString;
+                cell.sharedString = v.text().as_int(-1);
+            }
+        } else if (std::strcmp(type, "inlineStr") == 0) {
+            if (is) {
+                bool rich = false;
+                cell.type = CellType::InlineString;
+                cell.text = stringItemText(is, &rich);
+                if (rich) {
+                    extra.richText = serialize(is);
+                    needExtra = true;
+                }
+            }
+        } else if (std::strcmp(type, "str") == 0) {
+            if (value) {
+                cell.type = CellType::FormulaString;
+                cell.text = decodeEscapes(text(value));
+            }
+        } else if (std::strcmp(type, "b") == 0) {
+            if (value) {
+                cell.type = CellType::Boolean;
+                cell.number = QByteArray(value).trimmed() == "0" ? 0 : 1;
+            }
+        } else if (std::strcmp(type, "e") == 0) {
+            if (value) {
+                cell.type = CellType::Error;
+                cell.text = text(value);
+            }
+        } else if (std::strcmp(type, "d") == 0) {
+            if (value) {
+                cell.type = CellType::IsoDate;
+                cell.text = text(value);
+            }
+        } else if (value) {
+            if (!parseDouble(value, cell.number)) {
+                setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad number")));
+                return false;
+            }
+            cell.type = CellType::Number;
+        }
+        if (needExtra) {
+            cell.extra = int(sheet.extras.size());
+            sheet.extras.push_back(std::move(extra));
+        }
+        row.cells.push_back(std::move(cell));
+    }
+    if (!cellsSorted) {
+        std::stable_sort(row.cells.begin(), row.cells.end(),
+                         [](const Cell &a, const Cell &b) { return a.column < b.column; });
+        // A repeated column keeps its last cell.
+        std::vector<Cell> unique;
+        for (Cell &cell : row.cells) {
+            if (!unique.empty() && unique.back().column == cell.column)
+                unique.back() = std::move(cell);
+            else
+                unique.push_back(std::move(cell));
+        }
+        row.cells = std::move(unique);
+    }
+    sheet.rows.push_back(std::move(row));
+    return true;
+}
+
 bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
 {
     QByteArray bytes;
     if (!readPart(m_package, sheet.part, bytes, error))
         return false;
-    pugi::xml_document doc;
-    if (!parseXml(doc, bytes, true, sheet.part, error))
-        return false;
-    const pugi::xml_node root = doc.document_element();
-    const char *rootName = root.name();
-    const char *colon = std::strchr(rootName, ':');
-    sheet.prefix = colon ? QString::fromUtf8(rootName, int(colon - rootName + 1)) : QString();
-    pugi::xml_node sheetData = childNamed(root, "sheetData");
-    if (!sheetData) {
-        setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has no cell table")));
-        return false;
-    }
-
     bool sorted = true;
     int previousRow = 0;
-    for (pugi::xml_node rowNode = sheetData.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
-        if (!isNamed(rowNode, "row"))
-            continue;
-        Row row;
-        const pugi::xml_attribute r = rowNode.attribute("r");
-        row.number = r ? r.as_int(0) : previousRow + 1;
-        if (row.number < 1 || row.number > maxSheetRows) {
-            setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a row number out of range")));
+    ElementSpan span;
+    bool read = false;
+    if (findElement(bytes, "sheetData", span)) {
+        // The sheet without its rows, then the rows a few megabytes at a time.
+        const QByteArray tag = span.prefix + "sheetData";
+        QByteArray skeleton = bytes.left(span.tagStart) + '<' + tag + "><!--" + rowsMarker + "--></" + tag + '>' +
+                              bytes.mid(span.end);
+        sheet.skeleton = std::make_unique<pugi::xml_document>();
+        if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
+            return false;
+        const pugi::xml_node sheetData = childNamed(sheet.skeleton->document_element(), "sheetData");
+        if (sheetData && sheetData.first_child().type() == pugi::node_comment &&
+            !sheetData.first_child().next_sibling()) {
+            const QString root = text(sheet.skeleton->document_element().name());
+            sheet.prefix = root.left(root.indexOf(QLatin1Char(':')) + 1);
+            bool failed = false;
+            read = forEachElementInPieces(bytes, span.contentStart, span.contentEnd, "</" + span.prefix + "row>",
+                                          parseOptions, [&](const pugi::xml_node &node) {
+                                              if (!isNamed(node, "row"))
+                                                  return true;
+                                              failed = !addRow(sheet, node, previousRow, sorted, error);
+                                              return !failed;
+                                          });
+            if (failed)
+                return false;
+        }
+        if (!read) {
+            sheet.rows.clear();
+            sheet.extras.clear();
+            sorted = true;
+            previousRow = 0;
+        }
+    }
+    if (!read) {
+        pugi::xml_document doc;
+        if (!parseXml(doc, bytes, true, sheet.part, error))
+            return false;
+        const pugi::xml_node root = doc.document_element();
+        const char *rootName = root.name();
+        const char *colon = std::strchr(rootName, ':');
+        sheet.prefix = colon ? QString::fromUtf8(rootName, int(colon - rootName + 1)) : QString();
+        pugi::xml_node sheetData = childNamed(root, "sheetData");
+        if (!sheetData) {
+            setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has no cell table")));
             return false;
         }
-        if (row.number <= previousRow)
-            sorted = false;
-        previousRow = row.number;
-        for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
-            const char *name = a.name();
-            if (std::strcmp(name, "r") != 0 && std::strcmp(name, "spans") != 0)
-                row.attributes += serializeAttribute(a);
-        }
-        int previousColumn = 0;
-        bool cellsSorted = true;
-        for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
-            if (!isNamed(c, "c"))
-                continue;
-            Cell cell;
-            const pugi::xml_attribute ref = c.attribute("r");
-            if (ref) {
-                int refRow = 0;
-                if (!parseCellReference(text(ref.value()), refRow, cell.column)) {
-                    setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad cell reference")));
-                    return false;
-                }
-            } else {
-                cell.column = previousColumn + 1;
-            }
-            if (cell.column > maxSheetColumns) {
-                setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad cell reference")));
+        for (pugi::xml_node rowNode = sheetData.first_child(); rowNode; rowNode = rowNode.next_sibling())
+            if (isNamed(rowNode, "row") && !addRow(sheet, rowNode, previousRow, sorted, error))
                 return false;
-            }
-            if (cell.column <= previousColumn)
-                cellsSorted = false;
-            previousColumn = cell.column;
-            const pugi::xml_attribute s = c.attribute("s");
-            if (s)
-                cell.style = s.as_int(-1);
-            const char *type = c.attribute("t").value();
-
-            CellExtra extra;
-            bool needExtra = false;
-            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
-                const char *name = a.name();
-                if (std::strcmp(name, "r") != 0 && std::strcmp(name, "s") != 0 && std::strcmp(name, "t") != 0) {
-                    extra.attributes += serializeAttribute(a);
-                    needExtra = true;
-                }
-            }
-            pugi::xml_node v;
-            pugi::xml_node is;
-            for (pugi::xml_node child = c.first_child(); child; child = child.next_sibling()) {
-                if (child.type() != pugi::node_element)
-                    continue;
-                if (isNamed(child, "v")) {
-                    v = child;
-                } else if (isNamed(child, "is")) {
-                    is = child;
-                } else if (isNamed(child, "f")) {
-                    extra.hasFormula = true;
-                    extra.formula = text(child.child_value());
-                    for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
-                        if (std::strcmp(a.name(), "ref") == 0)
-                            extra.formulaRef = text(a.value());
-                        else
-                            extra.formulaAttributes += serializeAttribute(a);
-                    }
-                    if (QByteArray(child.attribute("t").value()) == "shared") {
-                        extra.sharedIndex = child.attribute("si").as_int(-1);
-                        extra.sharedMaster = !extra.formulaRef.isEmpty();
-                    }
-                    needExtra = true;
-                } else {
-                    extra.tail += serialize(child);
-                    needExtra = true;
-                }
-            }
-            const char *value = v ? v.child_value() : nullptr;
-            if (std::strcmp(type, "s") == 0) {
-                if (value) {
-                    cell.type = CellType::SharedString;
-                    cell.sharedString = v.text().as_int(-1);
-                }
-            } else if (std::strcmp(type, "inlineStr") == 0) {
-                if (is) {
-                    bool rich = false;
-                    cell.type = CellType::InlineString;
-                    cell.text = stringItemText(is, &rich);
-                    if (rich) {
-                        extra.richText = serialize(is);
-                        needExtra = true;
-                    }
-                }
-            } else if (std::strcmp(type, "str") == 0) {
-                if (value) {
-                    cell.type = CellType::FormulaString;
-                    cell.text = decodeEscapes(text(value));
-                }
-            } else if (std::strcmp(type, "b") == 0) {
-                if (value) {
-                    cell.type = CellType::Boolean;
-                    cell.number = QByteArray(value).trimmed() == "0" ? 0 : 1;
-                }
-            } else if (std::strcmp(type, "e") == 0) {
-                if (value) {
-                    cell.type = CellType::Error;
-                    cell.text = text(value);
-                }
-            } else if (std::strcmp(type, "d") == 0) {
-                if (value) {
-                    cell.type = CellType::IsoDate;
-                    cell.text = text(value);
-                }
-            } else if (value) {
-                if (!parseDouble(value, cell.number)) {
-                    setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad number")));
-                    return false;
-                }
-                cell.type = CellType::Number;
-            }
-            if (needExtra) {
-                cell.extra = int(sheet.extras.size());
-                sheet.extras.push_back(std::move(extra));
-            }
-            row.cells.push_back(std::move(cell));
-        }
-        if (!cellsSorted) {
-            std::stable_sort(row.cells.begin(), row.cells.end(),
-                             [](const Cell &a, const Cell &b) { return a.column < b.column; });
-            // A repeated column keeps its last cell.
-            std::vector<Cell> unique;
-            for (Cell &cell : row.cells) {
-                if (!unique.empty() && unique.back().column == cell.column)
-                    unique.back() = std::move(cell);
-                else
-                    unique.push_back(std::move(cell));
-            }
-            row.cells = std::move(unique);
-        }
-        sheet.rows.push_back(std::move(row));
+        // Keep the sheet without its rows; the rows are written back at the marker.
+        while (sheetData.first_child())
+            sheetData.remove_child(sheetData.first_child());
+        sheetData.append_child(pugi::node_comment).set_value(rowsMarker);
+        StringWriter writer;
+        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        sheet.skeleton = std::make_unique<pugi::xml_document>();
+        QByteArray skeleton = QByteArray::fromStdString(writer.result);
+        if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
+            return false;
     }
     if (!sorted) {
         std::stable_sort(sheet.rows.begin(), sheet.rows.end(), [](const Row &a, const Row &b) { return a.number < b.number; });
@@ -640,15 +813,7 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
         sheet.rows = std::move(unique);
     }
 
-    // Keep the sheet without its rows; the rows are written back at the marker.
-    while (sheetData.first_child())
-        sheetData.remove_child(sheetData.first_child());
-    sheetData.append_child(pugi::node_comment).set_value(rowsMarker);
-    StringWriter writer;
-    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    sheet.skeleton = std::make_unique<pugi::xml_document>();
-    QByteArray skeleton = QByteArray::fromStdString(writer.result);
-    return parseXml(*sheet.skeleton, skeleton, false, sheet.part, error);
+    return true;
 }
 
 int XlsxWorkbook::sheetCount() const

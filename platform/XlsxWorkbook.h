@@ -12,6 +12,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
 // An ECMA-376 (.xlsx) workbook: the package stays in memory; saving rewrites only the worksheets that changed and
@@ -86,6 +87,7 @@ public:
 
 private:
     bool loadSheet(Sheet &sheet, QString *error);
+    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted, QString *error);
     QString displayed(const Sheet &sheet, const Cell &cell) const;
     QString formatCode(int style) const;
     Cell *findCell(Sheet &sheet, int row, int col, bool create);

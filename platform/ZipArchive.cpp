@@ -135,7 +135,7 @@ bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, QByteArray &ou
             break;
         }
         if (found != replaced.constEnd())
-            zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, 6);
+            zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, 3); // fast, still compact
     }
     if (!ok) {
         zip_discard(archive);
