@@ -1,6 +1,7 @@
 #include "platform/NumberFormat.h"
 
 #include <QDate>
+#include <QHash>
 #include <QVector>
 
 #include <cmath>
@@ -990,13 +991,22 @@ QString formatNumber(double value, const QString &formatCode, bool date1904)
 {
     if (isGeneralCode(formatCode))
         return general(value);
-    const QStringList codes = splitSections(formatCode);
-    QVector<Section> sections;
-    for (const QString &code : codes)
-        sections.append(parseSection(code));
-    // A text section takes no numbers; a number under a lone "@" shows as General.
-    while (sections.size() > 1 && sections.last().hasText)
-        sections.removeLast();
+    // A workbook uses a handful of codes for many cells: parse each once.
+    static thread_local QHash<QString, QVector<Section>> parsed;
+    auto found = parsed.constFind(formatCode);
+    if (found == parsed.constEnd()) {
+        if (parsed.size() > 4096)
+            parsed.clear();
+        QVector<Section> fresh;
+        for (const QString &code : splitSections(formatCode))
+            fresh.append(parseSection(code));
+        // A text section takes no numbers.
+        while (fresh.size() > 1 && fresh.last().hasText)
+            fresh.removeLast();
+        found = parsed.insert(formatCode, fresh);
+    }
+    const QVector<Section> &sections = *found;
+    // A number under a lone "@" shows as General.
     if (sections.size() == 1 && sections.first().hasText && !sections.first().hasDigits && !sections.first().isDate)
         return general(value);
 
