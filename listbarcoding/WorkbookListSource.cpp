@@ -146,7 +146,7 @@ QStringList WorkbookListSource::rowTexts(int row) const
     return texts;
 }
 
-QStringList WorkbookListSource::browseRecord(int r) const
+QStringList WorkbookListSource::browseRecord(int r)
 {
     if (r == 0)
         return fieldNames();
