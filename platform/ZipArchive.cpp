@@ -27,7 +27,9 @@ bool ZipArchive::open(const QByteArray &bytes)
         zip_error_fini(&error);
         return false;
     }
-    m_archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // No strict consistency check: producers differ in small header details that spreadsheets accept; damage
+    // still shows when an entry is unpacked (its checksum).
+    m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     zip_error_fini(&error);
     if (!m_archive) {
         zip_source_free(source);
@@ -67,7 +69,7 @@ ZipArchive::Status ZipArchive::read(const QString &name, QByteArray &out, qint64
     }
     // Read in pieces and never past the cap, whatever the header says.
     const qint64 expected = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
-    out.reserve(int(std::min<qint64>(expected, maxSize)));
+    out.reserve(qsizetype(std::min<qint64>(std::min<qint64>(expected, maxSize), 64 * 1024 * 1024)));
     std::vector<char> buffer(1 << 16);
     Status status = Status::Ok;
     for (;;) {

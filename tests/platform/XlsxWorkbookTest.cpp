@@ -428,6 +428,48 @@ TEST(XlsxWorkbookTest, SharedFormulasMergesAndRangesFollowDeletedRows)
         "</cfRule></conditionalFormatting>")));
 }
 
+TEST(XlsxWorkbookTest, PrefixedElementsAndLargeSheetsReadAndWriteBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prefixed.xlsx"));
+    const QByteArray prefixed =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<x:worksheet xmlns:x=\"http://schemas."
+        "openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\">"
+        "<x:is><x:t>a</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>";
+    writeFile(path, onePackage(prefixed));
+    {
+        Opened opened = openWorkbook(path);
+        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), QStringLiteral("a"));
+        ASSERT_TRUE(opened.workbook->setCellValue(1, 2, QStringLiteral("b")));
+        ASSERT_TRUE(opened.workbook->save(path));
+    }
+    platform::ZipArchive package;
+    ASSERT_TRUE(package.open(testsupport::readFile(path)));
+    QByteArray sheet;
+    ASSERT_EQ(package.read(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 1 << 20), platform::ZipArchive::Status::Ok);
+    EXPECT_EQ(QString::fromUtf8(sheet),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><x:worksheet xmlns:x=\"http://"
+                             "schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData><x:row r=\"1\"><x:c "
+                             "r=\"A1\" t=\"inlineStr\"><x:is><x:t>a</x:t></x:is></x:c><x:c r=\"B1\" t=\"inlineStr\">"
+                             "<x:is><x:t>b</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>"));
+
+    // Rows far beyond the pieces the reader parses at a time, in a sheet of several megabytes.
+    QByteArray rows = "<sheetData>";
+    for (int r = 1; r <= 100000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                "\" t=\"inlineStr\"><is><t>Row " + QByteArray::number(r) + "</t></is></c></row>";
+    rows += "</sheetData>";
+    const QString large = dir.filePath(QStringLiteral("large.xlsx"));
+    writeFile(large, onePackage(sheetXml(rows)));
+    Opened opened = openWorkbook(large);
+    ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+    EXPECT_EQ(opened.workbook->rowCount(), 100000);
+    for (int r = 1; r <= 100000; r += 997)
+        ASSERT_EQ(opened.workbook->getStringFromCell(r, 1), QStringLiteral("Row %1").arg(r));
+    EXPECT_EQ(opened.workbook->getStringFromCell(100000, 1), QStringLiteral("Row 100000"));
+}
+
 TEST(XlsxWorkbookTest, BadInputGivesAClearErrorAndLeavesTheFileAlone)
 {
     QTemporaryDir dir;
