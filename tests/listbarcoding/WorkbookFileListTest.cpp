@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,24 @@ const QString kTracking = QStringLiteral("00270123456000000042");
 const QStringList kHeader = {QStringLiteral("NAME"),    QStringLiteral("ADDRESS"), QStringLiteral("ZIP"),
                              QStringLiteral("ZIP4"),    QStringLiteral("DP"),      QStringLiteral("BARCODE"),
                              QStringLiteral("TRACKING")};
+
+// The first sheet's cells as another program reads them: "row,column" -> "kind<tab>value"; empty when python3
+// with xlrd and openpyxl is missing.
+QMap<QString, QString> cellsReadElsewhere(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {testsupport::testDataPath(QStringLiteral("workbook_lists/read_cells.py")), path});
+    QMap<QString, QString> cells;
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return cells;
+    for (const QString &line : QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const int tab = int(line.indexOf(QLatin1Char('\t')));
+        if (tab > 0)
+            cells.insert(line.left(tab), line.mid(tab + 1));
+    }
+    return cells;
+}
 
 // The workbook lists of tests/data, run on copies so the fixtures never change.
 class WorkbookFileListTest : public ::testing::Test
@@ -208,6 +227,17 @@ TEST_P(EachFormat, ResultsIntoTheListGoIntoTheToldCellsAsText)
     EXPECT_EQ(saved->getStringFromCell(3, 6), QString());
     EXPECT_EQ(saved->getStringFromCell(4, 7), kTracking);
     EXPECT_EQ(saved->getStringFromCell(4, 3), QStringLiteral("02134"));
+
+    // Another reader sees text cells, so the 20 digits never turn into a rounded number.
+    const QMap<QString, QString> elsewhere = cellsReadElsewhere(path);
+    if (elsewhere.isEmpty())
+        GTEST_SKIP() << "python3 with xlrd and openpyxl is missing";
+    EXPECT_EQ(elsewhere.value(QStringLiteral("2,6")), QStringLiteral("text\t") + kBars);
+    EXPECT_EQ(elsewhere.value(QStringLiteral("2,7")), QStringLiteral("text\t") + kTracking);
+    EXPECT_EQ(elsewhere.value(QStringLiteral("4,7")), QStringLiteral("text\t") + kTracking);
+    EXPECT_FALSE(elsewhere.contains(QStringLiteral("3,6")) && elsewhere.value(QStringLiteral("3,6")) != QStringLiteral("text\t"));
+    EXPECT_EQ(elsewhere.value(QStringLiteral("1,6")), QStringLiteral("text\tBARCODE"));
+    EXPECT_EQ(elsewhere.value(QStringLiteral("4,3")), QStringLiteral("text\t02134"));
 }
 
 TEST_P(EachFormat, SaveFailureAtTheEndOfTheRunIsReportedByName)

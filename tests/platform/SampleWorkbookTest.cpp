@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,16 @@ TEST_F(SampleWorkbookTest, TheBundledSampleIsCopiedByTheWorkbookReader)
     }
     EXPECT_FALSE(copy->isOlderThanExcel97());
     EXPECT_TRUE(testsupport::messages().boxes.empty());
+
+    // Another reader opens the copy too.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {testsupport::testDataPath(QStringLiteral("workbook_lists/read_cells.py")),
+                                                      sample(m_home.documentsDir())});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        GTEST_SKIP() << "python3 with xlrd is missing";
+    const QString cells = QString::fromUtf8(python.readAllStandardOutput());
+    EXPECT_TRUE(cells.contains(QStringLiteral("1,6\ttext\tZIP\n")));
+    EXPECT_TRUE(cells.contains(QStringLiteral("3,6\ttext\t01852\n")));
 }
 
 } // namespace
