@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using listbarcoding::RunOptions;
 using listbarcoding::WorkbookListSource;
 using platform::Workbook;
@@ -289,6 +291,49 @@ TEST_F(WorkbookFileListTest, FormattedValuesReadAsDisplayed)
     EXPECT_EQ(list->readRecord(2), QStringList({QStringLiteral("03/15/2024"), QStringLiteral("1,234.50"),
                                                 QStringLiteral("02134"), QStringLiteral("25%"),
                                                 QStringLiteral("  padded ")}));
+}
+
+// A BIFF2 worksheet (Excel 2.1), record by record: a header "ZIP" and one ZIP code under the format "00000".
+QByteArray biff2List()
+{
+    const auto record = [](quint16 id, const QByteArray &body) -> QByteArray {
+        QByteArray out;
+        out += char(id & 0xFF);
+        out += char(id >> 8);
+        out += char(body.size() & 0xFF);
+        out += char(body.size() >> 8);
+        return out + body;
+    };
+    const auto le16 = [](quint16 v) -> QByteArray { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
+    double zip = 501;
+    QByteArray number(8, '\0');
+    std::memcpy(number.data(), &zip, 8);
+    QByteArray bytes = record(0x0009, le16(0x0002) + le16(0x0010));
+    bytes += record(0x001E, QByteArray("\x05" "00000", 6));
+    bytes += record(0x0004, le16(0) + le16(0) + QByteArray(3, '\0') + QByteArray("\x03" "ZIP", 4));
+    bytes += record(0x0003, le16(1) + le16(0) + QByteArray("\0\0\0", 3) + number);
+    bytes += record(0x000A, QByteArray());
+    return bytes;
+}
+
+TEST_F(WorkbookFileListTest, WorkbookOlderThanExcel97IsWarnedAboutAndStillOpens)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Old Members.xls"));
+    ASSERT_TRUE(testsupport::writeFile(path, biff2List()));
+    QString error;
+    if (!Workbook::open(path, &error) && error == platform::workbookerrors::unsupported())
+        GTEST_SKIP() << "binary workbooks cannot be read yet";
+    auto list = openList(path);
+    ASSERT_TRUE(list) << qPrintable(m_warning);
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(testsupport::messages().boxes[0].text,
+              QStringLiteral("Old Members.xls was created by a version of Excel before Excel 97. Tarnwick may not"
+                             " handle this file correctly. You should use Excel to convert this file to a newer"
+                             " version of Excel. You can cancel on the next screen if you wish to update your file."));
+    EXPECT_EQ(list->recordCount(), 2);
+    EXPECT_EQ(list->fieldNames(), QStringList{QStringLiteral("ZIP")});
+    EXPECT_EQ(list->browseRecord(2), QStringList{QStringLiteral("00501")});
 }
 
 } // namespace
