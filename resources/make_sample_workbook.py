@@ -30,6 +30,7 @@ RECORDS = [
 
 def build(path):
     book = xlwt.Workbook(encoding="utf-8")
+    book.owner = "Tarnwick"
     sheet = book.add_sheet("Mailing List")
     bold = xlwt.easyxf("font: bold on")
     # Text cells throughout, so ZIP codes keep their leading zeros.
