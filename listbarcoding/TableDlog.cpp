@@ -87,7 +87,8 @@ TTableDlog::TTableDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(
     m_tablesGrid->setShowGrid(true);
     // The selection stays visible while the buttons have the focus.
     QPalette gridPalette = m_tablesGrid->palette();
-    gridPalette.setColor(QPalette::Inactive, QPalette::Highlight, gridPalette.color(QPalette::Active, QPalette::Highlight));
+    gridPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         gridPalette.color(QPalette::Active, QPalette::Highlight));
     gridPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          gridPalette.color(QPalette::Active, QPalette::HighlightedText));
     m_tablesGrid->setPalette(gridPalette);

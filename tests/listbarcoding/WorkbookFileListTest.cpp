@@ -57,7 +57,8 @@ protected:
     {
         const QString target = m_dir.filePath(name);
         QFile::remove(target);
-        EXPECT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("workbook_lists/") + name), target)) << qPrintable(name);
+        EXPECT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("workbook_lists/") + name), target))
+            << qPrintable(name);
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QString error;
         if (!Workbook::open(target, &error) && error == platform::workbookerrors::unsupported())
@@ -103,7 +104,10 @@ protected:
 class EachFormat : public WorkbookFileListTest, public ::testing::WithParamInterface<const char *>
 {
 protected:
-    QString fixture(const char *stem) { return QString::fromLatin1(stem) + QLatin1Char('.') + QString::fromLatin1(GetParam()); }
+    QString fixture(const char *stem)
+    {
+        return QString::fromLatin1(stem) + QLatin1Char('.') + QString::fromLatin1(GetParam());
+    }
 };
 
 TEST_P(EachFormat, OneSheetOpensWithoutTheSelectorAndLeavesTheFileAlone)
@@ -118,9 +122,9 @@ TEST_P(EachFormat, OneSheetOpensWithoutTheSelectorAndLeavesTheFileAlone)
     EXPECT_EQ(list->recordCount(), 4);
     EXPECT_EQ(list->fieldCount(), 7);
     EXPECT_EQ(list->fieldNames(), kHeader);
-    EXPECT_EQ(list->browseRecord(4), QStringList({QStringLiteral("Cy Diaz"), QStringLiteral("3 Low Ln"),
-                                                  QStringLiteral("02134"), QStringLiteral("0001"), QStringLiteral("99"),
-                                                  QString(), QString()}));
+    EXPECT_EQ(list->browseRecord(4),
+              QStringList({QStringLiteral("Cy Diaz"), QStringLiteral("3 Low Ln"), QStringLiteral("02134"),
+                           QStringLiteral("0001"), QStringLiteral("99"), QString(), QString()}));
     EXPECT_EQ(testsupport::readFile(path), before);
     EXPECT_TRUE(testsupport::messages().boxes.empty());
 }
@@ -237,7 +241,8 @@ TEST_P(EachFormat, ResultsIntoTheListGoIntoTheToldCellsAsText)
     EXPECT_EQ(elsewhere.value(QStringLiteral("2,6")), QStringLiteral("text\t") + kBars);
     EXPECT_EQ(elsewhere.value(QStringLiteral("2,7")), QStringLiteral("text\t") + kTracking);
     EXPECT_EQ(elsewhere.value(QStringLiteral("4,7")), QStringLiteral("text\t") + kTracking);
-    EXPECT_FALSE(elsewhere.contains(QStringLiteral("3,6")) && elsewhere.value(QStringLiteral("3,6")) != QStringLiteral("text\t"));
+    EXPECT_FALSE(elsewhere.contains(QStringLiteral("3,6")) &&
+                 elsewhere.value(QStringLiteral("3,6")) != QStringLiteral("text\t"));
     EXPECT_EQ(elsewhere.value(QStringLiteral("1,6")), QStringLiteral("text\tBARCODE"));
     EXPECT_EQ(elsewhere.value(QStringLiteral("4,3")), QStringLiteral("text\t02134"));
 }
@@ -288,9 +293,9 @@ TEST_F(WorkbookFileListTest, FormattedValuesReadAsDisplayed)
     auto list = openList(path);
     ASSERT_TRUE(list) << qPrintable(m_warning);
     ASSERT_TRUE(list->beginRun(RunOptions(), nullptr));
-    EXPECT_EQ(list->readRecord(2), QStringList({QStringLiteral("03/15/2024"), QStringLiteral("1,234.50"),
-                                                QStringLiteral("02134"), QStringLiteral("25%"),
-                                                QStringLiteral("  padded ")}));
+    EXPECT_EQ(list->readRecord(2),
+              QStringList({QStringLiteral("03/15/2024"), QStringLiteral("1,234.50"), QStringLiteral("02134"),
+                           QStringLiteral("25%"), QStringLiteral("  padded ")}));
 }
 
 // A BIFF2 worksheet (Excel 2.1), record by record: a header "ZIP" and one ZIP code under the format "00000".
@@ -309,8 +314,13 @@ QByteArray biff2List()
     QByteArray number(8, '\0');
     std::memcpy(number.data(), &zip, 8);
     QByteArray bytes = record(0x0009, le16(0x0002) + le16(0x0010));
-    bytes += record(0x001E, QByteArray("\x05" "00000", 6));
-    bytes += record(0x0004, le16(0) + le16(0) + QByteArray(3, '\0') + QByteArray("\x03" "ZIP", 4));
+    bytes += record(0x001E, QByteArray("\x05"
+                                       "00000",
+                                       6));
+    bytes += record(0x0004, le16(0) + le16(0) + QByteArray(3, '\0') +
+                                QByteArray("\x03"
+                                           "ZIP",
+                                           4));
     bytes += record(0x0003, le16(1) + le16(0) + QByteArray("\0\0\0", 3) + number);
     bytes += record(0x000A, QByteArray());
     return bytes;

@@ -95,7 +95,7 @@ TEST_F(WorkbookListSourceTest, OneSheetIsUsedWithoutTheSelector)
     EXPECT_EQ(opened.source->chosenSheet(), 1);
     EXPECT_EQ(opened.source->chosenSheetName(), QStringLiteral("List"));
     EXPECT_EQ(opened.source->recordCount(), 4); // the header row is record 1
-    EXPECT_EQ(opened.source->fieldCount(), 7); // the header's output columns hold data too
+    EXPECT_EQ(opened.source->fieldCount(), 7);  // the header's output columns hold data too
     EXPECT_TRUE(opened.book->savedPaths.isEmpty());
     EXPECT_TRUE(testsupport::messages().boxes.empty());
 }
@@ -108,7 +108,8 @@ TEST_F(WorkbookListSourceTest, SeveralSheetsAskTheSelectorAndUseTheChosenSheet)
     Opened opened = openFake(sheets, listPath(), 2);
     ASSERT_TRUE(opened.source);
     EXPECT_EQ(opened.chooserCalls, 1);
-    EXPECT_EQ(opened.offered, QStringList({QStringLiteral("Notes"), QStringLiteral("Members"), QStringLiteral("Archive")}));
+    EXPECT_EQ(opened.offered,
+              QStringList({QStringLiteral("Notes"), QStringLiteral("Members"), QStringLiteral("Archive")}));
     EXPECT_EQ(opened.source->chosenSheet(), 2);
     EXPECT_EQ(opened.source->chosenSheetName(), QStringLiteral("Members"));
     EXPECT_EQ(opened.source->workbook().activeSheet(), 2);
@@ -127,8 +128,8 @@ TEST_F(WorkbookListSourceTest, SeveralSheetsAskTheSelectorAndUseTheChosenSheet)
 TEST_F(WorkbookListSourceTest, OldFormatIsWarnedAboutBeforeTheSheetChoiceAndTheOpeningGoesOn)
 {
     size_t boxesWhenAsked = 99;
-    auto book = std::make_unique<FakeWorkbook>(QList<FakeWorkbook::Sheet>{{QStringLiteral("A"), members()},
-                                                                          {QStringLiteral("B"), members()}});
+    auto book = std::make_unique<FakeWorkbook>(
+        QList<FakeWorkbook::Sheet>{{QStringLiteral("A"), members()}, {QStringLiteral("B"), members()}});
     book->older = true;
     QString warning;
     auto source = WorkbookListSource::open(
@@ -191,7 +192,8 @@ TEST_F(WorkbookListSourceTest, HeaderAndHundredRowsAreHundredAndOneRecords)
 {
     QList<QStringList> rows = {kHeader};
     for (int n = 1; n <= 100; ++n)
-        rows << QStringList({QStringLiteral("P%1").arg(n), QStringLiteral("%1 Main St").arg(n), QStringLiteral("12345")});
+        rows << QStringList(
+            {QStringLiteral("P%1").arg(n), QStringLiteral("%1 Main St").arg(n), QStringLiteral("12345")});
     Opened opened = openFake({{QStringLiteral("List"), rows}}, listPath());
     ASSERT_TRUE(opened.source);
     EXPECT_EQ(opened.source->recordCount(), 101);
@@ -212,9 +214,15 @@ TEST_F(WorkbookListSourceTest, FailuresWhileOpeningGiveTheCouldNotReadMessage)
     trailing << QStringList(QList<QString>(2));
     const std::vector<Case> cases = {
         {"no sheets", {}, {}},
-        {"sheet cannot be made active", [](FakeWorkbook &b) { b.failSetActive = true; }, {{QStringLiteral("L"), members()}}},
-        {"save after removing rows fails", [](FakeWorkbook &b) { b.failSave = true; }, {{QStringLiteral("L"), trailing}}},
-        {"row removal makes no progress", [](FakeWorkbook &b) { b.stuckDelete = true; }, {{QStringLiteral("L"), trailing}}},
+        {"sheet cannot be made active",
+         [](FakeWorkbook &b) { b.failSetActive = true; },
+         {{QStringLiteral("L"), members()}}},
+        {"save after removing rows fails",
+         [](FakeWorkbook &b) { b.failSave = true; },
+         {{QStringLiteral("L"), trailing}}},
+        {"row removal makes no progress",
+         [](FakeWorkbook &b) { b.stuckDelete = true; },
+         {{QStringLiteral("L"), trailing}}},
     };
     for (const Case &c : cases) {
         Opened opened = openFake(c.sheets, listPath(), 1, c.adjust);
@@ -232,7 +240,9 @@ TEST_F(WorkbookListSourceTest, FailuresWhileOpeningGiveTheCouldNotReadMessage)
     for (const QString &path : refused) {
         const QByteArray before = testsupport::readFile(path);
         QString warning;
-        EXPECT_FALSE(WorkbookListSource::open(path, [](const QStringList &) { return 1; }, &warning)) << qPrintable(path);
+        EXPECT_FALSE(WorkbookListSource::open(
+            path, [](const QStringList &) { return 1; }, &warning))
+            << qPrintable(path);
         EXPECT_EQ(warning, WorkbookListSource::couldNotReadMessage(path));
         EXPECT_TRUE(warning.startsWith(QStringLiteral("Tarnwick could not read ")));
         EXPECT_EQ(testsupport::readFile(path), before);
@@ -278,8 +288,8 @@ TEST_F(WorkbookListSourceTest, WritesExactlyTheCellsItIsTold)
          row({"Ann Lee", "12 Elm St ", "12345", "6789", "12"}) << kBars},
         {"no tracking column", intoList(5, -1), 2, kBars, kTracking,
          row({"Ann Lee", "12 Elm St ", "12345", "6789", "12"}) << kBars},
-        {"row 1 when told", intoList(0, -1), 1, kBars, QString(), QStringList(kHeader).replaceInStrings(
-                                                                     QStringLiteral("NAME"), kBars)},
+        {"row 1 when told", intoList(0, -1), 1, kBars, QString(),
+         QStringList(kHeader).replaceInStrings(QStringLiteral("NAME"), kBars)},
     };
     for (const Case &c : cases) {
         Opened opened = openFake({{QStringLiteral("List"), members()}}, listPath());
@@ -324,9 +334,9 @@ TEST_F(WorkbookListSourceTest, SeparateResultsFileStillSavesTheWorkbookUnchanged
         QString error;
         EXPECT_TRUE(opened.source->finishRun(&error)) << qPrintable(error);
         const QByteArray bars = kBars.toLatin1();
-        const QByteArray expected = trackingApplies ? QByteArray("\t\n" + bars + '\t' + kTracking.toLatin1() + "\n\t\n" +
-                                                                 bars + "\t000042\n")
-                                                    : QByteArray("\n" + bars + "\n\n" + bars + "\n");
+        const QByteArray expected =
+            trackingApplies ? QByteArray("\t\n" + bars + '\t' + kTracking.toLatin1() + "\n\t\n" + bars + "\t000042\n")
+                            : QByteArray("\n" + bars + "\n\n" + bars + "\n");
         EXPECT_EQ(testsupport::readFile(output), expected);
         EXPECT_EQ(opened.book->sheets[0].rows, members());
         EXPECT_EQ(opened.book->cellWrites, 0);
@@ -340,8 +350,8 @@ TEST_F(WorkbookListSourceTest, FailuresAtTheEndOfTheRunNameTheFile)
         "Sorry, Tarnwick could not save the barcodes in the file mail.xlsx. It may be open in another application,"
         " locked or marked read-only. You may correct the problem and re-run the file.");
     {
-        Opened opened = openFake({{QStringLiteral("List"), members()}}, listPath(), 1,
-                                 [](FakeWorkbook &b) { b.failSave = true; });
+        Opened opened =
+            openFake({{QStringLiteral("List"), members()}}, listPath(), 1, [](FakeWorkbook &b) { b.failSave = true; });
         ASSERT_TRUE(opened.source);
         ASSERT_TRUE(opened.source->beginRun(intoList(), nullptr));
         opened.source->writeRecord(2, kBars, kTracking);

@@ -1,5 +1,5 @@
-#include "listbarcoding/TableDlog.h"
 #include "listbarcoding/WorksheetSelector.h"
+#include "listbarcoding/TableDlog.h"
 
 #include "support/TestSupport.h"
 

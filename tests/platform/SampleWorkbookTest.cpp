@@ -110,8 +110,9 @@ TEST_F(SampleWorkbookTest, TheBundledSampleIsCopiedByTheWorkbookReader)
 
     // Another reader opens the copy too.
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {testsupport::testDataPath(QStringLiteral("workbook_lists/read_cells.py")),
-                                                      sample(m_home.documentsDir())});
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {testsupport::testDataPath(QStringLiteral("workbook_lists/read_cells.py")), sample(m_home.documentsDir())});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
         GTEST_SKIP() << "python3 with xlrd is missing";
     const QString cells = QString::fromUtf8(python.readAllStandardOutput());
