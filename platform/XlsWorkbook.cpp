@@ -1021,7 +1021,7 @@ bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
     if (text.isEmpty()) {
         id = m_biff == 2 ? Blank2 : Blank;
         cell.kind = Kind::Blank;
-    } else if (m_biff == 8 && m_sstEnd) {
+    } else if (m_biff == 8) {
         id = LabelSst;
         cell.kind = Kind::SharedText;
         cell.text = sharedStringIndex(text);
@@ -1066,10 +1066,10 @@ bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
 bool XlsWorkbook::deleteRow(int row)
 {
     Sheet &sheet = m_sheets[size_t(m_active)];
-    if (!sheet.cells || row < 1 || row > maxRows())
+    if (!sheet.cells || row < 1 || row > rowCount())
         return false;
     const int r = row - 1;
-    if (size_t(r) < sheet.rows.size()) {
+    {
         for (const Piece piece : std::vector<Piece>(sheet.rows[size_t(r)].pieces)) {
             if (piece.colFirst == strayColumn)
                 continue;
@@ -1389,6 +1389,16 @@ QByteArray XlsWorkbook::buildStream() const
         std::vector<std::pair<quint32, quint16>> buckets;
         const int dsst = extSstBucketSize(m_sst.size());
         bool sstWritten = false;
+        auto writeExtSst = [&] {
+            QByteArray body;
+            appendU16(body, quint16(dsst));
+            for (const auto &bucket : buckets) {
+                appendU32(body, bucket.first);
+                appendU16(body, bucket.second);
+                appendU16(body, 0);
+            }
+            appendRecord(out, ExtSst, body);
+        };
         for (quint32 pos = 0; pos < m_globalsEnd;) {
             const quint16 id = u16(d + pos);
             const quint16 length = u16(d + pos + 2);
@@ -1405,18 +1415,15 @@ QByteArray XlsWorkbook::buildStream() const
                 continue;
             }
             if (rebuild && m_extSstEnd && pos == m_extSstStart) {
-                if (sstWritten) {
-                    QByteArray body;
-                    appendU16(body, quint16(dsst));
-                    for (const auto &bucket : buckets) {
-                        appendU32(body, bucket.first);
-                        appendU16(body, bucket.second);
-                        appendU16(body, 0);
-                    }
-                    appendRecord(out, ExtSst, body);
-                }
+                if (sstWritten)
+                    writeExtSst();
                 pos = m_extSstEnd;
                 continue;
+            }
+            if (id == Eof && rebuild && !m_sstEnd) {
+                // The workbook had no shared string table: it goes at the end of the globals.
+                writeSharedStrings(out, total, m_sst, dsst, buckets);
+                writeExtSst();
             }
             if (id == BoundSheet) {
                 for (size_t i = 0; i < m_sheets.size(); ++i) {

@@ -447,6 +447,141 @@ TEST_F(XlsWorkbookTest, DeleteRowKeepsSharedFormulasWorking)
     EXPECT_EQ(after[0].cells.at({68, 2}).text, u8("1421.0"));
 }
 
+TEST_F(XlsWorkbookTest, SharedStringTableGrowsOverContinueRecordsWithMatchingIndex)
+{
+    // Thousands of new strings push the table over several CONTINUE records; every EXTSST bucket must point at the
+    // start of its string, counted from the start of the record it lies in.
+    const QString file = copyFixture("xls_formulas.xls");
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->setActiveSheet(2));
+    const int added = 3000;
+    for (int i = 0; i < added; ++i)
+        ASSERT_TRUE(book->setCellValue(i + 1, 2, QStringLiteral("Ω new string %1").arg(i)));
+    ASSERT_TRUE(book->save(file));
+
+    const QByteArray stream = readStream(file);
+    const qsizetype sst = recordsWithId(stream, 0x00FC).at(0);
+    const qsizetype extSst = recordsWithId(stream, 0x00FF).at(0);
+    std::vector<qsizetype> parts{sst};
+    for (qsizetype pos = sst + 4 + u16At(stream, sst + 2); u16At(stream, pos) == 0x003C; pos += 4 + u16At(stream, pos + 2))
+        parts.push_back(pos);
+    EXPECT_GT(parts.size(), 3u);
+    const quint32 unique = quint32(u16At(stream, sst + 8)) | (quint32(u16At(stream, sst + 10)) << 16);
+    const int dsst = u16At(stream, extSst + 4);
+    const int buckets = (u16At(stream, extSst + 2) - 2) / 8;
+    EXPECT_EQ(dsst, std::max<int>(int(unique / 128 + 1), 8));
+    EXPECT_EQ(buckets, int((unique + dsst - 1) / dsst));
+    const int firstNew = int(unique) - added;
+    for (int b = 0; b < buckets; ++b) {
+        const qsizetype at = extSst + 6 + 8 * b;
+        const quint32 position = quint32(u16At(stream, at)) | (quint32(u16At(stream, at + 2)) << 16);
+        const int offset = u16At(stream, at + 4);
+        const qsizetype recordStart = qsizetype(position) - offset;
+        EXPECT_NE(std::find(parts.begin(), parts.end(), recordStart), parts.end()) << "bucket " << b;
+        EXPECT_LT(offset, 4 + u16At(stream, recordStart + 2)) << "bucket " << b;
+        const int index = b * dsst;
+        if (index >= firstNew) {
+            const QString expected = QStringLiteral("Ω new string %1").arg(index - firstNew);
+            EXPECT_EQ(u16At(stream, position), expected.size()) << "bucket " << b;
+            EXPECT_EQ(quint8(stream[position + 2]), 1) << "bucket " << b; // 16-bit characters
+        }
+    }
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again && again->setActiveSheet(2));
+    EXPECT_EQ(again->getStringFromCell(added, 2), QStringLiteral("Ω new string %1").arg(added - 1));
+    EXPECT_EQ(again->getStringFromCell(1, 1), u8("Second sheet"));
+}
+
+TEST_F(XlsWorkbookTest, IndexAndRowBlockPositionsFollowTheSavedLayout)
+{
+    // Excel writes an INDEX record after each sheet's BOF pointing at DBCELL records; neither producer at hand does,
+    // so an INDEX is added to the second and third sheets of a fixture (pointing at the ROW records of the third).
+    const QByteArray original = readStream(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")));
+    const std::vector<qsizetype> bofs = recordsWithId(original, 0x0809);
+    ASSERT_EQ(bofs.size(), 4u);
+    const std::vector<qsizetype> boundSheets = recordsWithId(original, 0x0085);
+    auto indexRecord = [](const std::vector<quint32> &positions) {
+        QByteArray body(16, '\0');
+        for (quint32 p : positions) {
+            QByteArray entry(4, '\0');
+            setU32At(entry, 0, p);
+            body += entry;
+        }
+        return record(0x020B, body);
+    };
+    // Third sheet: its ROW records, as positions in the new stream (two INDEX records of 4 + 16 + 4n bytes before).
+    std::vector<qsizetype> rows3;
+    for (qsizetype pos = bofs[3]; pos < original.size() && u16At(original, pos) != 0x000A; pos += 4 + u16At(original, pos + 2)) {
+        if (u16At(original, pos) == 0x0208 && rows3.size() < 4)
+            rows3.push_back(pos);
+    }
+    const QByteArray index2 = indexRecord({0});
+    std::vector<quint32> targets;
+    const qsizetype shift = index2.size() + 4 + 16 + 4 * qsizetype(rows3.size());
+    for (qsizetype r : rows3)
+        targets.push_back(quint32(r + shift));
+    const QByteArray index3 = indexRecord(targets);
+    const qsizetype bofLength = 4 + u16At(original, bofs[2] + 2);
+    QByteArray stream = original.left(bofs[2] + bofLength) + index2 +
+                        original.mid(bofs[2] + bofLength, bofs[3] - bofs[2]) + index3 +
+                        original.mid(bofs[3] + bofLength);
+    setU32At(stream, boundSheets[1] + 4, quint32(bofs[2]));
+    setU32At(stream, boundSheets[2] + 4, quint32(bofs[3] + index2.size()));
+    const QString file = path("indexed.xls");
+    writeCompound(file, {{"Workbook", stream}});
+
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book && book->setActiveSheet(2));
+    ASSERT_TRUE(book->setCellValue(2, 8, u8("a longer text than the blank cell it replaces")));
+    ASSERT_TRUE(book->setCellValue(40, 2, u8("a cell in a row of its own")));
+    ASSERT_TRUE(book->deleteRow(3));
+    ASSERT_TRUE(book->save(file));
+    const QByteArray saved = readStream(file);
+    const std::vector<qsizetype> savedBofs = recordsWithId(saved, 0x0809);
+    const std::vector<qsizetype> indexes = recordsWithId(saved, 0x020B);
+    ASSERT_EQ(indexes.size(), 2u);
+
+    // The changed sheet: every INDEX entry points at a DBCELL whose first offset leads back to a ROW record, and
+    // its cell offsets to cell records of the block's rows.
+    const int blocks = (u16At(saved, indexes[0] + 2) - 16) / 4;
+    EXPECT_EQ(blocks, 2); // rows 1 to 12 and row 39
+    for (int b = 0; b < blocks; ++b) {
+        const qsizetype at = indexes[0] + 4 + 16 + 4 * b;
+        const qsizetype dbCell = qsizetype(u16At(saved, at)) | (qsizetype(u16At(saved, at + 2)) << 16);
+        ASSERT_EQ(u16At(saved, dbCell), 0x00D7) << "block " << b;
+        const qsizetype firstRow = dbCell - (qsizetype(u16At(saved, dbCell + 4)) | (qsizetype(u16At(saved, dbCell + 6)) << 16));
+        ASSERT_EQ(u16At(saved, firstRow), 0x0208) << "block " << b;
+        qsizetype cell = firstRow + 20;
+        const int rowCountInBlock = (u16At(saved, dbCell + 2) - 4) / 2;
+        for (int i = 0; i < rowCountInBlock; ++i) {
+            cell += u16At(saved, dbCell + 8 + 2 * i);
+            const quint16 id = u16At(saved, cell);
+            EXPECT_TRUE(id == 0x00FD || id == 0x0201 || id == 0x00BD || id == 0x00BE || id == 0x027E || id == 0x0203 ||
+                        id == 0x0205 || id == 0x0006)
+                << "block " << b << " row " << i << " id " << id;
+            EXPECT_EQ(u16At(saved, cell + 4), u16At(saved, firstRow + 4 + 20 * i)) << "block " << b << " row " << i;
+        }
+    }
+    // The unchanged sheet moved: its INDEX entries moved with it and still point at its ROW records.
+    for (size_t i = 0; i < rows3.size(); ++i) {
+        const qsizetype at = indexes[1] + 4 + 16 + 4 * qsizetype(i);
+        const qsizetype target = qsizetype(u16At(saved, at)) | (qsizetype(u16At(saved, at + 2)) << 16);
+        EXPECT_EQ(target - savedBofs[3], rows3[i] - bofs[3] + (4 + 16 + 4 * qsizetype(rows3.size())));
+        EXPECT_EQ(u16At(saved, target), 0x0208);
+    }
+
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again && again->setActiveSheet(2));
+    EXPECT_EQ(again->getStringFromCell(39, 2), u8("a cell in a row of its own"));
+    EXPECT_EQ(again->getStringFromCell(3, 1), u8("Ann Smith"));
+    if (!haveXlrd())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    const std::vector<DumpedSheet> after = xlrdDump(file);
+    EXPECT_EQ(after[1].cells.at({38, 1}).text, u8("a cell in a row of its own"));
+    EXPECT_EQ(after[2].cells.at({599, 0}).text, u8("Street number 599 of the long list"));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 
 TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
