@@ -495,6 +495,10 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
     QHash<QString, Relationship> rels;
     if (!readRelationships(m_package, workbookPart, rels, error))
         return false;
+    m_workbookPart = workbookPart;
+    for (const Relationship &rel : rels)
+        if (rel.type == QStringLiteral("calcChain") && m_package.contains(rel.target))
+            m_calculationChain = rel.target;
     const pugi::xml_node workbookRoot = workbookDoc.document_element();
     const QByteArray date1904 = QByteArray(childNamed(workbookRoot, "workbookPr").attribute("date1904").value());
     m_date1904 = date1904 == "1" || date1904 == "true";
@@ -1191,6 +1195,42 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     return xml;
 }
 
+// The calculation chain lists every formula cell; once cells or formulas have moved or gone it would be wrong, and a
+// spreadsheet would report the workbook as damaged. Without it the spreadsheet builds a new one.
+bool XlsxWorkbook::dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, QString *error) const
+{
+    if (m_calculationChain.isEmpty())
+        return true;
+    removed.insert(m_calculationChain);
+    const QString relsPart = relationshipsOf(m_workbookPart);
+    const QString typesPart = QStringLiteral("[Content_Types].xml");
+    for (const QString &part : {relsPart, typesPart}) {
+        QByteArray bytes;
+        if (!readPart(m_package, part, bytes, error))
+            return false;
+        pugi::xml_document doc;
+        if (!parseXml(doc, bytes, false, part, error))
+            return false;
+        pugi::xml_node root = doc.document_element();
+        std::vector<pugi::xml_node> gone;
+        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+            if (part == relsPart && isNamed(child, "Relationship") &&
+                QByteArray(child.attribute("Type").value()).endsWith("/calcChain"))
+                gone.push_back(child);
+            if (part == typesPart && isNamed(child, "Override") &&
+                text(child.attribute("PartName").value()).compare(QLatin1Char('/') + m_calculationChain,
+                                                                   Qt::CaseInsensitive) == 0)
+                gone.push_back(child);
+        }
+        for (pugi::xml_node node : gone)
+            root.remove_child(node);
+        StringWriter writer;
+        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        replaced.insert(part, QByteArray::fromStdString(writer.result));
+    }
+    return true;
+}
+
 bool XlsxWorkbook::save(const QString &path, QString *error)
 {
     QByteArray bytes;
@@ -1198,10 +1238,13 @@ bool XlsxWorkbook::save(const QString &path, QString *error)
     for (const Sheet &sheet : m_sheets)
         if (sheet.changed)
             replaced.insert(sheet.part, sheetXml(sheet));
+    QSet<QString> removed;
+    if (!replaced.isEmpty() && !dropCalculationChain(replaced, removed, error))
+        return false;
     // Without changes the package is written back exactly as it was read.
     if (replaced.isEmpty())
         bytes = m_package.bytes();
-    else if (!m_package.write(replaced, bytes)) {
+    else if (!m_package.write(replaced, removed, bytes)) {
         setError(error, workbookerrors::cannotSave(path));
         return false;
     }

@@ -95,7 +95,11 @@ private:
     void dropFormula(Sheet &sheet, Cell &cell);
     QByteArray sheetXml(const Sheet &sheet) const;
 
+    bool dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, QString *error) const;
+
     QString m_path;
+    QString m_workbookPart;      // such as "xl/workbook.xml"
+    QString m_calculationChain;  // the calculation chain part, "" when there is none
     ZipArchive m_package;
     std::vector<Sheet> m_sheets;
     std::vector<QString> m_sharedStrings;

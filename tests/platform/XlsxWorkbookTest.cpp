@@ -428,6 +428,43 @@ TEST(XlsxWorkbookTest, SharedFormulasMergesAndRangesFollowDeletedRows)
         "</cfRule></conditionalFormatting>")));
 }
 
+TEST(XlsxWorkbookTest, ChangedWorkbooksLoseTheirCalculationChain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chain.xlsx"));
+    QByteArray types = contentTypes;
+    types.replace("</Types>", "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd."
+                              "openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
+    QByteArray rels = workbookRels;
+    rels.replace("</Relationships>", "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/"
+                                     "officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
+                                     "</Relationships>");
+    const QByteArray chain = "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<c r=\"B1\" i=\"1\"/></calcChain>";
+    writeFile(path, onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f>A1+1</f>"
+                                        "<v>2</v></c></row></sheetData>"),
+                               {{"[Content_Types].xml", types}, {"xl/_rels/workbook.xml.rels", rels},
+                                {"xl/calcChain.xml", chain}}));
+    {
+        Opened opened = openWorkbook(path);
+        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook->setCellValue(1, 2, QStringLiteral("text")));
+        ASSERT_TRUE(opened.workbook->save(path));
+    }
+    platform::ZipArchive package;
+    ASSERT_TRUE(package.open(testsupport::readFile(path)));
+    EXPECT_FALSE(package.contains(QStringLiteral("xl/calcChain.xml")));
+    QByteArray savedTypes, savedRels;
+    ASSERT_EQ(package.read(QStringLiteral("[Content_Types].xml"), savedTypes, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/_rels/workbook.xml.rels"), savedRels, 1 << 20),
+              platform::ZipArchive::Status::Ok);
+    EXPECT_EQ(QString::fromUtf8(savedTypes), QString::fromUtf8(contentTypes));
+    EXPECT_EQ(QString::fromUtf8(savedRels), QString::fromUtf8(workbookRels));
+    Opened again = openWorkbook(path);
+    ASSERT_TRUE(again.workbook) << again.error.toStdString();
+    EXPECT_EQ(again.workbook->getStringFromCell(1, 2), QStringLiteral("text"));
+}
+
 TEST(XlsxWorkbookTest, PrefixedElementsAndLargeSheetsReadAndWriteBack)
 {
     QTemporaryDir dir;
