@@ -572,6 +572,14 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
                 return false;
             }
             sheet.part = rel.target;
+            // Tables and comments name cells of the sheet from parts of their own.
+            QHash<QString, Relationship> sheetRels;
+            if (!readRelationships(m_package, sheet.part, sheetRels, error))
+                return false;
+            for (const Relationship &related : sheetRels)
+                if ((related.type == QStringLiteral("table") || related.type == QStringLiteral("comments")) &&
+                    m_package.contains(related.target))
+                    sheet.rangeParts << related.target;
         }
         m_sheets.push_back(std::move(sheet));
     }
@@ -1054,8 +1062,63 @@ bool XlsxWorkbook::deleteRow(int row)
     }
     for (pugi::xml_node node : emptied)
         root.remove_child(node);
+    shiftRangeParts(sheet, row);
     sheet.changed = true;
     return true;
+}
+
+// Table ranges and comment anchors move with the rows. A comment on the deleted row goes with it; a table keeps at
+// least its own row.
+void XlsxWorkbook::shiftRangeParts(const Sheet &sheet, int row)
+{
+    for (const QString &part : sheet.rangeParts) {
+        QByteArray bytes = m_editedParts.value(part);
+        if (bytes.isEmpty() && !readPart(m_package, part, bytes, nullptr))
+            continue;
+        pugi::xml_document doc;
+        if (!parseXml(doc, bytes, false, part, nullptr))
+            continue;
+        pugi::xml_node root = doc.document_element();
+        auto shift = [row](pugi::xml_node node, const char *attribute) {
+            pugi::xml_attribute a = node.attribute(attribute);
+            if (!a)
+                return true;
+            const QString shifted = shiftRangeList(text(a.value()), row);
+            if (shifted.isEmpty())
+                return false;
+            a.set_value(shifted.toUtf8().constData());
+            return true;
+        };
+        if (isNamed(root, "table")) {
+            pugi::xml_attribute ref = root.attribute("ref");
+            if (ref && shiftRangeList(text(ref.value()), row).isEmpty())
+                continue;
+            shift(root, "ref");
+            for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+                if (isNamed(child, "autoFilter")) {
+                    shift(child, "ref");
+                } else if (isNamed(child, "sortState")) {
+                    shift(child, "ref");
+                    for (pugi::xml_node condition = child.first_child(); condition; condition = condition.next_sibling())
+                        if (isNamed(condition, "sortCondition"))
+                            shift(condition, "ref");
+                }
+            }
+        } else if (isNamed(root, "comments")) {
+            pugi::xml_node list = childNamed(root, "commentList");
+            std::vector<pugi::xml_node> gone;
+            for (pugi::xml_node comment = list.first_child(); comment; comment = comment.next_sibling())
+                if (isNamed(comment, "comment") && !shift(comment, "ref"))
+                    gone.push_back(comment);
+            for (pugi::xml_node comment : gone)
+                list.remove_child(comment);
+        } else {
+            continue;
+        }
+        StringWriter writer;
+        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        m_editedParts.insert(part, QByteArray::fromStdString(writer.result));
+    }
 }
 
 bool XlsxWorkbook::setCellValue(int row, int col, const QString &value)
@@ -1234,7 +1297,7 @@ bool XlsxWorkbook::dropCalculationChain(QMap<QString, QByteArray> &replaced, QSe
 bool XlsxWorkbook::save(const QString &path, QString *error)
 {
     QByteArray bytes;
-    QMap<QString, QByteArray> replaced;
+    QMap<QString, QByteArray> replaced = m_editedParts;
     for (const Sheet &sheet : m_sheets)
         if (sheet.changed)
             replaced.insert(sheet.part, sheetXml(sheet));

@@ -428,6 +428,51 @@ TEST(XlsxWorkbookTest, SharedFormulasMergesAndRangesFollowDeletedRows)
         "</cfRule></conditionalFormatting>")));
 }
 
+TEST(XlsxWorkbookTest, TablesAndCommentsFollowDeletedRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.xlsx"));
+    const QByteArray sheetRels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+        "2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/table\" Target=\"../tables/table1.xml\"/><Relationship Id=\"rId2\" Type=\"http://schemas."
+        "openxmlformats.org/officeDocument/2006/relationships/comments\" Target=\"/xl/comments1.xml\"/></Relationships>";
+    const QByteArray table = "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" "
+                             "name=\"T\" ref=\"A1:B4\"><autoFilter ref=\"A1:B4\"/><tableColumns count=\"2\">"
+                             "<tableColumn id=\"1\" name=\"N\"/><tableColumn id=\"2\" name=\"Z\"/></tableColumns>"
+                             "</table>";
+    const QByteArray comments = "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors>"
+                                "<author>A</author></authors><commentList><comment ref=\"B2\" authorId=\"0\"><text>"
+                                "<t>gone</t></text></comment><comment ref=\"B4\" authorId=\"0\"><text><t>moved</t>"
+                                "</text></comment></commentList></comments>";
+    QByteArray rows = "<sheetData>";
+    for (int r = 1; r <= 4; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                QByteArray::number(r) + "</v></c></row>";
+    writeFile(path, onePackage(sheetXml(rows + "</sheetData>"),
+                               {{"xl/worksheets/_rels/sheet1.xml.rels", sheetRels},
+                                {"xl/tables/table1.xml", table},
+                                {"xl/comments1.xml", comments}}));
+    {
+        Opened opened = openWorkbook(path);
+        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook->deleteRow(2));
+        ASSERT_TRUE(opened.workbook->save(path));
+    }
+    platform::ZipArchive package;
+    ASSERT_TRUE(package.open(testsupport::readFile(path)));
+    QByteArray savedTable, savedComments;
+    ASSERT_EQ(package.read(QStringLiteral("xl/tables/table1.xml"), savedTable, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/comments1.xml"), savedComments, 1 << 20), platform::ZipArchive::Status::Ok);
+    QByteArray expectedTable = table;
+    expectedTable.replace("A1:B4", "A1:B3");
+    EXPECT_EQ(QString::fromUtf8(savedTable), QString::fromUtf8(expectedTable));
+    EXPECT_EQ(QString::fromUtf8(savedComments),
+              QStringLiteral("<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors>"
+                             "<author>A</author></authors><commentList><comment ref=\"B3\" authorId=\"0\"><text>"
+                             "<t>moved</t></text></comment></commentList></comments>"));
+}
+
 TEST(XlsxWorkbookTest, ChangedWorkbooksLoseTheirCalculationChain)
 {
     QTemporaryDir dir;
