@@ -996,16 +996,26 @@ bool XlsxWorkbook::deleteRow(int row)
     }
     for (auto it = rowIt; it != sheet.rows.end(); ++it)
         it->number -= 1;
-    for (CellExtra &extra : sheet.extras) {
-        if (!extra.hasFormula)
-            continue;
-        extra.formula = shiftFormula(extra.formula, row);
-        if (!extra.formulaRef.isEmpty()) {
-            extra.formulaRef = shiftRangeList(extra.formulaRef, row);
-            if (extra.formulaRef.isEmpty())
-                extra.formulaRef = QStringLiteral("A1"); // cannot happen for a master still present
+    // Formulas of every sheet that point at this one, and the workbook's names.
+    for (size_t k = 0; k < m_sheets.size(); ++k) {
+        Sheet &other = m_sheets[k];
+        const bool own = int(k) == m_active - 1;
+        for (CellExtra &extra : other.extras) {
+            if (!extra.hasFormula)
+                continue;
+            const QString shifted = shiftFormula(extra.formula, row, sheet.name, own);
+            if (shifted != extra.formula) {
+                extra.formula = shifted;
+                other.changed = true;
+            }
+            if (own && !extra.formulaRef.isEmpty()) {
+                extra.formulaRef = shiftRangeList(extra.formulaRef, row);
+                if (extra.formulaRef.isEmpty())
+                    extra.formulaRef = QStringLiteral("A1"); // cannot happen for a master still present
+            }
         }
     }
+    shiftDefinedNames(sheet.name, row);
 
     // Ranges kept beside the rows: merged cells, links, conditional formats, validations, the filter.
     pugi::xml_node root = sheet.skeleton->document_element();
@@ -1065,6 +1075,33 @@ bool XlsxWorkbook::deleteRow(int row)
     shiftRangeParts(sheet, row);
     sheet.changed = true;
     return true;
+}
+
+void XlsxWorkbook::shiftDefinedNames(const QString &sheetName, int row)
+{
+    QByteArray bytes = m_editedParts.value(m_workbookPart);
+    if (bytes.isEmpty() && !readPart(m_package, m_workbookPart, bytes, nullptr))
+        return;
+    pugi::xml_document doc;
+    if (!parseXml(doc, bytes, false, m_workbookPart, nullptr))
+        return;
+    bool changed = false;
+    for (pugi::xml_node name = childNamed(doc.document_element(), "definedNames").first_child(); name;
+         name = name.next_sibling()) {
+        if (!isNamed(name, "definedName"))
+            continue;
+        const QString formula = text(name.child_value());
+        const QString shifted = shiftFormula(formula, row, sheetName, false);
+        if (shifted != formula) {
+            name.text().set(shifted.toUtf8().constData());
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    StringWriter writer;
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    m_editedParts.insert(m_workbookPart, QByteArray::fromStdString(writer.result));
 }
 
 // Table ranges and comment anchors move with the rows. A comment on the deleted row goes with it; a table keeps at

@@ -99,6 +99,7 @@ private:
     QByteArray sheetXml(const Sheet &sheet) const;
 
     void shiftRangeParts(const Sheet &sheet, int row);
+    void shiftDefinedNames(const QString &sheetName, int row);
     bool dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, QString *error) const;
 
     QString m_path;

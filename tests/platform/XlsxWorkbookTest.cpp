@@ -428,7 +428,7 @@ TEST(XlsxWorkbookTest, SharedFormulasMergesAndRangesFollowDeletedRows)
         "</cfRule></conditionalFormatting>")));
 }
 
-TEST(XlsxWorkbookTest, TablesAndCommentsFollowDeletedRows)
+TEST(XlsxWorkbookTest, TablesCommentsAndNamesFollowDeletedRows)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("table.xlsx"));
@@ -449,8 +449,13 @@ TEST(XlsxWorkbookTest, TablesAndCommentsFollowDeletedRows)
     for (int r = 1; r <= 4; ++r)
         rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
                 QByteArray::number(r) + "</v></c></row>";
+    QByteArray workbook = workbookXml;
+    workbook.replace("</sheets>", "</sheets><definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">"
+                                  "Sheet1!$A$1:$B$4</definedName><definedName name=\"Other\">'Sheet1'!A3+Sheet2!A3"
+                                  "</definedName></definedNames>");
     writeFile(path, onePackage(sheetXml(rows + "</sheetData>"),
-                               {{"xl/worksheets/_rels/sheet1.xml.rels", sheetRels},
+                               {{"xl/workbook.xml", workbook},
+                                {"xl/worksheets/_rels/sheet1.xml.rels", sheetRels},
                                 {"xl/tables/table1.xml", table},
                                 {"xl/comments1.xml", comments}}));
     {
@@ -461,7 +466,10 @@ TEST(XlsxWorkbookTest, TablesAndCommentsFollowDeletedRows)
     }
     platform::ZipArchive package;
     ASSERT_TRUE(package.open(testsupport::readFile(path)));
-    QByteArray savedTable, savedComments;
+    QByteArray savedTable, savedComments, savedWorkbook;
+    ASSERT_EQ(package.read(QStringLiteral("xl/workbook.xml"), savedWorkbook, 1 << 20), platform::ZipArchive::Status::Ok);
+    workbook.replace("$A$1:$B$4", "$A$1:$B$3").replace("'Sheet1'!A3", "'Sheet1'!A2");
+    EXPECT_EQ(QString::fromUtf8(savedWorkbook), QString::fromUtf8(workbook));
     ASSERT_EQ(package.read(QStringLiteral("xl/tables/table1.xml"), savedTable, 1 << 20), platform::ZipArchive::Status::Ok);
     ASSERT_EQ(package.read(QStringLiteral("xl/comments1.xml"), savedComments, 1 << 20), platform::ZipArchive::Status::Ok);
     QByteArray expectedTable = table;
