@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -301,9 +302,38 @@ QString stringItemText(const pugi::xml_node &item, bool *rich = nullptr)
 
 bool parseDouble(const char *value, double &number)
 {
-    bool ok = false;
-    number = QByteArray(value).trimmed().toDouble(&ok);
-    return ok;
+    // Locale-independent, unlike strtod once the application has set the user's locale.
+    while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r')
+        ++value;
+    const char *end = value + std::strlen(value);
+    while (end > value && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r'))
+        --end;
+    if (*value == '+')
+        ++value;
+    const auto result = std::from_chars(value, end, number);
+    return result.ec == std::errc() && result.ptr == end && value != end;
+}
+
+// The column of a cell reference such as "AB12" or "$AB$12"; 0 when it is not one.
+int referenceColumn(const char *ref)
+{
+    if (*ref == '$')
+        ++ref;
+    int column = 0;
+    int letters = 0;
+    for (; (*ref >= 'A' && *ref <= 'Z') || (*ref >= 'a' && *ref <= 'z'); ++ref, ++letters)
+        column = column * 26 + ((*ref & 0xDF) - 'A' + 1);
+    if (letters == 0 || letters > 3 || column > maxSheetColumns)
+        return 0;
+    if (*ref == '$')
+        ++ref;
+    int digits = 0;
+    long row = 0;
+    for (; *ref >= '0' && *ref <= '9' && digits < 8; ++ref, ++digits)
+        row = row * 10 + (*ref - '0');
+    if (digits == 0 || *ref != 0 || row < 1 || row > maxSheetRows)
+        return 0;
+    return column;
 }
 
 // An ISO 8601 date or time ("2024-03-15T10:30:00") as a serial day number of the 1900 or 1904 system.
@@ -619,8 +649,8 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         Cell cell;
         const pugi::xml_attribute ref = c.attribute("r");
         if (ref) {
-            int refRow = 0;
-            if (!parseCellReference(text(ref.value()), refRow, cell.column)) {
+            cell.column = referenceColumn(ref.value());
+            if (cell.column == 0) {
                 setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad cell reference")));
                 return false;
             }
@@ -1185,6 +1215,7 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     const QByteArray textTag = prefix + "t";
 
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    std::vector<QByteArray> letters; // column letters, made once per column
     QByteArray rows;
     rows.reserve(int(sheet.rows.size()) * 64);
     for (const Row &row : sheet.rows) {
@@ -1205,7 +1236,12 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
         rows += '>';
         for (const Cell &cell : row.cells) {
             const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
-            rows += '<' + cellTag + " r=\"" + columnLetters(cell.column).toLatin1() + rowNumber + '"';
+            if (letters.size() <= size_t(cell.column))
+                letters.resize(size_t(cell.column) + 1);
+            QByteArray &columnName = letters[size_t(cell.column)];
+            if (columnName.isEmpty())
+                columnName = columnLetters(cell.column).toLatin1();
+            rows += '<' + cellTag + " r=\"" + columnName + rowNumber + '"';
             if (cell.style >= 0)
                 rows += " s=\"" + QByteArray::number(cell.style) + '"';
             switch (cell.type) {
