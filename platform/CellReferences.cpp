@@ -139,7 +139,66 @@ QString shiftRangeList(const QString &ranges, int row)
     return kept.join(QLatin1Char(' '));
 }
 
-QString shiftFormula(const QString &formula, int row)
+namespace {
+
+// The reference or range starting at i after deleting `row`; false when no reference starts there.
+bool shiftReferenceAt(const QString &formula, int i, int row, QString &replacement, int &end)
+{
+    const int size = formula.size();
+    const int firstLength = referenceLength(formula, i);
+    if (firstLength <= 0)
+        return false;
+    const QString first = formula.mid(i, firstLength);
+    end = i + firstLength;
+    QString last;
+    if (end < size && formula.at(end) == QLatin1Char(':')) {
+        const int secondLength = referenceLength(formula, end + 1);
+        if (secondLength > 0) {
+            last = formula.mid(end + 1, secondLength);
+            end = end + 1 + secondLength;
+        }
+    }
+    int top = rowOf(first);
+    int bottom = last.isEmpty() ? top : rowOf(last);
+    if (last.isEmpty()) {
+        replacement = top == row ? QStringLiteral("#REF!") : (top > row ? withRow(first, top - 1) : first);
+        return true;
+    }
+    const bool reversed = top > bottom;
+    if (reversed)
+        std::swap(top, bottom);
+    if (bottom < row)
+        replacement = first + QLatin1Char(':') + last;
+    else if (top > row)
+        replacement = withRow(first, rowOf(first) - 1) + QLatin1Char(':') + withRow(last, rowOf(last) - 1);
+    else if (top == bottom)
+        replacement = QStringLiteral("#REF!");
+    else
+        replacement = reversed ? withRow(first, rowOf(first) - 1) + QLatin1Char(':') + last
+                               : first + QLatin1Char(':') + withRow(last, rowOf(last) - 1);
+    return true;
+}
+
+// Copies a qualifier's reference, shifted when the qualifier names the sheet that lost the row.
+int copyQualified(const QString &formula, int afterBang, bool matches, int row, QString &out)
+{
+    QString replacement;
+    int end = 0;
+    if (matches && shiftReferenceAt(formula, afterBang, row, replacement, end)) {
+        out += replacement;
+        return end;
+    }
+    int k = afterBang;
+    while (k < formula.size() &&
+           (isNameChar(formula.at(k)) || formula.at(k) == QLatin1Char('$') || formula.at(k) == QLatin1Char(':')))
+        ++k;
+    out += formula.mid(afterBang, k - afterBang);
+    return k;
+}
+
+} // namespace
+
+QString shiftFormula(const QString &formula, int row, const QString &sheet, bool ownSheet)
 {
     QString out;
     const int size = formula.size();
@@ -164,7 +223,7 @@ QString shiftFormula(const QString &formula, int row)
             continue;
         }
         if (c == QLatin1Char('\'')) {
-            // A quoted sheet name: copy it and the reference that follows untouched.
+            // A quoted sheet name, with '' inside.
             int j = i + 1;
             while (j < size) {
                 if (formula.at(j) == QLatin1Char('\'')) {
@@ -176,64 +235,35 @@ QString shiftFormula(const QString &formula, int row)
                 }
                 ++j;
             }
-            int k = j + 1;
-            if (k < size && formula.at(k) == QLatin1Char('!')) {
-                ++k;
-                while (k < size && (isNameChar(formula.at(k)) || formula.at(k) == QLatin1Char('$') ||
-                                    formula.at(k) == QLatin1Char(':')))
-                    ++k;
+            const QString name = formula.mid(i + 1, j - i - 1).replace(QStringLiteral("''"), QStringLiteral("'"));
+            out += formula.mid(i, j + 1 - i);
+            i = j + 1;
+            if (i < size && formula.at(i) == QLatin1Char('!')) {
+                out += QLatin1Char('!');
+                const bool matches = !sheet.isEmpty() && name.compare(sheet, Qt::CaseInsensitive) == 0;
+                i = copyQualified(formula, i + 1, matches, row, out);
             }
-            out += formula.mid(i, k - i);
-            i = k;
             continue;
         }
         const bool boundary = i == 0 || !(isNameChar(formula.at(i - 1)) || formula.at(i - 1) == QLatin1Char('$'));
-        if (boundary && (c.isLetter() || c == QLatin1Char('$') || c == QLatin1Char('['))) {
+        if (boundary && (c.isLetter() || c == QLatin1Char('$') || c == QLatin1Char('[') || c == QLatin1Char('_'))) {
             // A word: a name, a function, a sheet-qualified reference, or a reference to this sheet.
             int j = i;
             while (j < size && (isNameChar(formula.at(j)) || formula.at(j) == QLatin1Char('$') ||
                                 formula.at(j) == QLatin1Char('[') || formula.at(j) == QLatin1Char(']')))
                 ++j;
             if (j < size && formula.at(j) == QLatin1Char('!')) {
-                int k = j + 1;
-                while (k < size && (isNameChar(formula.at(k)) || formula.at(k) == QLatin1Char('$') ||
-                                    formula.at(k) == QLatin1Char(':')))
-                    ++k;
-                out += formula.mid(i, k - i);
-                i = k;
+                // Other workbooks ("[1]Sheet") are never this sheet.
+                const QString name = formula.mid(i, j - i);
+                const bool matches = !sheet.isEmpty() && !name.contains(QLatin1Char('[')) &&
+                                     name.compare(sheet, Qt::CaseInsensitive) == 0;
+                out += name + QLatin1Char('!');
+                i = copyQualified(formula, j + 1, matches, row, out);
                 continue;
             }
-            const int firstLength = referenceLength(formula, i);
-            if (firstLength > 0) {
-                const QString first = formula.mid(i, firstLength);
-                int end = i + firstLength;
-                QString last;
-                if (end < size && formula.at(end) == QLatin1Char(':')) {
-                    const int secondLength = referenceLength(formula, end + 1);
-                    if (secondLength > 0) {
-                        last = formula.mid(end + 1, secondLength);
-                        end = end + 1 + secondLength;
-                    }
-                }
-                int top = rowOf(first);
-                int bottom = last.isEmpty() ? top : rowOf(last);
-                QString replacement;
-                if (last.isEmpty()) {
-                    replacement = top == row ? QStringLiteral("#REF!") : (top > row ? withRow(first, top - 1) : first);
-                } else {
-                    const bool reversed = top > bottom;
-                    if (reversed)
-                        std::swap(top, bottom);
-                    if (bottom < row)
-                        replacement = first + QLatin1Char(':') + last;
-                    else if (top > row)
-                        replacement = withRow(first, rowOf(first) - 1) + QLatin1Char(':') + withRow(last, rowOf(last) - 1);
-                    else if (top == bottom)
-                        replacement = QStringLiteral("#REF!");
-                    else
-                        replacement = reversed ? withRow(first, rowOf(first) - 1) + QLatin1Char(':') + last
-                                               : first + QLatin1Char(':') + withRow(last, rowOf(last) - 1);
-                }
+            QString replacement;
+            int end = 0;
+            if (ownSheet && shiftReferenceAt(formula, i, row, replacement, end)) {
                 out += replacement;
                 i = end;
                 continue;

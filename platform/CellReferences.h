@@ -17,8 +17,9 @@ QString cellReference(int row, int column);                // 12, 2 -> "B12"
 // through the row shrink, cells and ranges inside only that row vanish. "" when nothing is left.
 QString shiftRangeList(const QString &ranges, int row);
 
-// A formula after deleting `row` of its own sheet: references to later rows move up, ranges through the row
-// shrink, a reference to the row itself becomes #REF!. References qualified with a sheet name are left alone.
-QString shiftFormula(const QString &formula, int row);
+// A formula after deleting `row` of the sheet named `sheet`: references to its later rows move up, ranges through
+// the row shrink, a reference to the row itself becomes #REF!. Unqualified references count as the sheet's when the
+// formula is on that sheet (ownSheet); references qualified with another sheet or workbook are left alone.
+QString shiftFormula(const QString &formula, int row, const QString &sheet = QString(), bool ownSheet = true);
 
 } // namespace platform

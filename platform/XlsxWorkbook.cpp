@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -301,9 +302,38 @@ QString stringItemText(const pugi::xml_node &item, bool *rich = nullptr)
 
 bool parseDouble(const char *value, double &number)
 {
-    bool ok = false;
-    number = QByteArray(value).trimmed().toDouble(&ok);
-    return ok;
+    // Locale-independent, unlike strtod once the application has set the user's locale.
+    while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r')
+        ++value;
+    const char *end = value + std::strlen(value);
+    while (end > value && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r'))
+        --end;
+    if (*value == '+')
+        ++value;
+    const auto result = std::from_chars(value, end, number);
+    return result.ec == std::errc() && result.ptr == end && value != end;
+}
+
+// The column of a cell reference such as "AB12" or "$AB$12"; 0 when it is not one.
+int referenceColumn(const char *ref)
+{
+    if (*ref == '$')
+        ++ref;
+    int column = 0;
+    int letters = 0;
+    for (; (*ref >= 'A' && *ref <= 'Z') || (*ref >= 'a' && *ref <= 'z'); ++ref, ++letters)
+        column = column * 26 + ((*ref & 0xDF) - 'A' + 1);
+    if (letters == 0 || letters > 3 || column > maxSheetColumns)
+        return 0;
+    if (*ref == '$')
+        ++ref;
+    int digits = 0;
+    long row = 0;
+    for (; *ref >= '0' && *ref <= '9' && digits < 8; ++ref, ++digits)
+        row = row * 10 + (*ref - '0');
+    if (digits == 0 || *ref != 0 || row < 1 || row > maxSheetRows)
+        return 0;
+    return column;
 }
 
 // An ISO 8601 date or time ("2024-03-15T10:30:00") as a serial day number of the 1900 or 1904 system.
@@ -495,6 +525,10 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
     QHash<QString, Relationship> rels;
     if (!readRelationships(m_package, workbookPart, rels, error))
         return false;
+    m_workbookPart = workbookPart;
+    for (const Relationship &rel : rels)
+        if (rel.type == QStringLiteral("calcChain") && m_package.contains(rel.target))
+            m_calculationChain = rel.target;
     const pugi::xml_node workbookRoot = workbookDoc.document_element();
     const QByteArray date1904 = QByteArray(childNamed(workbookRoot, "workbookPr").attribute("date1904").value());
     m_date1904 = date1904 == "1" || date1904 == "true";
@@ -568,6 +602,14 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
                 return false;
             }
             sheet.part = rel.target;
+            // Tables and comments name cells of the sheet from parts of their own.
+            QHash<QString, Relationship> sheetRels;
+            if (!readRelationships(m_package, sheet.part, sheetRels, error))
+                return false;
+            for (const Relationship &related : sheetRels)
+                if ((related.type == QStringLiteral("table") || related.type == QStringLiteral("comments")) &&
+                    m_package.contains(related.target))
+                    sheet.rangeParts << related.target;
         }
         m_sheets.push_back(std::move(sheet));
     }
@@ -607,8 +649,8 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         Cell cell;
         const pugi::xml_attribute ref = c.attribute("r");
         if (ref) {
-            int refRow = 0;
-            if (!parseCellReference(text(ref.value()), refRow, cell.column)) {
+            cell.column = referenceColumn(ref.value());
+            if (cell.column == 0) {
                 setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad cell reference")));
                 return false;
             }
@@ -984,16 +1026,26 @@ bool XlsxWorkbook::deleteRow(int row)
     }
     for (auto it = rowIt; it != sheet.rows.end(); ++it)
         it->number -= 1;
-    for (CellExtra &extra : sheet.extras) {
-        if (!extra.hasFormula)
-            continue;
-        extra.formula = shiftFormula(extra.formula, row);
-        if (!extra.formulaRef.isEmpty()) {
-            extra.formulaRef = shiftRangeList(extra.formulaRef, row);
-            if (extra.formulaRef.isEmpty())
-                extra.formulaRef = QStringLiteral("A1"); // cannot happen for a master still present
+    // Formulas of every sheet that point at this one, and the workbook's names.
+    for (size_t k = 0; k < m_sheets.size(); ++k) {
+        Sheet &other = m_sheets[k];
+        const bool own = int(k) == m_active - 1;
+        for (CellExtra &extra : other.extras) {
+            if (!extra.hasFormula)
+                continue;
+            const QString shifted = shiftFormula(extra.formula, row, sheet.name, own);
+            if (shifted != extra.formula) {
+                extra.formula = shifted;
+                other.changed = true;
+            }
+            if (own && !extra.formulaRef.isEmpty()) {
+                extra.formulaRef = shiftRangeList(extra.formulaRef, row);
+                if (extra.formulaRef.isEmpty())
+                    extra.formulaRef = QStringLiteral("A1"); // cannot happen for a master still present
+            }
         }
     }
+    shiftDefinedNames(sheet.name, row);
 
     // Ranges kept beside the rows: merged cells, links, conditional formats, validations, the filter.
     pugi::xml_node root = sheet.skeleton->document_element();
@@ -1050,8 +1102,90 @@ bool XlsxWorkbook::deleteRow(int row)
     }
     for (pugi::xml_node node : emptied)
         root.remove_child(node);
+    shiftRangeParts(sheet, row);
     sheet.changed = true;
     return true;
+}
+
+void XlsxWorkbook::shiftDefinedNames(const QString &sheetName, int row)
+{
+    QByteArray bytes = m_editedParts.value(m_workbookPart);
+    if (bytes.isEmpty() && !readPart(m_package, m_workbookPart, bytes, nullptr))
+        return;
+    pugi::xml_document doc;
+    if (!parseXml(doc, bytes, false, m_workbookPart, nullptr))
+        return;
+    bool changed = false;
+    for (pugi::xml_node name = childNamed(doc.document_element(), "definedNames").first_child(); name;
+         name = name.next_sibling()) {
+        if (!isNamed(name, "definedName"))
+            continue;
+        const QString formula = text(name.child_value());
+        const QString shifted = shiftFormula(formula, row, sheetName, false);
+        if (shifted != formula) {
+            name.text().set(shifted.toUtf8().constData());
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    StringWriter writer;
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    m_editedParts.insert(m_workbookPart, QByteArray::fromStdString(writer.result));
+}
+
+// Table ranges and comment anchors move with the rows. A comment on the deleted row goes with it; a table keeps at
+// least its own row.
+void XlsxWorkbook::shiftRangeParts(const Sheet &sheet, int row)
+{
+    for (const QString &part : sheet.rangeParts) {
+        QByteArray bytes = m_editedParts.value(part);
+        if (bytes.isEmpty() && !readPart(m_package, part, bytes, nullptr))
+            continue;
+        pugi::xml_document doc;
+        if (!parseXml(doc, bytes, false, part, nullptr))
+            continue;
+        pugi::xml_node root = doc.document_element();
+        auto shift = [row](pugi::xml_node node, const char *attribute) {
+            pugi::xml_attribute a = node.attribute(attribute);
+            if (!a)
+                return true;
+            const QString shifted = shiftRangeList(text(a.value()), row);
+            if (shifted.isEmpty())
+                return false;
+            a.set_value(shifted.toUtf8().constData());
+            return true;
+        };
+        if (isNamed(root, "table")) {
+            pugi::xml_attribute ref = root.attribute("ref");
+            if (ref && shiftRangeList(text(ref.value()), row).isEmpty())
+                continue;
+            shift(root, "ref");
+            for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+                if (isNamed(child, "autoFilter")) {
+                    shift(child, "ref");
+                } else if (isNamed(child, "sortState")) {
+                    shift(child, "ref");
+                    for (pugi::xml_node condition = child.first_child(); condition; condition = condition.next_sibling())
+                        if (isNamed(condition, "sortCondition"))
+                            shift(condition, "ref");
+                }
+            }
+        } else if (isNamed(root, "comments")) {
+            pugi::xml_node list = childNamed(root, "commentList");
+            std::vector<pugi::xml_node> gone;
+            for (pugi::xml_node comment = list.first_child(); comment; comment = comment.next_sibling())
+                if (isNamed(comment, "comment") && !shift(comment, "ref"))
+                    gone.push_back(comment);
+            for (pugi::xml_node comment : gone)
+                list.remove_child(comment);
+        } else {
+            continue;
+        }
+        StringWriter writer;
+        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        m_editedParts.insert(part, QByteArray::fromStdString(writer.result));
+    }
 }
 
 bool XlsxWorkbook::setCellValue(int row, int col, const QString &value)
@@ -1081,6 +1215,7 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     const QByteArray textTag = prefix + "t";
 
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    std::vector<QByteArray> letters; // column letters, made once per column
     QByteArray rows;
     rows.reserve(int(sheet.rows.size()) * 64);
     for (const Row &row : sheet.rows) {
@@ -1101,7 +1236,12 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
         rows += '>';
         for (const Cell &cell : row.cells) {
             const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
-            rows += '<' + cellTag + " r=\"" + columnLetters(cell.column).toLatin1() + rowNumber + '"';
+            if (letters.size() <= size_t(cell.column))
+                letters.resize(size_t(cell.column) + 1);
+            QByteArray &columnName = letters[size_t(cell.column)];
+            if (columnName.isEmpty())
+                columnName = columnLetters(cell.column).toLatin1();
+            rows += '<' + cellTag + " r=\"" + columnName + rowNumber + '"';
             if (cell.style >= 0)
                 rows += " s=\"" + QByteArray::number(cell.style) + '"';
             switch (cell.type) {
@@ -1191,17 +1331,56 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     return xml;
 }
 
+// The calculation chain lists every formula cell; once cells or formulas have moved or gone it would be wrong, and a
+// spreadsheet would report the workbook as damaged. Without it the spreadsheet builds a new one.
+bool XlsxWorkbook::dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, QString *error) const
+{
+    if (m_calculationChain.isEmpty())
+        return true;
+    removed.insert(m_calculationChain);
+    const QString relsPart = relationshipsOf(m_workbookPart);
+    const QString typesPart = QStringLiteral("[Content_Types].xml");
+    for (const QString &part : {relsPart, typesPart}) {
+        QByteArray bytes;
+        if (!readPart(m_package, part, bytes, error))
+            return false;
+        pugi::xml_document doc;
+        if (!parseXml(doc, bytes, false, part, error))
+            return false;
+        pugi::xml_node root = doc.document_element();
+        std::vector<pugi::xml_node> gone;
+        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+            if (part == relsPart && isNamed(child, "Relationship") &&
+                QByteArray(child.attribute("Type").value()).endsWith("/calcChain"))
+                gone.push_back(child);
+            if (part == typesPart && isNamed(child, "Override") &&
+                text(child.attribute("PartName").value()).compare(QLatin1Char('/') + m_calculationChain,
+                                                                   Qt::CaseInsensitive) == 0)
+                gone.push_back(child);
+        }
+        for (pugi::xml_node node : gone)
+            root.remove_child(node);
+        StringWriter writer;
+        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        replaced.insert(part, QByteArray::fromStdString(writer.result));
+    }
+    return true;
+}
+
 bool XlsxWorkbook::save(const QString &path, QString *error)
 {
     QByteArray bytes;
-    QMap<QString, QByteArray> replaced;
+    QMap<QString, QByteArray> replaced = m_editedParts;
     for (const Sheet &sheet : m_sheets)
         if (sheet.changed)
             replaced.insert(sheet.part, sheetXml(sheet));
+    QSet<QString> removed;
+    if (!replaced.isEmpty() && !dropCalculationChain(replaced, removed, error))
+        return false;
     // Without changes the package is written back exactly as it was read.
     if (replaced.isEmpty())
         bytes = m_package.bytes();
-    else if (!m_package.write(replaced, bytes)) {
+    else if (!m_package.write(replaced, removed, bytes)) {
         setError(error, workbookerrors::cannotSave(path));
         return false;
     }

@@ -4,6 +4,8 @@
 #include "platform/ZipArchive.h"
 
 #include <QByteArray>
+#include <QMap>
+#include <QStringList>
 #include <QString>
 #include <QVector>
 
@@ -82,6 +84,7 @@ public:
         QString prefix;           // namespace prefix of the sheet's elements, with ":" when present
         std::vector<Row> rows;    // by number
         std::vector<CellExtra> extras;
+        QStringList rangeParts;   // tables and comments of the sheet
         bool changed = false;
     };
 
@@ -95,11 +98,18 @@ private:
     void dropFormula(Sheet &sheet, Cell &cell);
     QByteArray sheetXml(const Sheet &sheet) const;
 
+    void shiftRangeParts(const Sheet &sheet, int row);
+    void shiftDefinedNames(const QString &sheetName, int row);
+    bool dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, QString *error) const;
+
     QString m_path;
+    QString m_workbookPart;      // such as "xl/workbook.xml"
+    QString m_calculationChain;  // the calculation chain part, "" when there is none
     ZipArchive m_package;
     std::vector<Sheet> m_sheets;
     std::vector<QString> m_sharedStrings;
     std::vector<QString> m_styleCodes; // number format code per cellXfs entry
+    QMap<QString, QByteArray> m_editedParts; // parts other than sheets, changed by deleted rows
     bool m_date1904 = false;
     int m_active = 1;
 };

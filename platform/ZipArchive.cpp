@@ -92,7 +92,7 @@ ZipArchive::Status ZipArchive::read(const QString &name, QByteArray &out, qint64
     return status;
 }
 
-bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, QByteArray &out) const
+bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, const QSet<QString> &removed, QByteArray &out) const
 {
     out.clear();
     if (!m_archive)
@@ -115,6 +115,8 @@ bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, QByteArray &ou
     bool ok = true;
     for (int i = 0; i < m_names.size() && ok; ++i) {
         const QString &name = m_names.at(i);
+        if (removed.contains(name))
+            continue;
         const QByteArray utf8 = name.toUtf8();
         if (name.endsWith(QLatin1Char('/')) && !replaced.contains(name)) {
             ok = zip_dir_add(archive, utf8.constData(), ZIP_FL_ENC_UTF_8) >= 0;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,8 +32,9 @@ public:
     // archive understates the real one.
     Status read(const QString &name, QByteArray &out, qint64 maxSize) const;
 
-    // A new archive: the entries of this one in their order, those named in `replaced` with the new bytes.
-    bool write(const QMap<QString, QByteArray> &replaced, QByteArray &out) const;
+    // A new archive: the entries of this one in their order, those named in `replaced` with the new bytes, those
+    // named in `removed` left out.
+    bool write(const QMap<QString, QByteArray> &replaced, const QSet<QString> &removed, QByteArray &out) const;
 
 private:
     QByteArray m_bytes;

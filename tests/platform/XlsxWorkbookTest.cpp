@@ -428,6 +428,96 @@ TEST(XlsxWorkbookTest, SharedFormulasMergesAndRangesFollowDeletedRows)
         "</cfRule></conditionalFormatting>")));
 }
 
+TEST(XlsxWorkbookTest, TablesCommentsAndNamesFollowDeletedRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.xlsx"));
+    const QByteArray sheetRels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+        "2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/table\" Target=\"../tables/table1.xml\"/><Relationship Id=\"rId2\" Type=\"http://schemas."
+        "openxmlformats.org/officeDocument/2006/relationships/comments\" Target=\"/xl/comments1.xml\"/></Relationships>";
+    const QByteArray table = "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" "
+                             "name=\"T\" ref=\"A1:B4\"><autoFilter ref=\"A1:B4\"/><tableColumns count=\"2\">"
+                             "<tableColumn id=\"1\" name=\"N\"/><tableColumn id=\"2\" name=\"Z\"/></tableColumns>"
+                             "</table>";
+    const QByteArray comments = "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors>"
+                                "<author>A</author></authors><commentList><comment ref=\"B2\" authorId=\"0\"><text>"
+                                "<t>gone</t></text></comment><comment ref=\"B4\" authorId=\"0\"><text><t>moved</t>"
+                                "</text></comment></commentList></comments>";
+    QByteArray rows = "<sheetData>";
+    for (int r = 1; r <= 4; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                QByteArray::number(r) + "</v></c></row>";
+    QByteArray workbook = workbookXml;
+    workbook.replace("</sheets>", "</sheets><definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">"
+                                  "Sheet1!$A$1:$B$4</definedName><definedName name=\"Other\">'Sheet1'!A3+Sheet2!A3"
+                                  "</definedName></definedNames>");
+    writeFile(path, onePackage(sheetXml(rows + "</sheetData>"),
+                               {{"xl/workbook.xml", workbook},
+                                {"xl/worksheets/_rels/sheet1.xml.rels", sheetRels},
+                                {"xl/tables/table1.xml", table},
+                                {"xl/comments1.xml", comments}}));
+    {
+        Opened opened = openWorkbook(path);
+        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook->deleteRow(2));
+        ASSERT_TRUE(opened.workbook->save(path));
+    }
+    platform::ZipArchive package;
+    ASSERT_TRUE(package.open(testsupport::readFile(path)));
+    QByteArray savedTable, savedComments, savedWorkbook;
+    ASSERT_EQ(package.read(QStringLiteral("xl/workbook.xml"), savedWorkbook, 1 << 20), platform::ZipArchive::Status::Ok);
+    workbook.replace("$A$1:$B$4", "$A$1:$B$3").replace("'Sheet1'!A3", "'Sheet1'!A2");
+    EXPECT_EQ(QString::fromUtf8(savedWorkbook), QString::fromUtf8(workbook));
+    ASSERT_EQ(package.read(QStringLiteral("xl/tables/table1.xml"), savedTable, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/comments1.xml"), savedComments, 1 << 20), platform::ZipArchive::Status::Ok);
+    QByteArray expectedTable = table;
+    expectedTable.replace("A1:B4", "A1:B3");
+    EXPECT_EQ(QString::fromUtf8(savedTable), QString::fromUtf8(expectedTable));
+    EXPECT_EQ(QString::fromUtf8(savedComments),
+              QStringLiteral("<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors>"
+                             "<author>A</author></authors><commentList><comment ref=\"B3\" authorId=\"0\"><text>"
+                             "<t>moved</t></text></comment></commentList></comments>"));
+}
+
+TEST(XlsxWorkbookTest, ChangedWorkbooksLoseTheirCalculationChain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chain.xlsx"));
+    QByteArray types = contentTypes;
+    types.replace("</Types>", "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd."
+                              "openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
+    QByteArray rels = workbookRels;
+    rels.replace("</Relationships>", "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/"
+                                     "officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
+                                     "</Relationships>");
+    const QByteArray chain = "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<c r=\"B1\" i=\"1\"/></calcChain>";
+    writeFile(path, onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f>A1+1</f>"
+                                        "<v>2</v></c></row></sheetData>"),
+                               {{"[Content_Types].xml", types}, {"xl/_rels/workbook.xml.rels", rels},
+                                {"xl/calcChain.xml", chain}}));
+    {
+        Opened opened = openWorkbook(path);
+        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook->setCellValue(1, 2, QStringLiteral("text")));
+        ASSERT_TRUE(opened.workbook->save(path));
+    }
+    platform::ZipArchive package;
+    ASSERT_TRUE(package.open(testsupport::readFile(path)));
+    EXPECT_FALSE(package.contains(QStringLiteral("xl/calcChain.xml")));
+    QByteArray savedTypes, savedRels;
+    ASSERT_EQ(package.read(QStringLiteral("[Content_Types].xml"), savedTypes, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/_rels/workbook.xml.rels"), savedRels, 1 << 20),
+              platform::ZipArchive::Status::Ok);
+    EXPECT_EQ(QString::fromUtf8(savedTypes), QString::fromUtf8(contentTypes));
+    EXPECT_EQ(QString::fromUtf8(savedRels), QString::fromUtf8(workbookRels));
+    Opened again = openWorkbook(path);
+    ASSERT_TRUE(again.workbook) << again.error.toStdString();
+    EXPECT_EQ(again.workbook->getStringFromCell(1, 2), QStringLiteral("text"));
+}
+
 TEST(XlsxWorkbookTest, PrefixedElementsAndLargeSheetsReadAndWriteBack)
 {
     QTemporaryDir dir;
