@@ -1,6 +1,7 @@
 #include "platform/NumberFormat.h"
 
 #include <QDate>
+#include <QHash>
 #include <QVector>
 
 #include <cmath>
@@ -716,8 +717,7 @@ void approximate(double x, qint64 maxDenominator, qint64 &numerator, qint64 &den
         if (a > 1e15)
             break;
         const qint64 ai = qint64(a);
-        const qint64 q2 = q0 + ai * q1;
-        if (q2 > maxDenominator) {
+        if (q1 != 0 && ai > (maxDenominator - q0) / q1) {
             // The best semiconvergent within the limit, if it beats the last convergent.
             const qint64 k = (maxDenominator - q0) / q1;
             const qint64 ps = p0 + k * p1, qs = q0 + k * q1;
@@ -727,6 +727,7 @@ void approximate(double x, qint64 maxDenominator, qint64 &numerator, qint64 &den
             }
             break;
         }
+        const qint64 q2 = q0 + ai * q1;
         const qint64 p2 = p0 + ai * p1;
         p0 = p1;
         q0 = q1;
@@ -772,6 +773,9 @@ QString renderFraction(const QVector<Token> &tokens, double magnitude)
         if (t.kind == Tok::Digit)
             ++denominatorPlaceholders;
     }
+    // Beyond these sizes a fraction says nothing a spreadsheet would show; the digits fit 64-bit arithmetic.
+    if (magnitude >= 1e12 || fixed > 1000000 || denominatorPlaceholders > 6)
+        return general(magnitude);
     const bool hasInteger = integerEnd >= 0;
     double whole = hasInteger ? std::floor(magnitude) : 0;
     double rest = magnitude - whole;
@@ -988,15 +992,24 @@ bool isGeneralCode(const QString &code)
 
 QString formatNumber(double value, const QString &formatCode, bool date1904)
 {
-    if (isGeneralCode(formatCode))
+    if (isGeneralCode(formatCode) || !std::isfinite(value))
         return general(value);
-    const QStringList codes = splitSections(formatCode);
-    QVector<Section> sections;
-    for (const QString &code : codes)
-        sections.append(parseSection(code));
-    // A text section takes no numbers; a number under a lone "@" shows as General.
-    while (sections.size() > 1 && sections.last().hasText)
-        sections.removeLast();
+    // A workbook uses a handful of codes for many cells: parse each once.
+    static thread_local QHash<QString, QVector<Section>> parsed;
+    auto found = parsed.constFind(formatCode);
+    if (found == parsed.constEnd()) {
+        if (parsed.size() > 4096)
+            parsed.clear();
+        QVector<Section> fresh;
+        for (const QString &code : splitSections(formatCode))
+            fresh.append(parseSection(code));
+        // A text section takes no numbers.
+        while (fresh.size() > 1 && fresh.last().hasText)
+            fresh.removeLast();
+        found = parsed.insert(formatCode, fresh);
+    }
+    const QVector<Section> &sections = *found;
+    // A number under a lone "@" shows as General.
     if (sections.size() == 1 && sections.first().hasText && !sections.first().hasDigits && !sections.first().isDate)
         return general(value);
 
