@@ -783,13 +783,20 @@ const XlsWorkbook::RowData *XlsWorkbook::row(int row) const
     return &sheet.rows[size_t(row) - 1];
 }
 
-QString XlsWorkbook::formatCode(const Cell &cell) const
+const QString &XlsWorkbook::formatCode(const Cell &cell) const
 {
-    int format = cell.xf;
-    if (m_biff != 2)
-        format = cell.xf < m_xfFormat.size() ? m_xfFormat[cell.xf] : 0;
-    const auto it = m_formats.constFind(format);
-    return it != m_formats.constEnd() ? it.value() : builtInFormatCode(format);
+    // Looked up once per XF (per format index for BIFF2): reading a list asks for it for every cell.
+    if (m_codeOfXf.empty())
+        m_codeOfXf.resize(65536);
+    std::optional<QString> &code = m_codeOfXf[cell.xf];
+    if (!code) {
+        int format = cell.xf;
+        if (m_biff != 2)
+            format = cell.xf < m_xfFormat.size() ? m_xfFormat[cell.xf] : 0;
+        const auto it = m_formats.constFind(format);
+        code = it != m_formats.constEnd() ? it.value() : builtInFormatCode(format);
+    }
+    return *code;
 }
 
 QString XlsWorkbook::getStringFromCell(int row, int col) const

@@ -315,6 +315,7 @@ TEST_F(XlsWorkbookTest, SavedCellsReadBackByOtherSoftware)
                             {4, 1, "Ann Smyth"},
                             {3, 3, "shown as text"},
                             {6, 2, "left of two"},
+                            {4, 4, "middle of four"},
                             {3, 8, "Zürich – Ω"},
                             {4, 8, "Ωmega"},
                             {5, 8, "Ωmega"},
@@ -582,6 +583,58 @@ TEST_F(XlsWorkbookTest, IndexAndRowBlockPositionsFollowTheSavedLayout)
     EXPECT_EQ(after[2].cells.at({599, 0}).text, u8("Street number 599 of the long list"));
 }
 
+TEST_F(XlsWorkbookTest, DatesFollowThe1904DateSystem)
+{
+    QByteArray stream = readStream(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")));
+    setU16At(stream, recordsWithId(stream, 0x0022).at(0) + 4, 1);
+    const QString file = path("1904.xls");
+    writeCompound(file, {{"Workbook", stream}});
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book && book->setActiveSheet(2));
+    EXPECT_EQ(book->getStringFromCell(2, 5), u8("03/06/2028")); // the same serial number, four years and a day on
+    EXPECT_EQ(book->getStringFromCell(2, 3), u8("01234"));
+}
+
+TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
+{
+    // Globals with one sheet and no SST record; the sheet holds one number.
+    QByteArray globals = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
+    const qsizetype boundSheetAt = globals.size();
+    globals += record(0x0085, QByteArray(4, '\0') + le16(0) + QByteArray("\x04\x00" "Data", 6));
+    globals += record(0x000A, QByteArray());
+    QByteArray sheet = record(0x0809, le16(0x0600) + le16(0x0010) + QByteArray(12, '\0'));
+    sheet += record(0x0200, QByteArray(14, '\0'));
+    sheet += record(0x0203, le16(0) + le16(0) + le16(0) + le64(7));
+    sheet += record(0x023E, QByteArray(18, '\0'));
+    sheet += record(0x000A, QByteArray());
+    QByteArray stream = globals + sheet;
+    setU32At(stream, boundSheetAt + 4, quint32(globals.size()));
+    const QString file = path("nosst.xls");
+    writeCompound(file, {{"Workbook", stream}});
+
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->getStringFromCell(1, 1), u8("7"));
+    ASSERT_TRUE(book->setCellValue(1, 2, u8("text Ω")));
+    ASSERT_TRUE(book->setCellValue(3, 1, u8("more")));
+    ASSERT_TRUE(book->save(file));
+    const QByteArray saved = readStream(file);
+    EXPECT_EQ(recordsWithId(saved, 0x00FC).size(), 1u);
+    EXPECT_EQ(recordsWithId(saved, 0x00FF).size(), 1u);
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getStringFromCell(1, 2), u8("text Ω"));
+    EXPECT_EQ(again->getStringFromCell(3, 1), u8("more"));
+    EXPECT_EQ(again->rowCount(), 3);
+    if (!haveXlrd())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    const std::vector<DumpedSheet> after = xlrdDump(file);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].cells.at({0, 1}).text, u8("text Ω"));
+    EXPECT_EQ(after[0].cells.at({2, 0}).text, u8("more"));
+    EXPECT_EQ(after[0].cells.at({0, 0}).text, u8("7.0"));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 
 TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
@@ -655,6 +708,55 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
 
     EXPECT_FALSE(Workbook::open(path("missing.xls"), &error));
     EXPECT_EQ(error, errors::cannotOpen(path("missing.xls")));
+}
+
+TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
+{
+    // Flipped bytes, stray lengths and cut streams: each workbook either opens and works or is refused with a
+    // damaged-workbook message; nothing crashes or hangs.
+    const QByteArray sheets = readStream(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")));
+    const QByteArray formulas = readStream(testsupport::testDataPath(QStringLiteral("xls_formulas.xls")));
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    const QString file = path("fuzz.xls");
+    int opened = 0;
+    for (int round = 0; round < 200; ++round) {
+        QByteArray stream = (round % 2 ? formulas : sheets);
+        const int changes = 1 + int(next() % 8);
+        for (int i = 0; i < changes; ++i) {
+            const qsizetype at = qsizetype(next() % quint32(stream.size()));
+            stream[at] = char(next() & 0xFF);
+        }
+        if (round % 7 == 0)
+            stream.truncate(qsizetype(next() % quint32(stream.size())));
+        QFile::remove(file);
+        writeCompound(file, {{"Workbook", stream}});
+        QString error;
+        std::unique_ptr<Workbook> book = Workbook::open(file, &error);
+        if (!book) {
+            EXPECT_TRUE(error.startsWith(u8("The workbook is damaged: ")) || error == errors::encrypted() ||
+                        error == errors::unsupported())
+                << error.toStdString();
+            continue;
+        }
+        ++opened;
+        for (int s = 1; s <= book->sheetCount(); ++s) {
+            book->setActiveSheet(s);
+            const int rows = std::min(book->rowCount(), 700);
+            const int cols = std::min(book->colCountOnlyData(), 300);
+            for (int r = 1; r <= rows; ++r) {
+                for (int c = 1; c <= cols; ++c)
+                    book->getStringFromCell(r, c);
+            }
+            book->setCellValue(2, 2, u8("x"));
+            book->deleteRow(1);
+        }
+        book->save(file, &error);
+    }
+    EXPECT_GT(opened, 10);
 }
 
 TEST_F(XlsWorkbookTest, SaveFailureLeavesNoFileAndReportsIt)
