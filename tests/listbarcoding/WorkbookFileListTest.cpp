@@ -347,3 +347,42 @@ TEST_F(WorkbookFileListTest, WorkbookOlderThanExcel97IsWarnedAboutAndStillOpens)
 }
 
 } // namespace
+
+namespace {
+
+// Damaged copies of real lists: cut short or with bytes overwritten. Each either opens or gives the could-not-read
+// message; a list that could not be opened stays byte for byte as it was.
+TEST_F(WorkbookFileListTest, DamagedWorkbooksAreRefusedWithoutHarm)
+{
+    for (const char *name : {"one_sheet.xlsx", "one_sheet.xls"}) {
+        const QByteArray whole = testsupport::readFile(
+            testsupport::testDataPath(QStringLiteral("workbook_lists/") + QString::fromLatin1(name)));
+        ASSERT_FALSE(whole.isEmpty()) << name;
+        std::vector<QByteArray> damaged;
+        for (qsizetype cut : {qsizetype(8), qsizetype(512), whole.size() / 2, whole.size() - 22, whole.size() - 1})
+            damaged.push_back(whole.left(cut));
+        for (int step = 1; step <= 24; ++step) {
+            QByteArray bytes = whole;
+            const qsizetype at = whole.size() * step / 25;
+            for (qsizetype i = at; i < std::min(at + 16, bytes.size()); ++i)
+                bytes[i] = char(0xFF - quint8(bytes[i]));
+            damaged.push_back(bytes);
+        }
+        int refused = 0;
+        for (size_t i = 0; i < damaged.size(); ++i) {
+            const QString path = m_dir.filePath(QStringLiteral("damaged-%1-").arg(i) + QString::fromLatin1(name));
+            ASSERT_TRUE(testsupport::writeFile(path, damaged[i]));
+            auto list = openList(path);
+            if (list) {
+                list->browseRecord(2); // reading what opened does not fail either
+                continue;
+            }
+            ++refused;
+            EXPECT_EQ(m_warning, WorkbookListSource::couldNotReadMessage(path)) << name << " variant " << i;
+            EXPECT_EQ(testsupport::readFile(path), damaged[i]) << name << " variant " << i;
+        }
+        EXPECT_GE(refused, 5) << name; // at least every cut-short copy
+    }
+}
+
+} // namespace
