@@ -232,7 +232,8 @@ TEST_F(WorkbookListSourceTest, FailuresWhileOpeningGiveTheCouldNotReadMessage)
     EXPECT_FALSE(QFile::exists(listPath()));
 
     // Files the workbook reader refuses, whatever the reason, give the same message and stay as they were.
-    const QByteArray garbage("PK\x03\x04 not really a package", 28);
+    static const char garbageBytes[] = "PK\x03\x04 not really a package";
+    const QByteArray garbage(garbageBytes, sizeof garbageBytes - 1);
     const QString damaged = m_home.documentsDir() + QStringLiteral("mail.xlsx");
     ASSERT_TRUE(testsupport::writeFile(damaged, garbage));
     const QStringList refused = {damaged, testsupport::testDataPath(QStringLiteral("workbook_lists/damaged.xlsx")),
