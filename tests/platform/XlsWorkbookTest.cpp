@@ -635,6 +635,41 @@ TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
     EXPECT_EQ(after[0].cells.at({0, 0}).text, u8("7.0"));
 }
 
+TEST_F(XlsWorkbookTest, LibreOfficeReadsTheSavedWorkbook)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString file = copyFixture("xls_formulas.xls");
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->deleteRow(2)); // the row holding the shared formulas' first cells
+    ASSERT_TRUE(book->setCellValue(3, 3, u8("written Ω")));
+    ASSERT_TRUE(book->setCellValue(5, 10, u8("new column")));
+    ASSERT_TRUE(book->save(file));
+
+    QTemporaryDir profile;
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    process.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                            QStringLiteral("--outdir"), m_dir.path(), file});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        GTEST_SKIP() << "LibreOffice did not finish in time";
+    }
+    QFile csv(path("xls_formulas.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << process.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 70);
+    EXPECT_TRUE(lines[1].startsWith(u8("Row 3,30.5,61,ZIP 00031,"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(u8("Row 4,40.5,written Ω,ZIP 00041,"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(u8(",new column"))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[69].startsWith(u8("Row 71,710.5,1421,ZIP 00711,"))) << lines[69].toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 
 TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
