@@ -852,6 +852,23 @@ TEST_F(XlsWorkbookTest, ReadsAndWritesOlderFormatsAndFlagsThem)
     EXPECT_EQ(book->getStringFromCell(1, 1), u8("ZIP"));
     EXPECT_EQ(book->getStringFromCell(2, 1), u8("00501"));
 
+    // A BIFF4 worksheet: formats numbered by their order, XF records pointing at them, an RK number.
+    QByteArray biff4 = record(0x0409, le16(0x0000) + le16(0x0010) + le16(0));
+    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x07" "General", 8));
+    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x0a" "00000-0000", 11));
+    biff4 += record(0x0443, QByteArray("\0\0", 2) + QByteArray(10, '\0'));
+    biff4 += record(0x0443, QByteArray("\0\x01", 2) + QByteArray(10, '\0'));
+    biff4 += record(0x0203, le16(0) + le16(0) + le16(1) + le64(123456789));
+    biff4 += record(0x027E, le16(0) + le16(1) + le16(0) + QByteArray("\x3a\x30\0\0", 4)); // 0x303A: 3086 * 4 + int
+    biff4 += record(0x000A, QByteArray());
+    const QString four = path("biff4.xls");
+    ASSERT_TRUE(testsupport::writeFile(four, biff4));
+    book = open(four);
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(book->isOlderThanExcel97());
+    EXPECT_EQ(book->getStringFromCell(1, 1), u8("12345-6789"));
+    EXPECT_EQ(book->getStringFromCell(1, 2), u8("3086"));
+
     // A BIFF5 workbook in a compound file ("Book" stream): globals, one sheet.
     QByteArray globals = record(0x0809, le16(0x0500) + le16(0x0005) + QByteArray(4, '\0'));
     globals += record(0x0022, le16(0));
