@@ -445,9 +445,17 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
     bool lastWasFormula = false; // the cell table's last item is a FORMULA that may take STRING and such
     quint32 dimensionsEnd = 0, window2 = 0;
 
-    auto ensureRow = [&sheet](int r) {
-        if (size_t(r) >= sheet.rows.size())
-            sheet.rows.resize(size_t(r) + 1);
+    // Rows are kept in a table by number; a file must not make many sheets with a far-off row cost memory out of
+    // all proportion to its size.
+    const qint64 rowAllowance = 4 * 65536 + qint64(size) / 8;
+    auto ensureRow = [&](int r) {
+        if (size_t(r) < sheet.rows.size())
+            return true;
+        m_rowsHeld += r + 1 - qint64(sheet.rows.size());
+        if (m_rowsHeld > rowAllowance)
+            return false;
+        sheet.rows.resize(size_t(r) + 1);
+        return true;
     };
     auto flushStrays = [&](quint32 upTo) {
         if (strayStart && lastRow >= 0) {
@@ -501,13 +509,15 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
                         return failDamaged(error, "a cell record is too short");
                     if (id == rowId) {
                         const int r = u16(body);
-                        ensureRow(r);
+                        if (!ensureRow(r))
+                            return fail(error, workbookerrors::tooLarge());
                         sheet.rows[size_t(r)].rowRecord = Piece{pos, 4u + length, false, 0, 0};
                         lastRow = r;
                         lastWasFormula = false;
                     } else if (cell) {
                         const int r = u16(body);
-                        ensureRow(r);
+                        if (!ensureRow(r))
+                            return fail(error, workbookerrors::tooLarge());
                         if (!readCell(sheet, id, body, length, pos, error))
                             return false;
                         lastRow = r;

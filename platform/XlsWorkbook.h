@@ -109,6 +109,7 @@ private:
     quint32 m_globalsEnd = 0;
 
     std::vector<Sheet> m_sheets;
+    qint64 m_rowsHeld = 0; // row table entries of all sheets
     int m_active = 0;
 
     QHash<int, QString> m_formats;

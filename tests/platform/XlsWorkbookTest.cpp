@@ -595,20 +595,32 @@ TEST_F(XlsWorkbookTest, DatesFollowThe1904DateSystem)
     EXPECT_EQ(book->getStringFromCell(2, 3), u8("01234"));
 }
 
+// A BIFF8 workbook stream of the given sheet bodies (the records between each sheet's BOF and EOF), no SST.
+QByteArray biff8Workbook(const std::vector<QByteArray> &bodies)
+{
+    QByteArray globals = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
+    std::vector<qsizetype> boundSheets;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        boundSheets.push_back(globals.size());
+        const QByteArray name = "Sheet" + QByteArray::number(int(i + 1));
+        globals += record(0x0085, QByteArray(4, '\0') + le16(0) + char(name.size()) + '\0' + name);
+    }
+    globals += record(0x000A, QByteArray());
+    QByteArray stream = globals;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        setU32At(stream, boundSheets[i] + 4, quint32(stream.size()));
+        stream += record(0x0809, le16(0x0600) + le16(0x0010) + QByteArray(12, '\0')) + bodies[i] +
+                  record(0x000A, QByteArray());
+    }
+    return stream;
+}
+
 TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
 {
-    // Globals with one sheet and no SST record; the sheet holds one number.
-    QByteArray globals = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
-    const qsizetype boundSheetAt = globals.size();
-    globals += record(0x0085, QByteArray(4, '\0') + le16(0) + QByteArray("\x04\x00" "Data", 6));
-    globals += record(0x000A, QByteArray());
-    QByteArray sheet = record(0x0809, le16(0x0600) + le16(0x0010) + QByteArray(12, '\0'));
-    sheet += record(0x0200, QByteArray(14, '\0'));
-    sheet += record(0x0203, le16(0) + le16(0) + le16(0) + le64(7));
-    sheet += record(0x023E, QByteArray(18, '\0'));
-    sheet += record(0x000A, QByteArray());
-    QByteArray stream = globals + sheet;
-    setU32At(stream, boundSheetAt + 4, quint32(globals.size()));
+    // One sheet holding one number, and no SST record.
+    const QByteArray stream = biff8Workbook({record(0x0200, QByteArray(14, '\0')) +
+                                             record(0x0203, le16(0) + le16(0) + le16(0) + le64(7)) +
+                                             record(0x023E, QByteArray(18, '\0'))});
     const QString file = path("nosst.xls");
     writeCompound(file, {{"Workbook", stream}});
 
@@ -721,6 +733,14 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(testsupport::readFile(file), bytes) << c.name;
     }
+
+    // Many sheets with one far-off cell each: a small file that would take a great deal of memory.
+    const QString far = path("far.xls");
+    writeCompound(far, {{"Workbook", biff8Workbook(std::vector<QByteArray>(
+                                          10, record(0x0203, le16(65535) + le16(0) + le16(0) + le64(1))))}});
+    QString tooLarge;
+    EXPECT_FALSE(Workbook::open(far, &tooLarge));
+    EXPECT_EQ(tooLarge, errors::tooLarge());
 
     // A compound file of something else, a truncated file and plain garbage.
     const QString other = path("letter.xls");
