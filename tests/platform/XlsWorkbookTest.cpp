@@ -682,6 +682,38 @@ TEST_F(XlsWorkbookTest, LibreOfficeReadsTheSavedWorkbook)
     EXPECT_TRUE(lines[69].startsWith(u8("Row 71,710.5,1421,ZIP 00711,"))) << lines[69].toStdString();
 }
 
+TEST_F(XlsWorkbookTest, KeepsOtherRecordsInsideTheCellTable)
+{
+    // A record of no cell and an embedded chart substream between the cells of rows 1 and 2.
+    const QByteArray unknown = record(0x00AB, QByteArray("keep me", 7));
+    const QByteArray chart = record(0x0809, le16(0x0600) + le16(0x0020) + QByteArray(12, '\0')) +
+                             record(0x1001, le16(1)) + record(0x000A, QByteArray());
+    const QByteArray stream =
+        biff8Workbook({record(0x0200, QByteArray(14, '\0')) + record(0x0203, le16(0) + le16(0) + le16(0) + le64(1)) +
+                       unknown + chart + record(0x0203, le16(1) + le16(0) + le16(0) + le64(2)) +
+                       record(0x0203, le16(2) + le16(0) + le16(0) + le64(3)) + record(0x023E, QByteArray(18, '\0'))});
+    const QString file = path("strays.xls");
+    writeCompound(file, {{"Workbook", stream}});
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->rowCount(), 3);
+    ASSERT_TRUE(book->setCellValue(2, 2, u8("x")));
+    ASSERT_TRUE(book->deleteRow(1));
+    ASSERT_TRUE(book->save(file));
+    const QByteArray saved = readStream(file);
+    EXPECT_TRUE(saved.contains(QByteArray(unknown + chart)));
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rowCount(), 2);
+    EXPECT_EQ(again->getStringFromCell(1, 1), u8("2"));
+    EXPECT_EQ(again->getStringFromCell(1, 2), u8("x"));
+    ASSERT_TRUE(again->deleteRow(1));
+    ASSERT_TRUE(again->deleteRow(1));
+    EXPECT_EQ(again->rowCount(), 0);
+    ASSERT_TRUE(again->save(file));
+    EXPECT_TRUE(readStream(file).contains(QByteArray(unknown + chart)));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 
 TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
