@@ -445,9 +445,17 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
     bool lastWasFormula = false; // the cell table's last item is a FORMULA that may take STRING and such
     quint32 dimensionsEnd = 0, window2 = 0;
 
-    auto ensureRow = [&sheet](int r) {
-        if (size_t(r) >= sheet.rows.size())
-            sheet.rows.resize(size_t(r) + 1);
+    // Rows are kept in a table by number; a file must not make many sheets with a far-off row cost memory out of
+    // all proportion to its size.
+    const qint64 rowAllowance = 4 * 65536 + qint64(size) / 8;
+    auto ensureRow = [&](int r) {
+        if (size_t(r) < sheet.rows.size())
+            return true;
+        m_rowsHeld += r + 1 - qint64(sheet.rows.size());
+        if (m_rowsHeld > rowAllowance)
+            return false;
+        sheet.rows.resize(size_t(r) + 1);
+        return true;
     };
     auto flushStrays = [&](quint32 upTo) {
         if (strayStart && lastRow >= 0) {
@@ -475,15 +483,16 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
             pos = next;
             continue;
         }
-        if (isBof(id)) {
-            ++depth;
-        } else if (id == Eof) {
-            if (depth == 0) {
+        if (isBof(id) || depth > 0 || id == Eof) {
+            if (id == Eof && depth == 0) {
                 sheet.end = next;
                 break;
             }
-            --depth;
-        } else if (depth == 0) {
+            depth += isBof(id) ? 1 : (id == Eof ? -1 : 0);
+            // An embedded chart inside the cell table stays where it is, with the cells before it.
+            if (inTable && !strayStart)
+                strayStart = pos;
+        } else {
             if (bare && !handleFormatRecord(id, body, length, error))
                 return false;
             if (!bare && id == FilePass)
@@ -501,13 +510,15 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
                         return failDamaged(error, "a cell record is too short");
                     if (id == rowId) {
                         const int r = u16(body);
-                        ensureRow(r);
+                        if (!ensureRow(r))
+                            return fail(error, workbookerrors::tooLarge());
                         sheet.rows[size_t(r)].rowRecord = Piece{pos, 4u + length, false, 0, 0};
                         lastRow = r;
                         lastWasFormula = false;
                     } else if (cell) {
                         const int r = u16(body);
-                        ensureRow(r);
+                        if (!ensureRow(r))
+                            return fail(error, workbookerrors::tooLarge());
                         if (!readCell(sheet, id, body, length, pos, error))
                             return false;
                         lastRow = r;
@@ -1086,7 +1097,19 @@ bool XlsWorkbook::deleteRow(int row)
             if (id == LabelSst)
                 --m_sstRefChange;
         }
+        // Records that sat among this row's cells without being cells (an embedded chart, say) stay in the sheet.
+        std::vector<Piece> strays;
+        for (const Piece &piece : sheet.rows[size_t(r)].pieces) {
+            if (piece.colFirst == strayColumn)
+                strays.push_back(piece);
+        }
         sheet.rows.erase(sheet.rows.begin() + r);
+        if (!strays.empty()) {
+            std::vector<Piece> &into = r > 0 ? sheet.rows[size_t(r) - 1].pieces
+                                     : size_t(r) < sheet.rows.size() ? sheet.rows[size_t(r)].pieces
+                                                                     : sheet.orphans;
+            into.insert(into.end(), strays.begin(), strays.end());
+        }
     }
     if (sheet.currentRow.empty()) {
         sheet.currentRow.resize(size_t(maxRows()));
@@ -1333,6 +1356,9 @@ void XlsWorkbook::writeSheet(QByteArray &out, const Sheet &sheet) const
             dbCells.push_back(quint32(at));
         }
     }
+
+    for (const Piece &piece : sheet.orphans)
+        out.append(pieceData(piece), piece.length);
 
     // Records after the cell table.
     for (quint32 pos = sheet.tableEnd; pos < sheet.end;) {

@@ -74,6 +74,7 @@ private:
         bool cells = false;     // a worksheet or macro sheet, which holds cells
         bool modified = false;
         std::vector<RowData> rows;
+        std::vector<Piece> orphans;                        // non-cell records of the cell table left without a row
         std::vector<int> currentRow;                       // current row of each original row, -1 once deleted
         std::map<quint32, quint32> anchorMoves;            // shared formula anchors moved: (row << 16 | col)
     };
@@ -109,6 +110,7 @@ private:
     quint32 m_globalsEnd = 0;
 
     std::vector<Sheet> m_sheets;
+    qint64 m_rowsHeld = 0; // row table entries of all sheets
     int m_active = 0;
 
     QHash<int, QString> m_formats;

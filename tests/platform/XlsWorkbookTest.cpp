@@ -595,20 +595,32 @@ TEST_F(XlsWorkbookTest, DatesFollowThe1904DateSystem)
     EXPECT_EQ(book->getStringFromCell(2, 3), u8("01234"));
 }
 
+// A BIFF8 workbook stream of the given sheet bodies (the records between each sheet's BOF and EOF), no SST.
+QByteArray biff8Workbook(const std::vector<QByteArray> &bodies)
+{
+    QByteArray globals = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
+    std::vector<qsizetype> boundSheets;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        boundSheets.push_back(globals.size());
+        const QByteArray name = "Sheet" + QByteArray::number(int(i + 1));
+        globals += record(0x0085, QByteArray(4, '\0') + le16(0) + char(name.size()) + '\0' + name);
+    }
+    globals += record(0x000A, QByteArray());
+    QByteArray stream = globals;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        setU32At(stream, boundSheets[i] + 4, quint32(stream.size()));
+        stream += record(0x0809, le16(0x0600) + le16(0x0010) + QByteArray(12, '\0')) + bodies[i] +
+                  record(0x000A, QByteArray());
+    }
+    return stream;
+}
+
 TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
 {
-    // Globals with one sheet and no SST record; the sheet holds one number.
-    QByteArray globals = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
-    const qsizetype boundSheetAt = globals.size();
-    globals += record(0x0085, QByteArray(4, '\0') + le16(0) + QByteArray("\x04\x00" "Data", 6));
-    globals += record(0x000A, QByteArray());
-    QByteArray sheet = record(0x0809, le16(0x0600) + le16(0x0010) + QByteArray(12, '\0'));
-    sheet += record(0x0200, QByteArray(14, '\0'));
-    sheet += record(0x0203, le16(0) + le16(0) + le16(0) + le64(7));
-    sheet += record(0x023E, QByteArray(18, '\0'));
-    sheet += record(0x000A, QByteArray());
-    QByteArray stream = globals + sheet;
-    setU32At(stream, boundSheetAt + 4, quint32(globals.size()));
+    // One sheet holding one number, and no SST record.
+    const QByteArray stream = biff8Workbook({record(0x0200, QByteArray(14, '\0')) +
+                                             record(0x0203, le16(0) + le16(0) + le16(0) + le64(7)) +
+                                             record(0x023E, QByteArray(18, '\0'))});
     const QString file = path("nosst.xls");
     writeCompound(file, {{"Workbook", stream}});
 
@@ -633,6 +645,73 @@ TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
     EXPECT_EQ(after[0].cells.at({0, 1}).text, u8("text Ω"));
     EXPECT_EQ(after[0].cells.at({2, 0}).text, u8("more"));
     EXPECT_EQ(after[0].cells.at({0, 0}).text, u8("7.0"));
+}
+
+TEST_F(XlsWorkbookTest, LibreOfficeReadsTheSavedWorkbook)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString file = copyFixture("xls_formulas.xls");
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->deleteRow(2)); // the row holding the shared formulas' first cells
+    ASSERT_TRUE(book->setCellValue(3, 3, u8("written Ω")));
+    ASSERT_TRUE(book->setCellValue(5, 10, u8("new column")));
+    ASSERT_TRUE(book->save(file));
+
+    QTemporaryDir profile;
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    process.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                            QStringLiteral("--outdir"), m_dir.path(), file});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        GTEST_SKIP() << "LibreOffice did not finish in time";
+    }
+    QFile csv(path("xls_formulas.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << process.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 70);
+    EXPECT_TRUE(lines[1].startsWith(u8("Row 3,30.5,61,ZIP 00031,"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(u8("Row 4,40.5,written Ω,ZIP 00041,"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(u8(",new column"))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[69].startsWith(u8("Row 71,710.5,1421,ZIP 00711,"))) << lines[69].toStdString();
+}
+
+TEST_F(XlsWorkbookTest, KeepsOtherRecordsInsideTheCellTable)
+{
+    // A record of no cell and an embedded chart substream between the cells of rows 1 and 2.
+    const QByteArray unknown = record(0x00AB, QByteArray("keep me", 7));
+    const QByteArray chart = record(0x0809, le16(0x0600) + le16(0x0020) + QByteArray(12, '\0')) +
+                             record(0x1001, le16(1)) + record(0x000A, QByteArray());
+    const QByteArray stream =
+        biff8Workbook({record(0x0200, QByteArray(14, '\0')) + record(0x0203, le16(0) + le16(0) + le16(0) + le64(1)) +
+                       unknown + chart + record(0x0203, le16(1) + le16(0) + le16(0) + le64(2)) +
+                       record(0x0203, le16(2) + le16(0) + le16(0) + le64(3)) + record(0x023E, QByteArray(18, '\0'))});
+    const QString file = path("strays.xls");
+    writeCompound(file, {{"Workbook", stream}});
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->rowCount(), 3);
+    ASSERT_TRUE(book->setCellValue(2, 2, u8("x")));
+    ASSERT_TRUE(book->deleteRow(1));
+    ASSERT_TRUE(book->save(file));
+    const QByteArray saved = readStream(file);
+    EXPECT_TRUE(saved.contains(QByteArray(unknown + chart)));
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rowCount(), 2);
+    EXPECT_EQ(again->getStringFromCell(1, 1), u8("2"));
+    EXPECT_EQ(again->getStringFromCell(1, 2), u8("x"));
+    ASSERT_TRUE(again->deleteRow(1));
+    ASSERT_TRUE(again->deleteRow(1));
+    EXPECT_EQ(again->rowCount(), 0);
+    ASSERT_TRUE(again->save(file));
+    EXPECT_TRUE(readStream(file).contains(QByteArray(unknown + chart)));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -686,6 +765,14 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(testsupport::readFile(file), bytes) << c.name;
     }
+
+    // Many sheets with one far-off cell each: a small file that would take a great deal of memory.
+    const QString far = path("far.xls");
+    writeCompound(far, {{"Workbook", biff8Workbook(std::vector<QByteArray>(
+                                          10, record(0x0203, le16(65535) + le16(0) + le16(0) + le64(1))))}});
+    QString tooLarge;
+    EXPECT_FALSE(Workbook::open(far, &tooLarge));
+    EXPECT_EQ(tooLarge, errors::tooLarge());
 
     // A compound file of something else, a truncated file and plain garbage.
     const QString other = path("letter.xls");
@@ -816,6 +903,23 @@ TEST_F(XlsWorkbookTest, ReadsAndWritesOlderFormatsAndFlagsThem)
     EXPECT_TRUE(book->isOlderThanExcel97());
     EXPECT_EQ(book->getStringFromCell(1, 1), u8("ZIP"));
     EXPECT_EQ(book->getStringFromCell(2, 1), u8("00501"));
+
+    // A BIFF4 worksheet: formats numbered by their order, XF records pointing at them, an RK number.
+    QByteArray biff4 = record(0x0409, le16(0x0000) + le16(0x0010) + le16(0));
+    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x07" "General", 8));
+    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x0a" "00000-0000", 11));
+    biff4 += record(0x0443, QByteArray("\0\0", 2) + QByteArray(10, '\0'));
+    biff4 += record(0x0443, QByteArray("\0\x01", 2) + QByteArray(10, '\0'));
+    biff4 += record(0x0203, le16(0) + le16(0) + le16(1) + le64(123456789));
+    biff4 += record(0x027E, le16(0) + le16(1) + le16(0) + QByteArray("\x3a\x30\0\0", 4)); // 0x303A: 3086 * 4 + int
+    biff4 += record(0x000A, QByteArray());
+    const QString four = path("biff4.xls");
+    ASSERT_TRUE(testsupport::writeFile(four, biff4));
+    book = open(four);
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(book->isOlderThanExcel97());
+    EXPECT_EQ(book->getStringFromCell(1, 1), u8("12345-6789"));
+    EXPECT_EQ(book->getStringFromCell(1, 2), u8("3086"));
 
     // A BIFF5 workbook in a compound file ("Book" stream): globals, one sheet.
     QByteArray globals = record(0x0809, le16(0x0500) + le16(0x0005) + QByteArray(4, '\0'));
