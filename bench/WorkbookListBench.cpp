@@ -1,0 +1,94 @@
+// A workbook mailing list as a run uses it: open, read every record, write a barcode and a tracking number into
+// each row, save over the file. One .xlsx and one .xls list of 20,000 records.
+#include "listbarcoding/WorkbookListSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int listRecords = 20000;
+
+QString fixture(const char *name)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/data/workbook_lists/")) +
+           QString::fromLatin1(name);
+}
+
+// The small one-sheet list grown to listRecords data rows, followed by the trailing empty rows of the fixture.
+QString buildList(const QTemporaryDir &dir, const char *name)
+{
+    const QString path = dir.filePath(QStringLiteral("grown-") + QString::fromLatin1(name));
+    std::unique_ptr<platform::Workbook> book = platform::Workbook::open(fixture(name));
+    if (!book)
+        return QString();
+    for (int r = 2; r <= listRecords + 1; ++r) {
+        book->setCellValue(r, 1, QStringLiteral("Resident %1").arg(r));
+        book->setCellValue(r, 2, QStringLiteral("%1 Main St Apt 4").arg(r));
+        book->setCellValue(r, 3, QStringLiteral("%1").arg(10000 + r % 89999, 5, 10, QLatin1Char('0')));
+        book->setCellValue(r, 4, QStringLiteral("6789"));
+        book->setCellValue(r, 5, QStringLiteral("12"));
+    }
+    return book->save(path) ? path : QString();
+}
+
+void runList(benchmark::State &state, const char *name)
+{
+    QTemporaryDir dir;
+    const QString source = buildList(dir, name);
+    if (source.isEmpty()) {
+        state.SkipWithError("cannot build the list");
+        return;
+    }
+    const QString path = dir.filePath(QStringLiteral("run-") + QString::fromLatin1(name));
+    const QString bars(65, QLatin1Char('F'));
+    listbarcoding::RunOptions options;
+    options.columns.zip5 = 2;
+    options.columns.zip4 = 3;
+    options.columns.dp = 4;
+    options.columns.barcode = 5;
+    options.columns.tracking = 6;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        QFile::copy(source, path);
+        state.ResumeTiming();
+        QString warning;
+        auto list = listbarcoding::WorkbookListSource::open(path, {}, &warning);
+        if (!list) {
+            state.SkipWithError("cannot open the list");
+            return;
+        }
+        list->beginRun(options, nullptr);
+        for (int r = 1; r <= list->recordCount(); ++r) {
+            benchmark::DoNotOptimize(list->readRecord(r));
+            list->writeRecord(r, bars, QStringLiteral("00270123456000000042"));
+        }
+        QString error;
+        if (!list->finishRun(&error)) {
+            state.SkipWithError("cannot save the list");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (listRecords + 1));
+}
+
+void BM_XlsxListRun(benchmark::State &state)
+{
+    runList(state, "one_sheet.xlsx");
+}
+void BM_XlsListRun(benchmark::State &state)
+{
+    runList(state, "one_sheet.xls");
+}
+
+BENCHMARK(BM_XlsxListRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlsListRun)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "listbarcoding/ListSource.h"
+#include "platform/Workbook.h"
+
+#include <QFile>
+
+#include <functional>
+#include <memory>
+
+namespace listbarcoding {
+
+// Asks the user which worksheet holds the mailing list when a workbook has several (the worksheet selector).
+// Gets the sheet names in workbook order; returns the chosen sheet's number (from 1), or 0 when the user made
+// no choice.
+using WorksheetChooser = std::function<int(const QStringList &sheetNames)>;
+
+// A workbook (.xls or .xlsx) as a mailing list: record r is row r of the chosen worksheet (a header row is
+// record 1), field k is the displayed text of column k + 1. Results go into the barcode and tracking cells and the
+// workbook is saved over the list file at the end of every run, also when they go to a separate text file.
+class WorkbookListSource final : public ListSource
+{
+public:
+    // The opening of a workbook list, in this order: open the file; warn (and go on) when it is older than Excel
+    // 97; choose the sheet (sheet 1 without asking when there is only one, else chooseSheet); count fields and
+    // records; remove trailing empty rows and, when one was removed, save the workbook over the file at once.
+    // Null when the list cannot be used: *warning then holds the message to show, or is empty when the user
+    // made no sheet choice (the job ends silently). A list of 0 records opens; the job stops after it.
+    static std::unique_ptr<WorkbookListSource> open(const QString &path, const WorksheetChooser &chooseSheet,
+                                                    QString *warning);
+    // The same over a workbook already opened from path.
+    static std::unique_ptr<WorkbookListSource> open(std::unique_ptr<platform::Workbook> workbook, const QString &path,
+                                                    const WorksheetChooser &chooseSheet, QString *warning);
+
+    // The messages of workbook lists, each naming the file without its folder.
+    static QString couldNotReadMessage(const QString &path);
+    static QString olderThanExcel97Message(const QString &path);
+    static QString couldNotSaveMessage(const QString &path);
+
+    QString listType() const override { return QStringLiteral("Excel"); }
+    QString path() const override { return m_path; }
+    int recordCount() const override { return m_recordCount; }
+    int fieldCount() const override { return m_fieldCount; }
+
+    // The job's one workbook object (xlsFile) and its worksheet.
+    platform::Workbook &workbook() { return *m_workbook; }
+    int chosenSheet() const { return m_chosenSheet; }
+    QString chosenSheetName() const { return m_chosenSheetName; }
+    // Trailing empty rows removed (and saved) by the opening.
+    int removedRows() const { return m_removedRows; }
+
+    // Column names for the column dialog: the displayed texts of row 1, columns 1 to the field count.
+    QStringList fieldNames() const { return rowTexts(1); }
+    // Row r (from 1) as the column dialog shows it, as displayed; r = 0 gives the column names (row 1).
+    // Empty texts for a row the list does not have.
+    QStringList browseRecord(int r);
+    // Nothing to release: the workbook stays open for the run (kept alike with the other list sources).
+    void endBrowsing() {}
+
+    // With a separate results file, creates it (false with the message when it cannot be created; the run then
+    // has no output and must not call finishRun). Results into the list need nothing: the workbook is open.
+    bool beginRun(const RunOptions &options, QString *error) override;
+    // Row r, columns 1 to the field count, as displayed, neither trimmed nor upper-cased.
+    QStringList readRecord(int r) override;
+    // Into the list: the barcode cell and, when the tracking column applies, the tracking cell of row r, as text
+    // keeping their formats; exactly what it is told, so the run decides which rows to leave alone (row 1 when
+    // its ZIP+4 was empty). Separate file: one line, the bar letters [+ tab + tracking].
+    bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
+    // Closes the separate file and saves the workbook over the list file. False when either failed: *error then
+    // holds the warning to show, and the run shows it instead of its summary.
+    bool finishRun(QString *error) override;
+
+private:
+    WorkbookListSource() = default;
+    QStringList rowTexts(int row) const;
+    bool rowIsEmpty(int row) const;
+    bool removeTrailingEmptyRows(QString *error);
+
+    std::unique_ptr<platform::Workbook> m_workbook;
+    QString m_path;
+    int m_chosenSheet = 0;
+    QString m_chosenSheetName;
+    int m_fieldCount = 0;
+    int m_recordCount = 0;
+    int m_removedRows = 0;
+
+    RunOptions m_options;
+    QFile m_separate;
+    bool m_writeFailed = false;
+    bool m_separateFailed = false;
+};
+
+} // namespace listbarcoding

@@ -1,0 +1,22 @@
+#!/usr/bin/python3
+"""Prints every cell and merged range of a binary workbook as JSON, read by xlrd (used by the workbook tests)."""
+import json
+import sys
+
+import xlrd
+
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheets = []
+for sheet in book.sheets():
+    cells = []
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_EMPTY:
+                continue
+            value = cell.value
+            if isinstance(value, float):
+                value = repr(value)
+            cells.append([r, c, cell.ctype, value, cell.xf_index])
+    sheets.append({'name': sheet.name, 'cells': cells, 'merged': [list(m) for m in sheet.merged_cells]})
+json.dump({'sheets': sheets}, sys.stdout, ensure_ascii=True)

@@ -1,0 +1,388 @@
+#include "listbarcoding/WorkbookListSource.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using listbarcoding::RunOptions;
+using listbarcoding::WorkbookListSource;
+using platform::Workbook;
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString kBars = QStringLiteral("ATTFDDAFTADFFDATDTAFDDTAFFTATDDFAADTFTAFDDATFTTDAFDATFADTFDAFTDDA");
+const QString kTracking = QStringLiteral("00270123456000000042");
+const QStringList kHeader = {QStringLiteral("NAME"),    QStringLiteral("ADDRESS"), QStringLiteral("ZIP"),
+                             QStringLiteral("ZIP4"),    QStringLiteral("DP"),      QStringLiteral("BARCODE"),
+                             QStringLiteral("TRACKING")};
+
+// The first sheet's cells as another program reads them: "row,column" -> "kind<tab>value"; empty when python3
+// with xlrd and openpyxl is missing.
+QMap<QString, QString> cellsReadElsewhere(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {testsupport::testDataPath(QStringLiteral("workbook_lists/read_cells.py")), path});
+    QMap<QString, QString> cells;
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return cells;
+    for (const QString &line : QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const int tab = int(line.indexOf(QLatin1Char('\t')));
+        if (tab > 0)
+            cells.insert(line.left(tab), line.mid(tab + 1));
+    }
+    return cells;
+}
+
+// The workbook lists of tests/data, run on copies so the fixtures never change.
+class WorkbookFileListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { testsupport::messages().boxes.clear(); }
+
+    // A copy of the fixture; skips the test while its kind of workbook cannot be read here.
+    QString copyOf(const QString &name)
+    {
+        const QString target = m_dir.filePath(name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("workbook_lists/") + name), target))
+            << qPrintable(name);
+        QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QString error;
+        if (!Workbook::open(target, &error) && error == platform::workbookerrors::unsupported())
+            m_unsupported = true;
+        return target;
+    }
+
+    std::unique_ptr<WorkbookListSource> openList(const QString &path, int choice = 1)
+    {
+        m_offered.clear();
+        return WorkbookListSource::open(
+            path,
+            [this, choice](const QStringList &names) {
+                m_offered = names;
+                return choice;
+            },
+            &m_warning);
+    }
+
+    // Every cell of the active sheet as displayed, row by row.
+    static QList<QStringList> cells(const Workbook &book)
+    {
+        QList<QStringList> rows;
+        for (int r = 1; r <= book.rowCount(); ++r) {
+            QStringList row;
+            for (int c = 1; c <= book.colCountOnlyData(); ++c)
+                row << book.getStringFromCell(r, c);
+            rows << row;
+        }
+        return rows;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_warning;
+    QStringList m_offered;
+    bool m_unsupported = false;
+};
+
+#define SKIP_WHEN_UNREADABLE(name)                                                                                     \
+    if (m_unsupported)                                                                                                 \
+    GTEST_SKIP() << (name) << ": this kind of workbook cannot be read yet"
+
+class EachFormat : public WorkbookFileListTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString fixture(const char *stem)
+    {
+        return QString::fromLatin1(stem) + QLatin1Char('.') + QString::fromLatin1(GetParam());
+    }
+};
+
+TEST_P(EachFormat, OneSheetOpensWithoutTheSelectorAndLeavesTheFileAlone)
+{
+    const QString path = copyOf(fixture("one_sheet"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    const QByteArray before = testsupport::readFile(path);
+    auto list = openList(path);
+    ASSERT_TRUE(list) << qPrintable(m_warning);
+    EXPECT_TRUE(m_offered.isEmpty());
+    EXPECT_EQ(list->chosenSheetName(), QStringLiteral("List"));
+    EXPECT_EQ(list->recordCount(), 4);
+    EXPECT_EQ(list->fieldCount(), 7);
+    EXPECT_EQ(list->fieldNames(), kHeader);
+    EXPECT_EQ(list->browseRecord(4),
+              QStringList({QStringLiteral("Cy Diaz"), QStringLiteral("3 Low Ln"), QStringLiteral("02134"),
+                           QStringLiteral("0001"), QStringLiteral("99"), QString(), QString()}));
+    EXPECT_EQ(testsupport::readFile(path), before);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+TEST_P(EachFormat, ThreeSheetsOfferTheirNamesAndTheSecondIsUsed)
+{
+    const QString path = copyOf(fixture("three_sheets"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    auto list = openList(path, 2);
+    ASSERT_TRUE(list) << qPrintable(m_warning);
+    EXPECT_EQ(m_offered, QStringList({QStringLiteral("Notes"), QStringLiteral("Members"), QStringLiteral("Archive")}));
+    EXPECT_EQ(list->chosenSheet(), 2);
+    EXPECT_EQ(list->recordCount(), 4);
+    EXPECT_EQ(list->fieldCount(), 7);
+    EXPECT_EQ(list->browseRecord(2)[0], QStringLiteral("Ann Lee"));
+
+    EXPECT_FALSE(openList(path, 0));
+    EXPECT_TRUE(m_warning.isEmpty());
+}
+
+TEST_P(EachFormat, TrailingEmptyRowsLeaveTheFileBeforeTheColumnDialog)
+{
+    const QString path = copyOf(fixture("trailing_empty"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    {
+        auto before = Workbook::open(path);
+        ASSERT_TRUE(before);
+        ASSERT_EQ(before->rowCount(), 9);
+    }
+    auto list = openList(path);
+    ASSERT_TRUE(list) << qPrintable(m_warning);
+    EXPECT_EQ(list->removedRows(), 5);
+    EXPECT_EQ(list->recordCount(), 4);
+
+    QString error;
+    auto onDisk = Workbook::open(path, &error);
+    ASSERT_TRUE(onDisk) << qPrintable(error);
+    EXPECT_EQ(onDisk->rowCount(), 4);
+    EXPECT_EQ(onDisk->getStringFromCell(4, 3), QStringLiteral("02134"));
+    EXPECT_EQ(onDisk->getStringFromCell(1, 7), QStringLiteral("TRACKING"));
+}
+
+TEST_P(EachFormat, SeparateResultsFileLeavesTheSavedWorkbookUnchangedInContent)
+{
+    const QString path = copyOf(fixture("one_sheet"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    QList<QStringList> original;
+    {
+        auto book = Workbook::open(path);
+        ASSERT_TRUE(book);
+        original = cells(*book);
+    }
+    auto list = openList(path);
+    ASSERT_TRUE(list);
+    RunOptions options;
+    options.columns.zip5 = 2;
+    options.columns.zip4 = 3;
+    options.columns.dp = 4;
+    options.intoList = false;
+    options.outputPath = m_dir.filePath(QStringLiteral("Barcode.txt"));
+    ASSERT_TRUE(list->beginRun(options, nullptr));
+    for (int r = 1; r <= list->recordCount(); ++r) {
+        list->readRecord(r);
+        list->writeRecord(r, r == 1 ? QString() : kBars, r == 1 ? QString() : kTracking);
+    }
+    QString error;
+    ASSERT_TRUE(list->finishRun(&error)) << qPrintable(error);
+    const QByteArray line = kBars.toLatin1() + '\t' + kTracking.toLatin1() + '\n';
+    EXPECT_EQ(testsupport::readFile(options.outputPath), "\t\n" + line + line + line);
+
+    auto saved = Workbook::open(path, &error);
+    ASSERT_TRUE(saved) << qPrintable(error);
+    EXPECT_EQ(cells(*saved), original);
+}
+
+TEST_P(EachFormat, ResultsIntoTheListGoIntoTheToldCellsAsText)
+{
+    const QString path = copyOf(fixture("one_sheet"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    auto list = openList(path);
+    ASSERT_TRUE(list);
+    RunOptions options;
+    options.columns.zip5 = 2;
+    options.columns.zip4 = 3;
+    options.columns.dp = 4;
+    options.columns.barcode = 5;
+    options.columns.tracking = 6;
+    options.intoList = true;
+    ASSERT_TRUE(list->beginRun(options, nullptr));
+    // The run leaves the header row alone; record 3 got no barcode.
+    for (int r = 2; r <= 4; ++r) {
+        const QStringList fields = list->readRecord(r);
+        ASSERT_EQ(fields.size(), 7);
+        EXPECT_TRUE(list->writeRecord(r, r == 3 ? QString() : kBars, r == 3 ? QString() : kTracking));
+    }
+    QString error;
+    ASSERT_TRUE(list->finishRun(&error)) << qPrintable(error);
+
+    auto saved = Workbook::open(path, &error);
+    ASSERT_TRUE(saved) << qPrintable(error);
+    EXPECT_EQ(saved->rowCount(), 4);
+    EXPECT_EQ(saved->getStringFromCell(1, 6), QStringLiteral("BARCODE"));
+    EXPECT_EQ(saved->getStringFromCell(1, 7), QStringLiteral("TRACKING"));
+    EXPECT_EQ(saved->getStringFromCell(2, 6), kBars);
+    EXPECT_EQ(saved->getStringFromCell(2, 7), kTracking); // as text: all 20 digits, no number format
+    EXPECT_EQ(saved->getStringFromCell(3, 6), QString());
+    EXPECT_EQ(saved->getStringFromCell(4, 7), kTracking);
+    EXPECT_EQ(saved->getStringFromCell(4, 3), QStringLiteral("02134"));
+
+    // Another reader sees text cells, so the 20 digits never turn into a rounded number.
+    const QMap<QString, QString> elsewhere = cellsReadElsewhere(path);
+    if (elsewhere.isEmpty())
+        GTEST_SKIP() << "python3 with xlrd and openpyxl is missing";
+    EXPECT_EQ(elsewhere.value(QStringLiteral("2,6")), QStringLiteral("text\t") + kBars);
+    EXPECT_EQ(elsewhere.value(QStringLiteral("2,7")), QStringLiteral("text\t") + kTracking);
+    EXPECT_EQ(elsewhere.value(QStringLiteral("4,7")), QStringLiteral("text\t") + kTracking);
+    EXPECT_FALSE(elsewhere.contains(QStringLiteral("3,6")) &&
+                 elsewhere.value(QStringLiteral("3,6")) != QStringLiteral("text\t"));
+    EXPECT_EQ(elsewhere.value(QStringLiteral("1,6")), QStringLiteral("text\tBARCODE"));
+    EXPECT_EQ(elsewhere.value(QStringLiteral("4,3")), QStringLiteral("text\t02134"));
+}
+
+TEST_P(EachFormat, SaveFailureAtTheEndOfTheRunIsReportedByName)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("gone"));
+    const QString source = copyOf(fixture("one_sheet"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    const QString path = m_dir.filePath(QStringLiteral("gone/Members List.") + QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(QFile::copy(source, path));
+    auto list = openList(path);
+    ASSERT_TRUE(list);
+    RunOptions options;
+    options.columns.barcode = 5;
+    ASSERT_TRUE(list->beginRun(options, nullptr));
+    list->writeRecord(2, kBars, QString());
+    ASSERT_TRUE(QDir(m_dir.filePath(QStringLiteral("gone"))).removeRecursively());
+    QString error;
+    EXPECT_FALSE(list->finishRun(&error));
+    EXPECT_EQ(error, QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file Members List.") +
+                         QString::fromLatin1(GetParam()) +
+                         QStringLiteral(". It may be open in another application, locked or marked read-only. You"
+                                        " may correct the problem and re-run the file."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbooks, EachFormat, ::testing::Values("xlsx", "xls"));
+
+TEST_F(WorkbookFileListTest, EmptyAndLongSheetsCountTheirRows)
+{
+    const QString empty = copyOf(QStringLiteral("all_empty.xlsx"));
+    const QString longList = copyOf(QStringLiteral("header_100.xlsx"));
+    SKIP_WHEN_UNREADABLE("xlsx");
+    auto none = openList(empty);
+    ASSERT_TRUE(none) << qPrintable(m_warning);
+    EXPECT_EQ(none->recordCount(), 0);
+
+    auto hundred = openList(longList);
+    ASSERT_TRUE(hundred) << qPrintable(m_warning);
+    EXPECT_EQ(hundred->recordCount(), 101);
+    EXPECT_EQ(hundred->browseRecord(101)[2], QStringLiteral("10100"));
+}
+
+TEST_F(WorkbookFileListTest, FormattedValuesReadAsDisplayed)
+{
+    const QString path = copyOf(QStringLiteral("formatted.xlsx"));
+    SKIP_WHEN_UNREADABLE("xlsx");
+    auto list = openList(path);
+    ASSERT_TRUE(list) << qPrintable(m_warning);
+    ASSERT_TRUE(list->beginRun(RunOptions(), nullptr));
+    EXPECT_EQ(list->readRecord(2),
+              QStringList({QStringLiteral("03/15/2024"), QStringLiteral("1,234.50"), QStringLiteral("02134"),
+                           QStringLiteral("25%"), QStringLiteral("  padded ")}));
+}
+
+// A BIFF2 worksheet (Excel 2.1), record by record: a header "ZIP" and one ZIP code under the format "00000".
+QByteArray biff2List()
+{
+    const auto record = [](quint16 id, const QByteArray &body) -> QByteArray {
+        QByteArray out;
+        out += char(id & 0xFF);
+        out += char(id >> 8);
+        out += char(body.size() & 0xFF);
+        out += char(body.size() >> 8);
+        return out + body;
+    };
+    const auto le16 = [](quint16 v) -> QByteArray { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
+    double zip = 501;
+    QByteArray number(8, '\0');
+    std::memcpy(number.data(), &zip, 8);
+    QByteArray bytes = record(0x0009, le16(0x0002) + le16(0x0010));
+    bytes += record(0x001E, QByteArray("\x05"
+                                       "00000",
+                                       6));
+    bytes += record(0x0004, le16(0) + le16(0) + QByteArray(3, '\0') +
+                                QByteArray("\x03"
+                                           "ZIP",
+                                           4));
+    bytes += record(0x0003, le16(1) + le16(0) + QByteArray("\0\0\0", 3) + number);
+    bytes += record(0x000A, QByteArray());
+    return bytes;
+}
+
+TEST_F(WorkbookFileListTest, WorkbookOlderThanExcel97IsWarnedAboutAndStillOpens)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Old Members.xls"));
+    ASSERT_TRUE(testsupport::writeFile(path, biff2List()));
+    QString error;
+    if (!Workbook::open(path, &error) && error == platform::workbookerrors::unsupported())
+        GTEST_SKIP() << "binary workbooks cannot be read yet";
+    auto list = openList(path);
+    ASSERT_TRUE(list) << qPrintable(m_warning);
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(testsupport::messages().boxes[0].text,
+              QStringLiteral("Old Members.xls was created by a version of Excel before Excel 97. Tarnwick may not"
+                             " handle this file correctly. You should use Excel to convert this file to a newer"
+                             " version of Excel. You can cancel on the next screen if you wish to update your file."));
+    EXPECT_EQ(list->recordCount(), 2);
+    EXPECT_EQ(list->fieldNames(), QStringList{QStringLiteral("ZIP")});
+    EXPECT_EQ(list->browseRecord(2), QStringList{QStringLiteral("00501")});
+}
+
+} // namespace
+
+namespace {
+
+// Damaged copies of real lists: cut short or with bytes overwritten. Each either opens or gives the could-not-read
+// message; a list that could not be opened stays byte for byte as it was.
+TEST_F(WorkbookFileListTest, DamagedWorkbooksAreRefusedWithoutHarm)
+{
+    for (const char *name : {"one_sheet.xlsx", "one_sheet.xls"}) {
+        const QByteArray whole = testsupport::readFile(
+            testsupport::testDataPath(QStringLiteral("workbook_lists/") + QString::fromLatin1(name)));
+        ASSERT_FALSE(whole.isEmpty()) << name;
+        std::vector<QByteArray> damaged;
+        for (qsizetype cut : {qsizetype(8), qsizetype(512), whole.size() / 2, whole.size() - 22, whole.size() - 1})
+            damaged.push_back(whole.left(cut));
+        for (int step = 1; step <= 24; ++step) {
+            QByteArray bytes = whole;
+            const qsizetype at = whole.size() * step / 25;
+            for (qsizetype i = at; i < std::min(at + 16, bytes.size()); ++i)
+                bytes[i] = char(0xFF - quint8(bytes[i]));
+            damaged.push_back(bytes);
+        }
+        int refused = 0;
+        for (size_t i = 0; i < damaged.size(); ++i) {
+            const QString path = m_dir.filePath(QStringLiteral("damaged-%1-").arg(i) + QString::fromLatin1(name));
+            ASSERT_TRUE(testsupport::writeFile(path, damaged[i]));
+            auto list = openList(path);
+            if (list) {
+                list->browseRecord(2); // reading what opened does not fail either
+                continue;
+            }
+            ++refused;
+            EXPECT_EQ(m_warning, WorkbookListSource::couldNotReadMessage(path)) << name << " variant " << i;
+            EXPECT_EQ(testsupport::readFile(path), damaged[i]) << name << " variant " << i;
+        }
+        EXPECT_GE(refused, 5) << name; // at least every cut-short copy
+    }
+}
+
+} // namespace

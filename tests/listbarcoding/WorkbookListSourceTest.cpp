@@ -1,0 +1,401 @@
+#include "listbarcoding/WorkbookListSource.h"
+
+#include "support/FakeWorkbook.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using listbarcoding::RunOptions;
+using listbarcoding::WorkbookListSource;
+using testsupport::FakeWorkbook;
+
+namespace {
+
+const QString kBars = QString(65, QLatin1Char('F'));
+const QString kTracking = QStringLiteral("00270123456000000042");
+
+QStringList row(std::initializer_list<const char *> cells)
+{
+    QStringList texts;
+    for (const char *cell : cells)
+        texts << QString::fromUtf8(cell);
+    return texts;
+}
+
+const QStringList kHeader = row({"NAME", "ADDRESS", "ZIP", "ZIP4", "DP", "BARCODE", "TRACKING"});
+
+QList<QStringList> members()
+{
+    return {kHeader, row({"Ann Lee", "12 Elm St ", "12345", "6789", "12"}), row({"Bo Park", " 9 Oak Ave", "54321"}),
+            row({"Cy Diaz", "3 Low Ln", "02134", "0001", "99"})};
+}
+
+// A fake workbook handed to the list; the pointer stays valid while the list owns it.
+struct Opened
+{
+    std::unique_ptr<WorkbookListSource> source;
+    FakeWorkbook *book = nullptr;
+    QString warning;
+    QStringList offered; // names the chooser was given
+    int chooserCalls = 0;
+};
+
+Opened openFake(QList<FakeWorkbook::Sheet> sheets, const QString &path, int choice = 1,
+                const std::function<void(FakeWorkbook &)> &adjust = {})
+{
+    Opened opened;
+    auto book = std::make_unique<FakeWorkbook>(std::move(sheets));
+    if (adjust)
+        adjust(*book);
+    opened.book = book.get();
+    opened.source = WorkbookListSource::open(
+        std::move(book), path,
+        [&opened, choice](const QStringList &names) {
+            ++opened.chooserCalls;
+            opened.offered = names;
+            return choice;
+        },
+        &opened.warning);
+    if (!opened.source)
+        opened.book = nullptr; // released with the failed list
+    return opened;
+}
+
+RunOptions intoList(int barcode = 5, int tracking = 6, bool trackingApplies = true)
+{
+    RunOptions options;
+    options.columns.zip5 = 2;
+    options.columns.zip4 = 3;
+    options.columns.dp = 4;
+    options.columns.barcode = barcode;
+    options.columns.tracking = tracking;
+    options.intoList = true;
+    options.trackingApplies = trackingApplies;
+    return options;
+}
+
+class WorkbookListSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { testsupport::messages().boxes.clear(); }
+    QString listPath() const { return m_home.documentsDir() + QStringLiteral("mail.xlsx"); }
+    testsupport::TempHome m_home;
+};
+
+TEST_F(WorkbookListSourceTest, OneSheetIsUsedWithoutTheSelector)
+{
+    Opened opened = openFake({{QStringLiteral("List"), members()}}, listPath());
+    ASSERT_TRUE(opened.source);
+    EXPECT_EQ(opened.chooserCalls, 0);
+    EXPECT_EQ(opened.source->listType(), QStringLiteral("Excel"));
+    EXPECT_EQ(opened.source->path(), listPath());
+    EXPECT_EQ(opened.source->chosenSheet(), 1);
+    EXPECT_EQ(opened.source->chosenSheetName(), QStringLiteral("List"));
+    EXPECT_EQ(opened.source->recordCount(), 4); // the header row is record 1
+    EXPECT_EQ(opened.source->fieldCount(), 7);  // the header's output columns hold data too
+    EXPECT_TRUE(opened.book->savedPaths.isEmpty());
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+TEST_F(WorkbookListSourceTest, SeveralSheetsAskTheSelectorAndUseTheChosenSheet)
+{
+    const QList<FakeWorkbook::Sheet> sheets = {{QStringLiteral("Notes"), {row({"Read me first"})}},
+                                               {QStringLiteral("Members"), members()},
+                                               {QStringLiteral("Archive"), {row({"OLD", "ZIP"}), row({"x", "9"})}}};
+    Opened opened = openFake(sheets, listPath(), 2);
+    ASSERT_TRUE(opened.source);
+    EXPECT_EQ(opened.chooserCalls, 1);
+    EXPECT_EQ(opened.offered,
+              QStringList({QStringLiteral("Notes"), QStringLiteral("Members"), QStringLiteral("Archive")}));
+    EXPECT_EQ(opened.source->chosenSheet(), 2);
+    EXPECT_EQ(opened.source->chosenSheetName(), QStringLiteral("Members"));
+    EXPECT_EQ(opened.source->workbook().activeSheet(), 2);
+    EXPECT_EQ(opened.source->recordCount(), 4);
+    EXPECT_EQ(opened.source->fieldNames(), kHeader);
+
+    // No choice ends the job silently; a number the workbook does not have counts as no choice.
+    for (int choice : {0, 4, -1}) {
+        Opened cancelled = openFake(sheets, listPath(), choice);
+        EXPECT_FALSE(cancelled.source) << choice;
+        EXPECT_TRUE(cancelled.warning.isEmpty()) << choice;
+    }
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+TEST_F(WorkbookListSourceTest, OldFormatIsWarnedAboutBeforeTheSheetChoiceAndTheOpeningGoesOn)
+{
+    size_t boxesWhenAsked = 99;
+    auto book = std::make_unique<FakeWorkbook>(
+        QList<FakeWorkbook::Sheet>{{QStringLiteral("A"), members()}, {QStringLiteral("B"), members()}});
+    book->older = true;
+    QString warning;
+    auto source = WorkbookListSource::open(
+        std::move(book), QStringLiteral("/lists/Old List.xls"),
+        [&](const QStringList &) {
+            boxesWhenAsked = testsupport::messages().boxes.size();
+            return 1;
+        },
+        &warning);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(boxesWhenAsked, 1u);
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(testsupport::messages().boxes[0].text,
+              QStringLiteral("Old List.xls was created by a version of Excel before Excel 97. Tarnwick may not handle"
+                             " this file correctly. You should use Excel to convert this file to a newer version of"
+                             " Excel. You can cancel on the next screen if you wish to update your file."));
+}
+
+TEST_F(WorkbookListSourceTest, TrailingEmptyRowsAreRemovedAndSavedAtOnce)
+{
+    QList<QStringList> rows = members();
+    for (int i = 0; i < 5; ++i)
+        rows << QStringList(QList<QString>(3)); // formatted empty cells
+    Opened opened = openFake({{QStringLiteral("List"), rows}}, listPath());
+    ASSERT_TRUE(opened.source);
+    EXPECT_EQ(opened.source->removedRows(), 5);
+    EXPECT_EQ(opened.source->recordCount(), 4);
+    EXPECT_EQ(opened.book->rowCount(), 4);
+    EXPECT_EQ(opened.book->savedPaths, QStringList{listPath()});
+    EXPECT_EQ(testsupport::readFile(listPath()), opened.book->serialized());
+
+    // A row holding only blanks is not empty; an empty row between records stays.
+    QList<QStringList> kept = members();
+    kept.insert(2, QStringList(QList<QString>(5)));
+    kept << row({"", "", " "});
+    Opened keep = openFake({{QStringLiteral("List"), kept}}, listPath() + QStringLiteral("2"));
+    ASSERT_TRUE(keep.source);
+    EXPECT_EQ(keep.source->removedRows(), 0);
+    EXPECT_EQ(keep.source->recordCount(), 6);
+    EXPECT_TRUE(keep.book->savedPaths.isEmpty());
+}
+
+TEST_F(WorkbookListSourceTest, SheetOfOnlyEmptyRowsHasNoRecords)
+{
+    const QList<QStringList> rows(4, QStringList(QList<QString>(2)));
+    Opened opened = openFake({{QStringLiteral("Empty"), rows}}, listPath());
+    ASSERT_TRUE(opened.source);
+    EXPECT_EQ(opened.source->fieldCount(), 0);
+    EXPECT_EQ(opened.source->recordCount(), 0);
+    EXPECT_EQ(opened.source->removedRows(), 4);
+
+    Opened blank = openFake({{QStringLiteral("Blank"), {}}}, listPath());
+    ASSERT_TRUE(blank.source);
+    EXPECT_EQ(blank.source->recordCount(), 0);
+    EXPECT_TRUE(blank.book->savedPaths.isEmpty());
+}
+
+TEST_F(WorkbookListSourceTest, HeaderAndHundredRowsAreHundredAndOneRecords)
+{
+    QList<QStringList> rows = {kHeader};
+    for (int n = 1; n <= 100; ++n)
+        rows << QStringList(
+            {QStringLiteral("P%1").arg(n), QStringLiteral("%1 Main St").arg(n), QStringLiteral("12345")});
+    Opened opened = openFake({{QStringLiteral("List"), rows}}, listPath());
+    ASSERT_TRUE(opened.source);
+    EXPECT_EQ(opened.source->recordCount(), 101);
+    EXPECT_EQ(opened.source->fieldCount(), 7);
+}
+
+TEST_F(WorkbookListSourceTest, FailuresWhileOpeningGiveTheCouldNotReadMessage)
+{
+    const QString expected =
+        QStringLiteral("Tarnwick could not read mail.xlsx. The file may be in use by another application.");
+    struct Case
+    {
+        const char *what;
+        std::function<void(FakeWorkbook &)> adjust;
+        QList<FakeWorkbook::Sheet> sheets;
+    };
+    QList<QStringList> trailing = members();
+    trailing << QStringList(QList<QString>(2));
+    const std::vector<Case> cases = {
+        {"no sheets", {}, {}},
+        {"sheet cannot be made active",
+         [](FakeWorkbook &b) { b.failSetActive = true; },
+         {{QStringLiteral("L"), members()}}},
+        {"save after removing rows fails",
+         [](FakeWorkbook &b) { b.failSave = true; },
+         {{QStringLiteral("L"), trailing}}},
+        {"row removal makes no progress",
+         [](FakeWorkbook &b) { b.stuckDelete = true; },
+         {{QStringLiteral("L"), trailing}}},
+    };
+    for (const Case &c : cases) {
+        Opened opened = openFake(c.sheets, listPath(), 1, c.adjust);
+        EXPECT_FALSE(opened.source) << c.what;
+        EXPECT_EQ(opened.warning, expected) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(listPath()));
+
+    // Files the workbook reader refuses, whatever the reason, give the same message and stay as they were.
+    static const char garbageBytes[] = "PK\x03\x04 not really a package";
+    const QByteArray garbage(garbageBytes, sizeof garbageBytes - 1);
+    const QString damaged = m_home.documentsDir() + QStringLiteral("mail.xlsx");
+    ASSERT_TRUE(testsupport::writeFile(damaged, garbage));
+    const QStringList refused = {damaged, testsupport::testDataPath(QStringLiteral("workbook_lists/damaged.xlsx")),
+                                 m_home.documentsDir() + QStringLiteral("missing.xls")};
+    for (const QString &path : refused) {
+        const QByteArray before = testsupport::readFile(path);
+        QString warning;
+        EXPECT_FALSE(WorkbookListSource::open(
+            path, [](const QStringList &) { return 1; }, &warning))
+            << qPrintable(path);
+        EXPECT_EQ(warning, WorkbookListSource::couldNotReadMessage(path));
+        EXPECT_TRUE(warning.startsWith(QStringLiteral("Tarnwick could not read ")));
+        EXPECT_EQ(testsupport::readFile(path), before);
+    }
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+TEST_F(WorkbookListSourceTest, RecordsReadAsDisplayedWithoutTrimming)
+{
+    Opened opened = openFake({{QStringLiteral("List"), members()}}, listPath());
+    ASSERT_TRUE(opened.source);
+    WorkbookListSource &list = *opened.source;
+    EXPECT_EQ(list.browseRecord(0), kHeader);
+    EXPECT_EQ(list.browseRecord(1), kHeader);
+    EXPECT_EQ(list.browseRecord(3), row({"Bo Park", " 9 Oak Ave", "54321", "", "", "", ""}));
+    EXPECT_EQ(list.browseRecord(5), QStringList(QList<QString>(7)));
+
+    ASSERT_TRUE(list.beginRun(intoList(), nullptr));
+    EXPECT_EQ(list.readRecord(2), row({"Ann Lee", "12 Elm St ", "12345", "6789", "12", "", ""}));
+    // Fields up to the highest chosen column exist even beyond the columns that hold data.
+    RunOptions wide = intoList(9, 10);
+    ASSERT_TRUE(list.beginRun(wide, nullptr));
+    EXPECT_EQ(list.readRecord(3).size(), 11);
+}
+
+TEST_F(WorkbookListSourceTest, WritesExactlyTheCellsItIsTold)
+{
+    struct Case
+    {
+        const char *what;
+        RunOptions options;
+        int row;
+        QString barcode;
+        QString tracking;
+        QStringList expectedRow;
+    };
+    const std::vector<Case> cases = {
+        {"barcode and tracking", intoList(5, 6), 2, kBars, kTracking,
+         row({"Ann Lee", "12 Elm St ", "12345", "6789", "12"}) << kBars << kTracking},
+        {"no barcode clears both cells", intoList(5, 6), 2, QString(), QString(),
+         row({"Ann Lee", "12 Elm St ", "12345", "6789", "12", "", ""})},
+        {"tracking column does not apply", intoList(5, 6, false), 2, kBars, kTracking,
+         row({"Ann Lee", "12 Elm St ", "12345", "6789", "12"}) << kBars},
+        {"no tracking column", intoList(5, -1), 2, kBars, kTracking,
+         row({"Ann Lee", "12 Elm St ", "12345", "6789", "12"}) << kBars},
+        {"row 1 when told", intoList(0, -1), 1, kBars, QString(),
+         QStringList(kHeader).replaceInStrings(QStringLiteral("NAME"), kBars)},
+    };
+    for (const Case &c : cases) {
+        Opened opened = openFake({{QStringLiteral("List"), members()}}, listPath());
+        ASSERT_TRUE(opened.source);
+        ASSERT_TRUE(opened.source->beginRun(c.options, nullptr)) << c.what;
+        EXPECT_TRUE(opened.source->writeRecord(c.row, c.barcode, c.tracking)) << c.what;
+        QStringList actual = opened.book->sheets[0].rows[c.row - 1];
+        while (actual.size() < c.expectedRow.size())
+            actual << QString();
+        EXPECT_EQ(actual, c.expectedRow) << c.what;
+        // Every other row is as it was.
+        for (int r = 1; r <= 4; ++r) {
+            if (r != c.row) {
+                EXPECT_EQ(opened.book->sheets[0].rows[r - 1], members()[r - 1]) << c.what << " row " << r;
+            }
+        }
+        QString error;
+        EXPECT_TRUE(opened.source->finishRun(&error)) << c.what << qPrintable(error);
+        EXPECT_EQ(opened.book->savedPaths, QStringList{listPath()}) << c.what;
+    }
+}
+
+TEST_F(WorkbookListSourceTest, SeparateResultsFileStillSavesTheWorkbookUnchanged)
+{
+    Opened opened = openFake({{QStringLiteral("List"), members()}}, listPath());
+    ASSERT_TRUE(opened.source);
+    const QString output = m_home.documentsDir() + QStringLiteral("Barcode.txt");
+    ASSERT_TRUE(testsupport::writeFile(output, "old results\n"));
+    for (bool trackingApplies : {true, false}) {
+        RunOptions options;
+        options.columns.zip5 = 2;
+        options.intoList = false;
+        options.trackingApplies = trackingApplies;
+        options.outputPath = output;
+        ASSERT_TRUE(opened.source->beginRun(options, nullptr));
+        const std::vector<std::pair<QString, QString>> results = {
+            {QString(), QString()}, {kBars, kTracking}, {QString(), QString()}, {kBars, QStringLiteral("000042")}};
+        for (int r = 1; r <= 4; ++r) {
+            opened.source->readRecord(r);
+            EXPECT_TRUE(opened.source->writeRecord(r, results[size_t(r - 1)].first, results[size_t(r - 1)].second));
+        }
+        QString error;
+        EXPECT_TRUE(opened.source->finishRun(&error)) << qPrintable(error);
+        const QByteArray bars = kBars.toLatin1();
+        const QByteArray expected =
+            trackingApplies ? QByteArray("\t\n" + bars + '\t' + kTracking.toLatin1() + "\n\t\n" + bars + "\t000042\n")
+                            : QByteArray("\n" + bars + "\n\n" + bars + "\n");
+        EXPECT_EQ(testsupport::readFile(output), expected);
+        EXPECT_EQ(opened.book->sheets[0].rows, members());
+        EXPECT_EQ(opened.book->cellWrites, 0);
+    }
+    EXPECT_EQ(opened.book->savedPaths, QStringList({listPath(), listPath()}));
+}
+
+TEST_F(WorkbookListSourceTest, FailuresAtTheEndOfTheRunNameTheFile)
+{
+    const QString expected = QStringLiteral(
+        "Sorry, Tarnwick could not save the barcodes in the file mail.xlsx. It may be open in another application,"
+        " locked or marked read-only. You may correct the problem and re-run the file.");
+    {
+        Opened opened =
+            openFake({{QStringLiteral("List"), members()}}, listPath(), 1, [](FakeWorkbook &b) { b.failSave = true; });
+        ASSERT_TRUE(opened.source);
+        ASSERT_TRUE(opened.source->beginRun(intoList(), nullptr));
+        opened.source->writeRecord(2, kBars, kTracking);
+        QString error;
+        EXPECT_FALSE(opened.source->finishRun(&error));
+        EXPECT_EQ(error, expected);
+        EXPECT_FALSE(QFile::exists(listPath()));
+    }
+    {
+        // A cell that could not be set is reported even though the rest was saved.
+        Opened opened = openFake({{QStringLiteral("List"), members()}}, listPath(), 1,
+                                 [](FakeWorkbook &b) { b.failSetCell = true; });
+        ASSERT_TRUE(opened.source);
+        ASSERT_TRUE(opened.source->beginRun(intoList(), nullptr));
+        EXPECT_FALSE(opened.source->writeRecord(2, kBars, kTracking));
+        QString error;
+        EXPECT_FALSE(opened.source->finishRun(&error));
+        EXPECT_EQ(error, expected);
+        EXPECT_TRUE(QFile::exists(listPath()));
+    }
+    {
+        // A separate file that cannot be created; one that cannot be written names itself.
+        Opened opened = openFake({{QStringLiteral("List"), members()}}, listPath());
+        ASSERT_TRUE(opened.source);
+        RunOptions options = intoList(-1, -1);
+        options.intoList = false;
+        options.outputPath = m_home.path() + QStringLiteral("/no such folder/Barcode.txt");
+        QString error;
+        EXPECT_FALSE(opened.source->beginRun(options, &error));
+        EXPECT_EQ(error, QStringLiteral("Tarnwick could not create this output file."));
+
+        if (QFile::exists(QStringLiteral("/dev/full"))) {
+            options.outputPath = QStringLiteral("/dev/full");
+            ASSERT_TRUE(opened.source->beginRun(options, nullptr));
+            for (int r = 1; r <= 4; ++r)
+                opened.source->writeRecord(r, kBars, kTracking);
+            error.clear();
+            EXPECT_FALSE(opened.source->finishRun(&error));
+            EXPECT_EQ(error, QString(expected).replace(QStringLiteral("mail.xlsx"), QStringLiteral("full")));
+            EXPECT_EQ(opened.book->savedPaths, QStringList{listPath()}); // the workbook was still saved
+        }
+    }
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+} // namespace

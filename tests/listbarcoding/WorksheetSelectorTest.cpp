@@ -1,0 +1,184 @@
+#include "listbarcoding/WorksheetSelector.h"
+#include "listbarcoding/TableDlog.h"
+
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using listbarcoding::TTableDlog;
+using listbarcoding::WorksheetSelector;
+
+namespace {
+
+const QStringList kSheets = {QStringLiteral("Notes"), QStringLiteral("Members"), QStringLiteral("Archive")};
+const QString kExcel = QStringLiteral("Excel");
+
+TEST(WorksheetSelectorRules, ChoiceComesOnlyFromASelectedRowOfAWorkbook)
+{
+    WorksheetSelector selector;
+    selector.formShow(kSheets);
+    ASSERT_EQ(selector.rowCount(), 3);
+    EXPECT_EQ(selector.rowText(2), QStringLiteral("Archive"));
+    EXPECT_EQ(selector.selectedRow(), -1);
+
+    // Next with nothing selected does nothing and the dialog stays open.
+    EXPECT_FALSE(selector.rowSelect(kExcel));
+    EXPECT_TRUE(selector.chosenSheetName().isEmpty());
+
+    selector.setSelectedRow(1);
+    EXPECT_TRUE(selector.rowSelect(kExcel));
+    EXPECT_EQ(selector.chosenSheet(), 2);
+    EXPECT_EQ(selector.chosenSheetName(), QStringLiteral("Members"));
+
+    // A new showing forgets the last choice and the selection.
+    selector.formShow({QStringLiteral("Only")});
+    EXPECT_TRUE(selector.chosenSheetName().isEmpty());
+    EXPECT_EQ(selector.selectedRow(), -1);
+    selector.setSelectedRow(5); // not a row
+    EXPECT_EQ(selector.selectedRow(), -1);
+
+    // Another list type closes the dialog without a choice.
+    selector.setSelectedRow(0);
+    EXPECT_TRUE(selector.rowSelect(QStringLiteral("dBase")));
+    EXPECT_TRUE(selector.chosenSheetName().isEmpty());
+
+    selector.formShow(kSheets);
+    selector.setSelectedRow(0);
+    selector.cancel();
+    EXPECT_TRUE(selector.chosenSheetName().isEmpty());
+}
+
+class TableDlogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_main.setGeometry(100, 80, 900, 600);
+        m_dialog = new TTableDlog(&m_main);
+        m_grid = m_dialog->findChild<QTableWidget *>(QStringLiteral("TablesGrid"));
+        m_next = m_dialog->findChild<QPushButton *>(QStringLiteral("nextBtn"));
+        m_cancel = m_dialog->findChild<QPushButton *>(QStringLiteral("CancelBtn"));
+        ASSERT_TRUE(m_grid && m_next && m_cancel);
+    }
+    void showWith(const QStringList &names)
+    {
+        m_dialog->setSheetNames(names);
+        m_dialog->show();
+        QApplication::processEvents();
+    }
+    QWidget m_main;
+    TTableDlog *m_dialog = nullptr; // owned by m_main
+    QTableWidget *m_grid = nullptr;
+    QPushButton *m_next = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+TEST_F(TableDlogTest, FormHasItsTextsAndLayout)
+{
+    EXPECT_EQ(m_dialog->objectName(), QStringLiteral("TableDlog"));
+    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Worksheet Selector"));
+    EXPECT_EQ(m_dialog->size(), QSize(487, 315));
+    EXPECT_EQ(m_dialog->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xE8));
+    const std::vector<std::pair<const char *, const char *>> labels = {
+        {"Label9", "Worksheet Selector"},
+        {"Label1", "The Excel file you selected has more than one worksheet."},
+        {"Label2", "Please select the worksheet that has the mailing list you want to use:"},
+    };
+    for (const auto &[name, text] : labels) {
+        auto *label = m_dialog->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_TRUE(label) << name;
+        EXPECT_EQ(label->text(), QString::fromUtf8(text)) << name;
+        EXPECT_EQ(label->font().family(), QStringLiteral("Roboto")) << name;
+    }
+    EXPECT_EQ(m_cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(m_next->text(), QStringLiteral("Next"));
+    EXPECT_EQ(m_grid->size(), QSize(271, 153));
+    EXPECT_EQ(m_grid->columnCount(), 1);
+    EXPECT_EQ(m_grid->horizontalHeaderItem(0)->data(Qt::UserRole).toString(), QStringLiteral("StringColumn1"));
+    EXPECT_EQ(m_grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(m_grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(TableDlogTest, ShowingListsTheSheetsWithoutSelectionCentredOnTheMainWindow)
+{
+    showWith(kSheets);
+    EXPECT_EQ(m_dialog->x(), m_main.x() + m_main.width() / 2 - m_dialog->width() / 2);
+    ASSERT_EQ(m_grid->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(m_grid->item(row, 0)->text(), kSheets[row]);
+        EXPECT_FALSE(m_grid->item(row, 0)->flags() & Qt::ItemIsEditable);
+        EXPECT_EQ(m_grid->rowHeight(row), 21);
+    }
+    EXPECT_EQ(m_grid->columnWidth(0), 261);
+    EXPECT_TRUE(m_grid->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(m_dialog->chosenSheetName().isEmpty());
+}
+
+TEST_F(TableDlogTest, NextChoosesTheSelectedRowAndCloses)
+{
+    showWith(kSheets);
+    m_next->click(); // nothing selected: stays open
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(m_dialog->chosenSheetName().isEmpty());
+
+    m_grid->selectRow(1);
+    m_next->click();
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->chosenSheet(), 2);
+    EXPECT_EQ(m_dialog->chosenSheetName(), QStringLiteral("Members"));
+
+    // The next showing starts afresh: no selection, no choice, the new names.
+    showWith({QStringLiteral("A"), QStringLiteral("B")});
+    EXPECT_TRUE(m_dialog->chosenSheetName().isEmpty());
+    EXPECT_EQ(m_grid->rowCount(), 2);
+    EXPECT_TRUE(m_grid->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(TableDlogTest, DoubleClickChoosesAndCancelLeavesNoChoice)
+{
+    showWith(kSheets);
+    m_grid->selectRow(2);
+    emit m_grid->cellDoubleClicked(2, 0);
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->chosenSheet(), 3);
+    EXPECT_EQ(m_dialog->chosenSheetName(), QStringLiteral("Archive"));
+
+    showWith(kSheets);
+    m_grid->selectRow(0);
+    m_cancel->click();
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_TRUE(m_dialog->chosenSheetName().isEmpty());
+
+    showWith(kSheets); // the close box
+    m_grid->selectRow(0);
+    m_dialog->close();
+    EXPECT_TRUE(m_dialog->chosenSheetName().isEmpty());
+}
+
+TEST_F(TableDlogTest, ChooseSheetRunsModallyAndReturnsTheSheetNumber)
+{
+    QTimer::singleShot(0, m_dialog, [this] {
+        m_grid->selectRow(1);
+        m_next->click();
+    });
+    EXPECT_EQ(m_dialog->chooseSheet(kSheets), 2);
+
+    QTimer::singleShot(0, m_dialog, [this] { m_cancel->click(); });
+    EXPECT_EQ(m_dialog->chooseSheet(kSheets), 0);
+
+    // Only a workbook list takes a choice from the selector.
+    QTimer::singleShot(0, m_dialog, [this] {
+        m_grid->selectRow(1);
+        m_next->click();
+    });
+    EXPECT_EQ(m_dialog->chooseSheet(kSheets, QStringLiteral("dBase")), 0);
+}
+
+} // namespace
