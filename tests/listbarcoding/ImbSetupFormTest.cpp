@@ -24,11 +24,6 @@
 
 using listbarcoding::TImbSetUpDlog;
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QString s(const char *text)

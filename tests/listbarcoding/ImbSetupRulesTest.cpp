@@ -10,12 +10,6 @@
 using listbarcoding::ImbSetupRules;
 using G = ImbSetupRules;
 
-// Readable failures for Qt strings.
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QString s(const char *text)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <ostream>
+
 namespace testsupport {
 
 QString ScriptedChooser::openFile(QWidget *, const platform::OpenRequest &request)
@@ -73,3 +75,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace testsupport
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

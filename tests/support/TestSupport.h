@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <iosfwd>
 #include <utility>
 #include <vector>
 
@@ -81,3 +82,7 @@ QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace testsupport
+
+// Failing comparisons print Qt strings as quoted text rather than as lists of characters. Qt's string class
+// lives in the global namespace, so this is where GoogleTest looks for its printer.
+void PrintTo(const QString &text, std::ostream *os);
