@@ -26,10 +26,7 @@ using listbarcoding::TImbSetUpDlog;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::s;
 
 // Records what a flashing box looks like each time the change is drawn.
 class RecordingPacer final : public platform::Pacer

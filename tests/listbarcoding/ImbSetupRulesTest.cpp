@@ -12,10 +12,7 @@ using G = ImbSetupRules;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::s;
 
 // The dialog's settings as the settings file holds them.
 struct Choices

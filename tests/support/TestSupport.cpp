@@ -74,6 +74,11 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.write(bytes) == bytes.size();
 }
 
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
 } // namespace testsupport
 
 void PrintTo(const QString &text, std::ostream *os)

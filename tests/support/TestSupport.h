@@ -77,6 +77,9 @@ private:
     QByteArray m_oldHome;
 };
 
+// Test text as a Qt string (conversions from char strings are explicit in this project).
+QString s(const char *text);
+
 QString testDataPath(const QString &name); // tests/data/<name>
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
