@@ -3,6 +3,7 @@
 #include "engine/AppGlobals.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
+#include "listbarcoding/RunMessages.h"
 #include "listbarcoding/RunProgress.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
@@ -43,18 +44,6 @@ QString counterError(const QString &text)
     return QStringLiteral("Tarnwick cannot start barcoding: the next serial number in its settings (\"") + text +
            QStringLiteral("\") is not a whole number. Please enter the serial number again in the barcode setup"
                           " and try again.");
-}
-
-QString outputCreateWarning()
-{
-    return QStringLiteral("Tarnwick could not create this output file.");
-}
-
-QString saveFailure(const QString &listPath)
-{
-    return QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") + QFileInfo(listPath).fileName() +
-           QStringLiteral(". It may be open in another application, locked or marked read-only. You may correct"
-                          " the problem and re-run the file.");
 }
 
 QString writeFailure(int record, const QString &file)

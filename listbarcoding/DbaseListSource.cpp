@@ -1,9 +1,8 @@
 #include "listbarcoding/DbaseListSource.h"
 
 #include "listbarcoding/NonTextResultLine.h"
+#include "listbarcoding/RunMessages.h"
 #include "platform/Messages.h"
-
-#include <QFileInfo>
 
 namespace listbarcoding {
 
@@ -66,7 +65,7 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
         m_separate.setFileName(options.outputPath);
         if (!m_separate.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             if (error)
-                *error = QStringLiteral("Tarnwick could not create this output file.");
+                *error = outputCreateWarning();
             return false;
         }
     }
@@ -80,8 +79,7 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
                                                        " application, locked or marked read-only. No barcodes"
                                                        " were added. You may correct the problem and re-run"
                                                        " the file.")
-                                  : QStringLiteral("Tarnwick could not read ") + m_table.fileName() +
-                                        QStringLiteral(". The file may be in use by another application."));
+                                  : listReadFailure(m_table.fileName()));
         return true;
     }
     if (!m_table.layoutUnchanged()) {
@@ -138,10 +136,7 @@ bool DbaseListSource::finishRun(QString *error)
     ok = m_table.closeFile() && ok;
     m_tableUsable = false;
     if (!ok && error) {
-        const QString name = m_options.intoList ? m_table.fileName() : QFileInfo(m_options.outputPath).fileName();
-        *error = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") + name +
-                 QStringLiteral(". It may be open in another application, locked or marked read-only."
-                                " You may correct the problem and re-run the file.");
+        *error = saveFailure(m_options.intoList ? m_table.fileName() : m_options.outputPath);
     }
     return ok;
 }

@@ -2,14 +2,13 @@
 
 #include "engine/AppGlobals.h"
 #include "engine/SettingsStore.h"
-#include "listbarcoding/LowWorkArea.h"
 #include "listbarcoding/WordWrapButton.h"
 #include "platform/Blink.h"
 #include "platform/CharFilter.h"
 #include "platform/Messages.h"
 #include "platform/UrlOpener.h"
+#include "platform/WindowPlacement.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
@@ -88,7 +87,7 @@ QPushButton *button(QWidget *parent, const char *name, const char *text, int x, 
 
 } // namespace
 
-TImbSetUpDlog::TImbSetUpDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(mainWindow)
+TImbSetUpDlog::TImbSetUpDlog(QWidget *mainWindow) : QDialog(mainWindow)
 {
     setObjectName(QStringLiteral("ImbSetUpDlog"));
     setWindowTitle(QStringLiteral("Intelligent Barcode Setup"));
@@ -268,7 +267,7 @@ void TImbSetUpDlog::buildForm()
 
 void TImbSetUpDlog::FormCreate()
 {
-    applyLowWorkArea(this, m_scrollBox, m_trackRect);
+    platform::applyLowWorkArea(this, m_scrollBox, m_trackRect);
 }
 
 void TImbSetUpDlog::showEvent(QShowEvent *event)
@@ -280,7 +279,7 @@ void TImbSetUpDlog::showEvent(QShowEvent *event)
 
 void TImbSetUpDlog::FormShow()
 {
-    centreOnMainWindow();
+    platform::centreOnMainWindow(this);
     for (QLineEdit *box : {m_mailerID, m_serialNo}) {
         if (!box->validator())
             box->setValidator(new platform::CharFilter(platform::CharFilter::digits(), box));
@@ -295,17 +294,6 @@ void TImbSetUpDlog::FormShow()
     m_rules.showRoutines();
     refresh();
     m_mailerID->setFocus(Qt::OtherFocusReason);
-}
-
-void TImbSetUpDlog::centreOnMainWindow()
-{
-    QWidget *mainWindow = m_mainWindow ? m_mainWindow->window() : QApplication::activeWindow();
-    if (!mainWindow || mainWindow == this)
-        return;
-    // Client area on client area, so that the result does not depend on whether the frame is known yet.
-    const QRect main = mainWindow->geometry();
-    setGeometry(main.x() + main.width() / 2 - width() / 2, main.y() + main.height() / 2 - height() / 2, width(),
-                height());
 }
 
 bool TImbSetUpDlog::eventFilter(QObject *watched, QEvent *event)

@@ -30,7 +30,8 @@ class TImbSetUpDlog : public QDialog
     Q_OBJECT
 
 public:
-    // mainWindow: the window the dialog centres on (the active window when null).
+    // mainWindow: the dialog's owner. Each time it is shown the dialog centres on the registered main
+    // window (platform::setMainWindow).
     explicit TImbSetUpDlog(QWidget *mainWindow = nullptr);
 
     int tag() const { return m_tag; }
@@ -57,11 +58,9 @@ private:
     void CancelBtnClick();
     void nextBtnClick();
     void refresh();
-    void centreOnMainWindow();
 
     ImbSetupRules m_rules;
     int m_tag = 0;
-    QWidget *m_mainWindow = nullptr;
     bool m_refreshing = false;
 
     QScrollArea *m_scrollBox = nullptr;

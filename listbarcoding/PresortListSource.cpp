@@ -3,6 +3,7 @@
 #include "engine/AppGlobals.h"
 #include "listbarcoding/Cp1252Table.h"
 #include "listbarcoding/NonTextResultLine.h"
+#include "listbarcoding/RunMessages.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -53,8 +54,7 @@ std::unique_ptr<PresortListSource> PresortListSource::open(const QString &path, 
     warning->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *warning = QStringLiteral("Tarnwick could not read ") + QFileInfo(path).fileName() +
-                   QStringLiteral(". The file may be in use by another application.");
+        *warning = listReadFailure(path);
         return nullptr;
     }
     const QByteArray bytes = file.readAll();
@@ -108,7 +108,7 @@ bool PresortListSource::beginRun(const RunOptions &options, QString *error)
     m_output.setFileName(outputPath);
     if (outputPath.isEmpty() || !m_output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
-            *error = QStringLiteral("Tarnwick could not create this output file.");
+            *error = outputCreateWarning();
         return false;
     }
     return true;

@@ -32,9 +32,11 @@ void centreOnMainWindow(QWidget *window)
 {
     if (!window)
         return;
+    // Client area on client area, so that the result does not depend on whether the frames are known yet
+    // (a window not yet shown has no frame).
     QRect area;
     if (s_mainWindow && s_mainWindow != window) {
-        area = s_mainWindow->frameGeometry();
+        area = s_mainWindow->geometry();
     } else if (QScreen *screen = screenOf(window)) {
         area = screen->availableGeometry();
     } else {
@@ -42,7 +44,7 @@ void centreOnMainWindow(QWidget *window)
     }
     const int left = area.left() + area.width() / 2 - window->width() / 2;
     const int top = area.top() + area.height() / 2 - window->height() / 2;
-    window->move(left, top);
+    window->setGeometry(left, top, window->width(), window->height());
 }
 
 int workAreaHeight(const QWidget *window)

@@ -11,8 +11,9 @@ namespace platform {
 void setMainWindow(QWidget *window);
 QWidget *mainWindow();
 
-// Moves window so that its centre lies on the main window's centre (whole pixels, halves dropped).
-// Without a main window the window is centred on its screen's work area.
+// Places window so that the centre of its client area lies on the centre of the main window's client area
+// (whole pixels, halves dropped); frames are left out, so a window not yet shown lands where a shown one
+// would. Without a main window the window is centred on its screen's work area.
 void centreOnMainWindow(QWidget *window);
 
 // The height of the work area of the screen that window is on (or the primary screen).

@@ -2,6 +2,7 @@
 #include "engine/CharTables.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@ using engine::ImbNumber;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
+using testsupport::s;
 
 ImbNumber fromHex(const char *hex)
 {

@@ -1,6 +1,7 @@
 #include "engine/ServiceTypes.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,7 @@ using engine::FindServiceCode;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::s;
 
 // Every row of the published Service Type ID tables. Columns: Basic, Basic + IV, Full-Service, Full-Service + IV;
 // "a/b" is a with Secure Destruction off and b with it on; notification -1 means the row holds for every option.

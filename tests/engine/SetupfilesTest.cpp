@@ -13,10 +13,7 @@
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::s;
 
 class SetupfilesTest : public testing::Test
 {

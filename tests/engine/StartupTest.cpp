@@ -13,10 +13,7 @@
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::s;
 
 const char *const kFontError = "Sorry, the font named \"Roboto\" has not been properly installed on your system.\r\r"
                                "Tarnwick will continue to run, but the words on the screens and on printouts will "

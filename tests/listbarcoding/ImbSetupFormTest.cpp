@@ -4,8 +4,8 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/ImbSetUpDlog.h"
-#include "listbarcoding/LowWorkArea.h"
 #include "platform/Blink.h"
+#include "platform/WindowPlacement.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -24,17 +24,9 @@
 
 using listbarcoding::TImbSetUpDlog;
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::s;
 
 // Records what a flashing box looks like each time the change is drawn.
 class RecordingPacer final : public platform::Pacer
@@ -417,6 +409,7 @@ TEST_F(ImbSetupFormTest, CentresOnTheMainWindow)
 {
     QWidget mainWindow;
     mainWindow.setGeometry(40, 30, 1201, 701);
+    platform::setMainWindow(&mainWindow);
     TImbSetUpDlog dialog(&mainWindow);
     showWithTag1(dialog);
     EXPECT_EQ(dialog.geometry(), QRect(40 + 600 - 487, 30 + 350 - 250, 975, 500));
@@ -425,6 +418,7 @@ TEST_F(ImbSetupFormTest, CentresOnTheMainWindow)
     mainWindow.move(0, 0);
     dialog.show();
     EXPECT_EQ(dialog.geometry().topLeft(), mainWindow.geometry().topLeft() + QPoint(600 - 487, 350 - 250));
+    platform::setMainWindow(nullptr);
 }
 
 TEST_F(ImbSetupFormTest, LowWorkAreaScrollsTheContent)
@@ -432,11 +426,11 @@ TEST_F(ImbSetupFormTest, LowWorkAreaScrollsTheContent)
     TImbSetUpDlog dialog;
     auto *box = find<QScrollArea>(dialog, "VertScrollBox1");
     auto *track = find<QFrame>(dialog, "outerScrollBarRect");
-    EXPECT_FALSE(listbarcoding::applyLowWorkArea(&dialog, box, track, 500));
+    EXPECT_FALSE(platform::applyLowWorkArea(&dialog, box, track, 500));
     EXPECT_EQ(box->height(), 500);
     EXPECT_TRUE(track->isHidden());
 
-    EXPECT_TRUE(listbarcoding::applyLowWorkArea(&dialog, box, track, 420));
+    EXPECT_TRUE(platform::applyLowWorkArea(&dialog, box, track, 420));
     EXPECT_EQ(dialog.height(), 500);
     EXPECT_EQ(box->height(), 370);
     EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -10,18 +10,9 @@
 using listbarcoding::ImbSetupRules;
 using G = ImbSetupRules;
 
-// Readable failures for Qt strings.
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::s;
 
 // The dialog's settings as the settings file holds them.
 struct Choices

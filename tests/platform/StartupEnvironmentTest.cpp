@@ -12,10 +12,7 @@
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::s;
 
 bool robotoInstalled()
 {

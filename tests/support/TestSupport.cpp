@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <ostream>
+
 namespace testsupport {
 
 QString ScriptedChooser::openFile(QWidget *, const platform::OpenRequest &request)
@@ -72,4 +74,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.write(bytes) == bytes.size();
 }
 
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
 } // namespace testsupport
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <iosfwd>
 #include <utility>
 #include <vector>
 
@@ -76,8 +77,15 @@ private:
     QByteArray m_oldHome;
 };
 
+// Test text as a Qt string (conversions from char strings are explicit in this project).
+QString s(const char *text);
+
 QString testDataPath(const QString &name); // tests/data/<name>
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace testsupport
+
+// Failing comparisons print Qt strings as quoted text rather than as lists of characters. Qt's string class
+// lives in the global namespace, so this is where GoogleTest looks for its printer.
+void PrintTo(const QString &text, std::ostream *os);

@@ -1,0 +1,25 @@
+#include "listbarcoding/RunMessages.h"
+
+#include <QFileInfo>
+
+namespace listbarcoding {
+
+QString outputCreateWarning()
+{
+    return QStringLiteral("Tarnwick could not create this output file.");
+}
+
+QString saveFailure(const QString &path)
+{
+    return QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") + QFileInfo(path).fileName() +
+           QStringLiteral(". It may be open in another application, locked or marked read-only. You may correct"
+                          " the problem and re-run the file.");
+}
+
+QString listReadFailure(const QString &path)
+{
+    return QStringLiteral("Tarnwick could not read ") + QFileInfo(path).fileName() +
+           QStringLiteral(". The file may be in use by another application.");
+}
+
+} // namespace listbarcoding
