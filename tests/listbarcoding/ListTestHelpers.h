@@ -1,6 +1,7 @@
 #pragma once
 
 // Small helpers shared by the list tests: fresh settings and lists made in memory.
+#include "support/TestSupport.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/TextListSource.h"
@@ -11,11 +12,6 @@
 #include <ostream>
 
 // Readable failure output for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace listtests {
 
 // A settings list as a new file has it (the lines these tests read).

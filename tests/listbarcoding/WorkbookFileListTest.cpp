@@ -15,11 +15,6 @@ using listbarcoding::RunOptions;
 using listbarcoding::WorkbookListSource;
 using platform::Workbook;
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString kBars = QStringLiteral("ATTFDDAFTADFFDATDTAFDDTAFFTATDDFAADTFTAFDDATFTTDAFDATFADTFDAFTDDA");

@@ -1,11 +1,7 @@
+#include "support/TestSupport.h"
 #include "platform/CellReferences.h"
 
 #include <gtest/gtest.h>
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 TEST(CellReferencesTest, ParsesAndWritesReferences)
 {

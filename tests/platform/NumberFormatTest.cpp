@@ -1,13 +1,9 @@
+#include "support/TestSupport.h"
 #include "platform/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
 using platform::formatNumber;
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -29,11 +29,6 @@
 using platform::Workbook;
 namespace errors = platform::workbookerrors;
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QString u8(const char *text)

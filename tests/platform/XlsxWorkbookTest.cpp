@@ -23,11 +23,6 @@
 using platform::Workbook;
 namespace errors = platform::workbookerrors;
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QString copyFixture(const QTemporaryDir &dir, const QString &name, const QString &as = QString())
