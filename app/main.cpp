@@ -8,6 +8,7 @@
 #include "listbarcoding/ProgressEnvelope.h"
 #include "listbarcoding/RunSummary.h"
 #include "listbarcoding/StartupWindows.h"
+#include "listbarcoding/TableDlog.h"
 #include "listbarcoding/WelcomeDlog.h"
 #include "platform/AppExit.h"
 #include "platform/StartupEnvironment.h"
@@ -46,9 +47,9 @@ int main(int argc, char **argv)
     // The dialogs still to come are created here in this order, each bound to its main-window hook:
     //   tagsDlog        -> mainWindow->setTagsDialog(...)
     //   mailclassDlog   -> mainWindow->setMailCategoryDialog(...)
-    //   TableDlog       (used by the list reader)
     //   replyDlog       -> mainWindow->setReplyDialog(...)
     //   placardsDlog    -> mainWindow->setPlacardsDialog(...)
+    windows.TableDlog = [&] { listbarcoding::TableDlog = new listbarcoding::TTableDlog(mainWindow.get()); };
     windows.ImbSetUpDlog = [&] {
         auto *dialog = new listbarcoding::TImbSetUpDlog(mainWindow.get());
         mainWindow->setImbSetupDialog({[dialog](int tag) { dialog->setTag(tag); }, [dialog] { return dialog->exec(); }});

@@ -4,6 +4,8 @@
 #include "listbarcoding/DbaseListSource.h"
 #include "listbarcoding/ListSource.h"
 #include "listbarcoding/PresortListSource.h"
+#include "listbarcoding/TableDlog.h"
+#include "listbarcoding/WorkbookListSource.h"
 #include "platform/Messages.h"
 
 namespace listbarcoding {
@@ -34,12 +36,28 @@ std::unique_ptr<ListSource> openPresort(const QString &path)
     return list;
 }
 
+std::unique_ptr<ListSource> openWorkbook(const QString &path)
+{
+    QString warning;
+    auto list = WorkbookListSource::open(
+        path,
+        [](const QStringList &sheetNames) {
+            return TableDlog ? TableDlog->chooseSheet(sheetNames, QStringLiteral("Excel")) : 0;
+        },
+        &warning);
+    // An empty warning means the user chose no worksheet: the job ends silently.
+    if (!list && !warning.isEmpty())
+        platform::showWarning(warning);
+    return list;
+}
+
 } // namespace
 
 void registerListOpeners()
 {
     registerListOpener(QStringLiteral("dBase"), &openDbase);
     registerListOpener(QStringLiteral("Pave"), &openPresort);
+    registerListOpener(QStringLiteral("Excel"), &openWorkbook);
 }
 
 } // namespace listbarcoding

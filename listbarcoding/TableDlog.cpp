@@ -8,6 +8,9 @@
 
 namespace listbarcoding {
 
+TTableDlog *TableDlog = nullptr;
+
+
 namespace {
 
 constexpr int kClientWidth = 487;

@@ -56,4 +56,7 @@ private:
     QPushButton *m_nextBtn = nullptr;
 };
 
+// The one worksheet selector of the application, created by the main block.
+extern TTableDlog *TableDlog;
+
 } // namespace listbarcoding

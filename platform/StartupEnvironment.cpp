@@ -2,7 +2,10 @@
 
 #include "platform/AppExit.h"
 #include "platform/Messages.h"
+#include "platform/SampleWorkbook.h"
 #include "platform/SystemInfo.h"
+
+#include <QFileInfo>
 
 namespace platform {
 
@@ -33,7 +36,11 @@ QString StartupEnvironment::homeFolder()
 
 QString StartupEnvironment::documentsFolder()
 {
-    return platform::documentsFolder();
+    // A new account on some systems has no Documents folder yet; results, backups and the sample
+    // workbook go there, so it is made rather than left missing.
+    const QString folder = platform::documentsFolder();
+    platform::makePath(folder);
+    return folder;
 }
 
 bool StartupEnvironment::makePath(const QString &folder)
@@ -44,6 +51,12 @@ bool StartupEnvironment::makePath(const QString &folder)
 bool StartupEnvironment::setCurrentFolder(const QString &folder)
 {
     return platform::setCurrentFolder(folder);
+}
+
+void StartupEnvironment::copySampleWorkbook(const QString &from, const QString &to)
+{
+    // Opened and saved through the workbook layer, so the copy is a workbook this system can read.
+    platform::copySampleWorkbook(QFileInfo(from).path() + u'/', QFileInfo(to).path() + u'/');
 }
 
 } // namespace platform

@@ -47,5 +47,5 @@ def build(path):
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "Tarnwick Sample.xls")
+    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources", "Tarnwick Sample.xls")
     build(target)
