@@ -17,6 +17,7 @@ public:
     QString documentsFolder() override;
     bool makePath(const QString &folder) override;
     bool setCurrentFolder(const QString &folder) override;
+    void copySampleWorkbook(const QString &from, const QString &to) override;
 };
 
 } // namespace platform
