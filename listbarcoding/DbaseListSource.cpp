@@ -24,33 +24,6 @@ QStringList DbaseListSource::browseRecord(int r)
     return m_table.browseFields(m_table.readRecordBytes(r));
 }
 
-QString DbaseListSource::outputWidthMessage(int barcodeColumn, int trackingColumn, bool trackingNumbers,
-                                            int *tooShortColumn) const
-{
-    const QVector<int> widths = fieldLengths();
-    const auto width = [&widths](int column) { return column >= 0 && column < widths.size() ? widths[column] : 0; };
-    if (tooShortColumn)
-        *tooShortColumn = -1;
-    QString message;
-    int column = -1;
-    if (barcodeColumn >= 0 && width(barcodeColumn) < 65) {
-        message = QStringLiteral("The column you chose for the barcode is too short.") +
-                  QStringLiteral(" It must be able to hold at least 65 characters.");
-        column = barcodeColumn;
-    } else if (trackingColumn >= 0 && trackingNumbers && width(trackingColumn) < 20) {
-        message = QStringLiteral("The column you chose for the tracking number is too short.") +
-                  QStringLiteral(" It must be able to hold at least 20 characters.");
-        column = trackingColumn;
-    } else if (trackingColumn >= 0 && !trackingNumbers && width(trackingColumn) < 6) {
-        message = QStringLiteral("The column you chose for the serial number is too short.") +
-                  QStringLiteral(" It must be able to hold at least 6 characters.");
-        column = trackingColumn;
-    }
-    if (tooShortColumn)
-        *tooShortColumn = column;
-    return message;
-}
-
 bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
 {
     m_options = options;
