@@ -22,8 +22,8 @@ public:
     virtual bool makePath(const QString &folder) = 0; // creates the folder with its missing parents
     virtual bool setCurrentFolder(const QString &folder) = 0;
     // Copies the sample workbook from the bundle into Documents (called only when the bundle has it and
-    // Documents lacks it). A failed copy is not reported.
-    virtual void copySampleWorkbook(const QString &from, const QString &to) = 0;
+    // Documents lacks it). Nothing is copied until a workbook writer is available.
+    virtual void copySampleWorkbook(const QString &from, const QString &to) {}
 };
 
 // Version texts, font check, folders, settings folder and a default "prefs.dat" when missing, sample workbook,

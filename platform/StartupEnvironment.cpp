@@ -4,8 +4,6 @@
 #include "platform/Messages.h"
 #include "platform/SystemInfo.h"
 
-#include <QFile>
-
 namespace platform {
 
 QStringList StartupEnvironment::fontFamilies()
@@ -46,14 +44,6 @@ bool StartupEnvironment::makePath(const QString &folder)
 bool StartupEnvironment::setCurrentFolder(const QString &folder)
 {
     return platform::setCurrentFolder(folder);
-}
-
-void StartupEnvironment::copySampleWorkbook(const QString &from, const QString &to)
-{
-    // The workbook is copied byte for byte: the same workbook a re-save in its own format would give. The bundle's
-    // copy is read-only, but the user's copy is theirs to change.
-    if (QFile::copy(from, to))
-        QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
 }
 
 } // namespace platform

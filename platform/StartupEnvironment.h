@@ -17,7 +17,6 @@ public:
     QString documentsFolder() override;
     bool makePath(const QString &folder) override;
     bool setCurrentFolder(const QString &folder) override;
-    void copySampleWorkbook(const QString &from, const QString &to) override;
 };
 
 } // namespace platform

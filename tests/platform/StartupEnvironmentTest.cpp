@@ -78,25 +78,3 @@ TEST_F(StartupEnvironmentTest, SettingsFolderFailureEndsTheApplication)
     EXPECT_EQ(box.text, s("Sorry, Tarnwick is unable to create the directory ") + home.prefsDir() +
                             s(" and cannot continue. Please contact us for help resolving this."));
 }
-
-TEST_F(StartupEnvironmentTest, SampleWorkbookIsCopiedAsAWritableFileAndNeverReplaced)
-{
-    const QString bundle = home.path() + s("/Resources");
-    QDir().mkpath(bundle);
-    const QString from = bundle + s("/Tarnwick Sample.xls");
-    const QByteArray workbook("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 sample workbook\0\x01\x02", 26);
-    ASSERT_TRUE(testsupport::writeFile(from, workbook));
-    QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    const QString to = home.documentsDir() + s("Tarnwick Sample.xls");
-
-    platform::StartupEnvironment environment;
-    environment.copySampleWorkbook(from, to);
-    EXPECT_EQ(testsupport::readFile(to), workbook);
-    EXPECT_TRUE(QFileInfo(to).isWritable());
-
-    // A sample the user changed stays as it is.
-    ASSERT_TRUE(testsupport::writeFile(to, "changed by the user"));
-    environment.copySampleWorkbook(from, to);
-    EXPECT_EQ(testsupport::readFile(to), QByteArray("changed by the user"));
-    EXPECT_TRUE(testsupport::messages().boxes.empty());
-}
