@@ -81,7 +81,9 @@ bool DbaseListSource::writeRecord(int r, const QString &barcode, const QString &
 {
     const bool withTracking = m_options.trackingApplies;
     if (!m_options.intoList) {
-        const QByteArray line = SeparateResultsFile::recordLine(ListFamily::NotText, withTracking, barcode, tracking, false).toLatin1() + '\n';
+        const QByteArray line =
+            SeparateResultsFile::recordLine(ListFamily::NotText, withTracking, barcode, tracking, false).toLatin1() +
+            '\n';
         if (m_separate.write(line) != line.size()) {
             m_writeFailed = true;
             return false;

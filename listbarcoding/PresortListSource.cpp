@@ -128,7 +128,10 @@ bool PresortListSource::writeRecord(int r, const QString &barcode, const QString
         const QString digits = !barcode.isEmpty() && m_lastDigits ? m_lastDigits() : QString();
         bytes = encodeLine(kept + digits);
     } else {
-        bytes = SeparateResultsFile::recordLine(ListFamily::NotText, m_options.trackingApplies, barcode, tracking, false).toLatin1() + '\n';
+        bytes =
+            SeparateResultsFile::recordLine(ListFamily::NotText, m_options.trackingApplies, barcode, tracking, false)
+                .toLatin1() +
+            '\n';
     }
     if (!m_output.isOpen() || m_output.write(bytes) != bytes.size()) {
         m_writeFailed = true;
