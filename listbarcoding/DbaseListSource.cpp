@@ -1,7 +1,7 @@
 #include "listbarcoding/DbaseListSource.h"
 
-#include "listbarcoding/NonTextResultLine.h"
 #include "listbarcoding/RunMessages.h"
+#include "listbarcoding/SeparateResultsFile.h"
 #include "platform/Messages.h"
 
 namespace listbarcoding {
@@ -21,33 +21,6 @@ QStringList DbaseListSource::browseRecord(int r)
     if (!m_table.isFileOpen())
         m_table.openFile(QIODevice::ReadOnly);
     return m_table.browseFields(m_table.readRecordBytes(r));
-}
-
-QString DbaseListSource::outputWidthMessage(int barcodeColumn, int trackingColumn, bool trackingNumbers,
-                                            int *tooShortColumn) const
-{
-    const QVector<int> widths = fieldLengths();
-    const auto width = [&widths](int column) { return column >= 0 && column < widths.size() ? widths[column] : 0; };
-    if (tooShortColumn)
-        *tooShortColumn = -1;
-    QString message;
-    int column = -1;
-    if (barcodeColumn >= 0 && width(barcodeColumn) < 65) {
-        message = QStringLiteral("The column you chose for the barcode is too short.") +
-                  QStringLiteral(" It must be able to hold at least 65 characters.");
-        column = barcodeColumn;
-    } else if (trackingColumn >= 0 && trackingNumbers && width(trackingColumn) < 20) {
-        message = QStringLiteral("The column you chose for the tracking number is too short.") +
-                  QStringLiteral(" It must be able to hold at least 20 characters.");
-        column = trackingColumn;
-    } else if (trackingColumn >= 0 && !trackingNumbers && width(trackingColumn) < 6) {
-        message = QStringLiteral("The column you chose for the serial number is too short.") +
-                  QStringLiteral(" It must be able to hold at least 6 characters.");
-        column = trackingColumn;
-    }
-    if (tooShortColumn)
-        *tooShortColumn = column;
-    return message;
 }
 
 bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
@@ -106,7 +79,9 @@ bool DbaseListSource::writeRecord(int r, const QString &barcode, const QString &
 {
     const bool withTracking = m_options.trackingApplies;
     if (!m_options.intoList) {
-        const QByteArray line = nonTextResultLine(barcode, tracking, withTracking).toLatin1() + '\n';
+        const QByteArray line =
+            SeparateResultsFile::recordLine(ListFamily::NotText, withTracking, barcode, tracking, false).toLatin1() +
+            '\n';
         if (m_separate.write(line) != line.size()) {
             m_writeFailed = true;
             return false;

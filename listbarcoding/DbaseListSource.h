@@ -32,11 +32,6 @@ public:
     QStringList browseRecord(int r) override;
     // Closes the handle that browsing keeps open (the column dialog calls it when it closes).
     void endBrowsing() override { m_table.closeFile(); }
-    // The column dialog's width check of the output fields: "" when the barcode field holds 65
-    // characters and the tracking field 20 (trackingNumbers) or 6 (serials), else the message to show.
-    // *tooShortColumn receives the column that failed.
-    QString outputWidthMessage(int barcodeColumn, int trackingColumn, bool trackingNumbers,
-                               int *tooShortColumn = nullptr) const;
 
     // Opens the table for reading and writing when results go into it, for reading only when they go
     // to the separate file. A table that cannot be opened that way is reported to the user and every

@@ -1,6 +1,6 @@
 #include "listbarcoding/DbaseTable.h"
 
-#include "listbarcoding/Cp1252Table.h"
+#include "listbarcoding/TextCodec.h"
 
 #include <QFileInfo>
 
@@ -117,7 +117,7 @@ bool DbaseTable::open(const QString &path, QString *warning)
         while (name.endsWith(' '))
             name.chop(1);
         DbaseField field;
-        field.name = Cp1252Table::decode(name);
+        field.name = TextCodec::decodeSingleByte(name);
         field.width = static_cast<unsigned char>(d[16]);
         field.offset = offset;
         offset += field.width;
@@ -237,7 +237,7 @@ QStringList DbaseTable::runFields(const QByteArray &record, int lastField) const
             continue;
         }
         const DbaseField &field = m_fields[k];
-        QString text = Cp1252Table::decode(QByteArrayView(record).sliced(field.offset, field.width));
+        QString text = TextCodec::decodeSingleByte(QByteArrayView(record).sliced(field.offset, field.width));
         qsizetype end = text.size();
         while (end > 1 && text.at(end - 1) == QLatin1Char(' '))
             --end;
@@ -257,7 +257,7 @@ QStringList DbaseTable::browseFields(const QByteArray &record) const
     texts.reserve(m_fields.size());
     for (const DbaseField &field : m_fields) {
         if (record.size() == m_recordLength)
-            texts << Cp1252Table::decode(QByteArrayView(record).sliced(field.offset, field.width));
+            texts << TextCodec::decodeSingleByte(QByteArrayView(record).sliced(field.offset, field.width));
         else
             texts << QString();
     }
@@ -273,7 +273,7 @@ bool DbaseTable::writeField(int r, int k, const QString &value)
     // The record must still lie wholly inside the file: a write never extends or reshapes it.
     if (recordAt + m_recordLength > m_file.size() || field.offset + field.width > m_recordLength)
         return false;
-    QByteArray bytes = Cp1252Table::encode(QStringView(value).left(field.width));
+    QByteArray bytes = TextCodec::encodeSingleByte(QStringView(value).left(field.width));
     bytes.append(QByteArray(field.width - bytes.size(), ' '));
     if (!m_file.seek(recordAt + field.offset))
         return false;

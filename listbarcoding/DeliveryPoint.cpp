@@ -84,17 +84,17 @@ bool endsWithOrdinal(QStringView s)
     return false;
 }
 
-// The unit text after the designator in the address, as a view into the address. Occurrences that start
-// before `from` do not count.
-QStringView unitAfter(QStringView designator, QStringView address, qsizetype from = 1)
+// The unit text after the designator in the address, as a view into the address. An occurrence that lies
+// wholly within the first `hidden` characters does not count.
+QStringView unitAfter(QStringView designator, QStringView address, qsizetype hidden = 0)
 {
     const int patterns = designator == u"#" ? 10 : 9;
     int best = -1;
     qsizetype restStart = 0;
     // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
-    for (qsizetype p = address.indexOf(designator, std::max<qsizetype>(from, 1)); p >= 0 && best < patterns - 1;
+    for (qsizetype p = address.indexOf(designator, 1); p >= 0 && best < patterns - 1;
          p = address.indexOf(designator, p + 1)) {
-        if (address[p - 1] != blank)
+        if (address[p - 1] != blank || p + designator.size() <= hidden)
             continue;
         const qsizetype after = p + designator.size();
         const QStringView tail = address.mid(after);
@@ -294,22 +294,22 @@ QString Highrise(const QString &address, const QString &zip)
     static const QStringList noDesignators;
     const QStringList &designators = engine::designators ? *engine::designators : noDesignators;
 
-    // A box prefix is no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
-    qsizetype unitsFrom = 1;
+    // A designator word inside a box prefix names no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
+    qsizetype prefixLength = 0;
     for (QStringView prefix : boxPrefixes) {
         if (view(a).startsWith(prefix)) {
-            unitsFrom = prefix.size();
+            prefixLength = prefix.size();
             break;
         }
     }
 
     // The first designator in list order that names a unit wins; the house number then plays no part.
     QStringView unit;
-    const quint32 starts = wordStarts(view(a), unitsFrom);
+    const quint32 starts = wordStarts(view(a), 1);
     for (const QString &designator : designators) {
         if (!mayFollowBlank(designator, starts))
             continue;
-        unit = unitAfter(designator, view(a), unitsFrom);
+        unit = unitAfter(designator, view(a), prefixLength);
         if (!unit.isEmpty())
             break;
     }

@@ -1,9 +1,9 @@
 #include "listbarcoding/PresortListSource.h"
 
 #include "engine/AppGlobals.h"
-#include "listbarcoding/Cp1252Table.h"
-#include "listbarcoding/NonTextResultLine.h"
 #include "listbarcoding/RunMessages.h"
+#include "listbarcoding/SeparateResultsFile.h"
+#include "listbarcoding/TextCodec.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -66,7 +66,7 @@ std::unique_ptr<PresortListSource> PresortListSource::open(const QString &path, 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError()) {
-        text = Cp1252Table::decode(bytes);
+        text = TextCodec::decodeSingleByte(bytes);
         source->m_utf8 = false;
     }
     source->m_lines = splitLines(text);
@@ -92,7 +92,7 @@ QStringList PresortListSource::browseRecord(int r)
 
 QByteArray PresortListSource::encodeLine(const QString &line) const
 {
-    return (m_utf8 ? line.toUtf8() : Cp1252Table::encode(line)) + m_lineBreak;
+    return (m_utf8 ? line.toUtf8() : TextCodec::encodeSingleByte(line)) + m_lineBreak;
 }
 
 bool PresortListSource::beginRun(const RunOptions &options, QString *error)
@@ -128,7 +128,10 @@ bool PresortListSource::writeRecord(int r, const QString &barcode, const QString
         const QString digits = !barcode.isEmpty() && m_lastDigits ? m_lastDigits() : QString();
         bytes = encodeLine(kept + digits);
     } else {
-        bytes = nonTextResultLine(barcode, tracking, m_options.trackingApplies).toLatin1() + '\n';
+        bytes =
+            SeparateResultsFile::recordLine(ListFamily::NotText, m_options.trackingApplies, barcode, tracking, false)
+                .toLatin1() +
+            '\n';
     }
     if (!m_output.isOpen() || m_output.write(bytes) != bytes.size()) {
         m_writeFailed = true;

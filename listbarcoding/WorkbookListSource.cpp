@@ -1,6 +1,6 @@
 #include "listbarcoding/WorkbookListSource.h"
 
-#include "listbarcoding/NonTextResultLine.h"
+#include "listbarcoding/SeparateResultsFile.h"
 #include "platform/Messages.h"
 
 #include <QFileInfo>
@@ -185,7 +185,7 @@ QStringList WorkbookListSource::readRecord(int r)
 bool WorkbookListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
 {
     if (!m_options.intoList) {
-        const QByteArray line = nonTextResultLine(barcode, tracking, m_options.trackingApplies).toLatin1() + '\n';
+        const QByteArray line = SeparateResultsFile::recordLine(ListFamily::NotText, m_options.trackingApplies, barcode, tracking, false).toLatin1() + '\n';
         if (m_separate.write(line) != line.size()) {
             m_separateFailed = true;
             return false;

@@ -321,39 +321,6 @@ TEST(DbaseListSourceTest, BrowserShowsNamesThenRecordsAsStored)
     EXPECT_EQ(source->browseRecord(2).at(2), QString(10, QLatin1Char(' ')));
 }
 
-TEST(DbaseListSourceTest, OutputFieldsMustBeWideEnough)
-{
-    testsupport::TempHome home;
-    const QList<Field> fields = {{"ZIP", 10}, {"B64", 64}, {"B65", 65}, {"T19", 19}, {"T20", 20}, {"S5", 5}, {"S6", 6}};
-    ASSERT_TRUE(testsupport::writeFile(tablePath(home), build(fields, {})));
-    QString warning;
-    auto source = DbaseListSource::open(tablePath(home), &warning);
-    ASSERT_TRUE(source);
-    const QString barcode = QStringLiteral("The column you chose for the barcode is too short. It must be able to hold"
-                                           " at least 65 characters.");
-    const QString tracking = QStringLiteral("The column you chose for the tracking number is too short. It must be"
-                                            " able to hold at least 20 characters.");
-    const QString serial = QStringLiteral("The column you chose for the serial number is too short. It must be able"
-                                          " to hold at least 6 characters.");
-    const struct
-    {
-        int barcode, tracking;
-        bool trackingNumbers;
-        QString message;
-        int column;
-    } rows[] = {
-        {1, -1, true, barcode, 1},   {2, -1, true, QString(), -1},  {2, 3, true, tracking, 3},
-        {2, 4, true, QString(), -1}, {2, 5, false, serial, 5},      {2, 6, false, QString(), -1},
-        {1, 3, true, barcode, 1},    {-1, 3, false, QString(), -1},
-    };
-    for (const auto &row : rows) {
-        int column = 99;
-        EXPECT_EQ(source->outputWidthMessage(row.barcode, row.tracking, row.trackingNumbers, &column), row.message)
-            << row.barcode << " " << row.tracking;
-        EXPECT_EQ(column, row.column);
-    }
-}
-
 TEST(DbaseListSourceTest, TableOfMoreThan101FieldsIsWrittenInItsOwnFields)
 {
     testsupport::TempHome home;

@@ -1,12 +1,10 @@
 #include "listbarcoding/DbaseTable.h"
-#include "listbarcoding/Cp1252Table.h"
 
 #include "DbaseFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using listbarcoding::Cp1252Table;
 using listbarcoding::DbaseTable;
 using namespace dbasefixture;
 
@@ -187,17 +185,20 @@ TEST(DbaseTableTest, WriteFieldTouchesExactlyTheFieldsBytes)
     EXPECT_EQ(testsupport::readFile(path), expected);
 }
 
-TEST(DbaseTableTest, CodePageRoundTripsEveryByte)
+TEST(DbaseTableTest, FieldsAreReadAndWrittenThroughTheSingleByteCodePage)
 {
-    QByteArray all(256, '\0');
-    for (int b = 0; b < 256; ++b)
-        all[b] = char(b);
-    const QString text = Cp1252Table::decode(all);
-    ASSERT_EQ(text.size(), 256);
-    EXPECT_EQ(text.at(0x80), QChar(0x20AC));
-    EXPECT_EQ(text.at(0x9F), QChar(0x0178));
-    EXPECT_EQ(text.at(0x81), QChar(0x0081));
-    EXPECT_EQ(text.at(0xE9), QChar(0x00E9));
-    EXPECT_EQ(Cp1252Table::encode(text), all);
-    EXPECT_EQ(Cp1252Table::encode(QStringLiteral("A\u4e00")), QByteArray("A?"));
+    testsupport::TempHome home;
+    const QList<Field> fields = {{"NAME", 4}, {"CODE", 4}};
+    const QString path = writeTable(home, build(fields, {{false, {"\x80\x81\xE9\x9F", "OLD"}}}));
+    DbaseTable table;
+    QString warning;
+    ASSERT_TRUE(table.open(path, &warning));
+    ASSERT_TRUE(table.openFile(QIODevice::ReadWrite));
+    const QStringList read = table.browseFields(table.readRecordBytes(1));
+    EXPECT_EQ(read.value(0), QString(QChar(0x20AC)) + QChar(0x0081) + QChar(0x00E9) + QChar(0x0178));
+    // Every byte comes back as it was; a character the code page lacks becomes "?".
+    EXPECT_TRUE(table.writeField(1, 1, read.value(0).left(3) + QChar(0x4E00)));
+    EXPECT_TRUE(table.closeFile());
+    QByteArray expected = build(fields, {{false, {"\x80\x81\xE9\x9F", "\x80\x81\xE9?"}}});
+    EXPECT_EQ(testsupport::readFile(path), expected);
 }

@@ -112,6 +112,9 @@ TEST_F(DeliveryPointTest, FurtherAddressForms)
         // "OFFICE" in the box prefix is not a unit designator.
         {"POST OFFICE BOX 3", "03"},
         {"post office box 1234", "34"},
+        // Only designator words wholly inside the prefix are hidden: R ROOM starts with the prefix R R.
+        {"R ROOM 5", "05"},
+        {"R REAR 12", "12"},
         {"PSC 1 BOX 2345", "45"},
         {"CMR 4", "99"},
         // House numbers: street suffix rule, ordinals, fractions.
