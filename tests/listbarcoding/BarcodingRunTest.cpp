@@ -302,6 +302,22 @@ TEST_F(BarcodingRunTest, FailedCompletionShowsItsMessageInsteadOfTheSummary)
     EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("2"));
     EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("000000001"));
     EXPECT_EQ(progress.calls.last(), QStringLiteral("end"));
+
+    // A list that gives no reason of its own: the workbook's save message with the list's name.
+    testsupport::messages().boxes.clear();
+    struct SilentFailure : MemoryList
+    {
+        using MemoryList::MemoryList;
+        bool finishRun(QString *) override { return false; }
+    } quiet({record("123456789")}, QStringLiteral("Excel"));
+    run(quiet);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(boxes()[0].text,
+              QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file Mailing.CSV. It may be open in"
+                             " another application, locked or marked read-only. You may correct the problem and"
+                             " re-run the file."));
+    EXPECT_EQ(line(engine::prefHighestPieceID), QStringLiteral("000000002")); // the settings were already saved
 }
 
 TEST_F(BarcodingRunTest, FailedWriteStopsTheRunWithoutCompletingTheList)
