@@ -289,7 +289,8 @@ void TMainWindow::showEnvelopeBitmap()
 void TMainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_formShow)
+    // Only when the window becomes visible, not when the system shows it again after minimising.
+    if (m_formShow && !event->spontaneous())
         m_formShow();
     m_bannerImage->raise();
 }

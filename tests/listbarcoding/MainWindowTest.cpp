@@ -251,6 +251,17 @@ TEST_F(MainWindowTest, ComponentsPlacesTextsAndAlignment)
     EXPECT_EQ(m_main->outerScrollBarRect()->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xF0));
 }
 
+TEST_F(MainWindowTest, ShowingTheWindowResetsTheProgressStateAndRaisesTheBanner)
+{
+    int shows = 0;
+    m_main->setFormShowHook([&shows] { ++shows; });
+    m_main->show();
+    EXPECT_EQ(shows, 1);
+    QWidget *banner = m_main->findChild<QWidget *>(QStringLiteral("bannerImage"));
+    EXPECT_EQ(banner->parentWidget()->children().last(), banner); // in front of its siblings
+    m_main->hide();
+}
+
 TEST_F(MainWindowTest, LowWorkAreaScrollsTheWindowContent)
 {
     EXPECT_FALSE(m_main->applyLowWorkArea(900));

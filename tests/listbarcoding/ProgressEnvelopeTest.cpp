@@ -151,6 +151,24 @@ TEST(ProgressEnvelopeTest, RunStartedDuringFinishedStillGetsItsTicks)
     EXPECT_TRUE(view.dimmed);
 }
 
+TEST(ProgressEnvelopeTest, WindowShownAgainDuringFinishedStillReturnsToTheStartPanel)
+{
+    FakeView view;
+    ProgressEnvelope envelope(view);
+    view.envelope = &envelope;
+    envelope.resetState(); // the window shown for the first time
+    EXPECT_EQ(envelope.progressState(), QStringLiteral("envelope"));
+    envelope.beginProgress();
+    envelope.endProgress();
+    envelope.resetState(); // shown again (from the Dock) within the four seconds
+    EXPECT_EQ(envelope.progressState(), QStringLiteral("progress"));
+    envelope.EnvelopeTimerTimer();
+    EXPECT_FALSE(view.progressPanel);
+    EXPECT_FALSE(view.dimmed);
+    EXPECT_FALSE(view.timerOn);
+    EXPECT_EQ(view.interval, 500);
+}
+
 // The main window offers dimMainMenu and undimMainMenu as slots.
 class FakeMainWindow : public QWidget
 {
