@@ -1,4 +1,6 @@
 #include "listbarcoding/MainWindow.h"
+#include "listbarcoding/MainWindowProgressView.h"
+#include "listbarcoding/ProgressEnvelope.h"
 #include "engine/AppGlobals.h"
 #include "listbarcoding/StartupWindows.h"
 #include "support/TestSupport.h"
@@ -260,6 +262,41 @@ TEST_F(MainWindowTest, ShowingTheWindowResetsTheProgressStateAndRaisesTheBanner)
     QWidget *banner = m_main->findChild<QWidget *>(QStringLiteral("bannerImage"));
     EXPECT_EQ(banner->parentWidget()->children().last(), banner); // in front of its siblings
     m_main->hide();
+}
+
+TEST_F(MainWindowTest, ProgressDisplayDrivesThisWindowsOwnComponents)
+{
+    MainWindowProgressView view(m_main.get());
+    ASSERT_EQ(view.timer(), m_main->envelopeTimer()); // no second timer of its own
+
+    view.dimMainMenu();
+    for (QAction *top : m_main->menuBar()->actions())
+        EXPECT_EQ(top->isEnabled(), top->menu()->objectName() == QStringLiteral("OneAddressataTime1"))
+            << top->text().toStdString();
+    view.setLabel(QStringLiteral("Creating and Saving Barcodes"));
+    EXPECT_EQ(m_main->progressLabel()->text(), QStringLiteral("Creating and Saving Barcodes"));
+    EXPECT_EQ(view.label(), QStringLiteral("Creating and Saving Barcodes"));
+    view.showProgressPanel();
+    EXPECT_FALSE(m_main->panel3()->isHidden());
+    EXPECT_TRUE(m_main->panel1()->isHidden());
+    view.setCanvasImage(envelopeImage(5));
+    const QImage shown = m_main->envelopeCanvas()->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(132, 130));
+    EXPECT_EQ(shown.pixel(120, 7), 0xFFFFFF00u); // the first stamp
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);      // the panel shows through
+    view.setTimerInterval(4000);
+    view.startTimer();
+    EXPECT_TRUE(m_main->envelopeTimer()->isActive());
+    EXPECT_EQ(m_main->envelopeTimer()->interval(), 4000);
+    view.stopTimer();
+    EXPECT_FALSE(m_main->envelopeTimer()->isActive());
+
+    view.showStartPanel();
+    view.undimMainMenu();
+    EXPECT_FALSE(m_main->panel1()->isHidden());
+    EXPECT_TRUE(m_main->panel3()->isHidden());
+    for (QAction *top : m_main->menuBar()->actions())
+        EXPECT_TRUE(top->isEnabled()) << top->text().toStdString();
 }
 
 TEST_F(MainWindowTest, LowWorkAreaScrollsTheWindowContent)
