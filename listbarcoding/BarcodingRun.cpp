@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace listbarcoding {
 namespace {
 
@@ -48,6 +52,33 @@ QString counterError(const QString &text)
 QString outputCreateWarning()
 {
     return QStringLiteral("Tarnwick could not create this output file.");
+}
+
+QString outputIsTheListWarning(const QString &outputPath)
+{
+    return QStringLiteral("Tarnwick cannot save the barcodes in ") + QFileInfo(outputPath).fileName() +
+           QStringLiteral(", because that file is the mailing list itself and would be emptied before it is read."
+                          " Please choose another name for the barcodes file, or have the barcodes added to the list"
+                          " in the barcode setup.");
+}
+
+// Whether two paths name the same existing file (also through links, or in another letter case where the disk
+// ignores case).
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat first;
+    struct stat second;
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#else
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
 }
 
 QString saveFailure(const QString &listPath)
@@ -135,7 +166,12 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
 
     const bool separate = settings.line(engine::prefSaveMode) == QStringLiteral("1");
     const QString listType = m_list.listType();
-    if (chooseOutput(separate) && (separate || listType.startsWith(QStringLiteral("Ascii")))) {
+    // Creating the output empties it: were it the list itself, the list would be lost before it is read.
+    if (chooseOutput(separate) && sameFile(m_outputPath, path)) {
+        platform::showWarning(outputIsTheListWarning(m_outputPath));
+        m_outputPath.clear();
+    }
+    if (!m_outputPath.isEmpty() && (separate || listType.startsWith(QStringLiteral("Ascii")))) {
         QFile output(m_outputPath);
         if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             platform::showWarning(outputCreateWarning());
