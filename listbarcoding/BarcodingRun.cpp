@@ -6,6 +6,7 @@
 #include "listbarcoding/RunProgress.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
+#include "platform/SystemInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +14,6 @@
 #include <algorithm>
 #include <limits>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace listbarcoding {
 namespace {
@@ -60,25 +58,6 @@ QString outputIsTheListWarning(const QString &outputPath)
            QStringLiteral(", because that file is the mailing list itself and would be emptied before it is read."
                           " Please choose another name for the barcodes file, or have the barcodes added to the list"
                           " in the barcode setup.");
-}
-
-// Whether two paths name the same existing file (also through links, or in another letter case where the disk
-// ignores case).
-bool sameFile(const QString &a, const QString &b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-#ifdef Q_OS_UNIX
-    struct stat first;
-    struct stat second;
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-#else
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
-#endif
 }
 
 QString saveFailure(const QString &listPath)
@@ -167,7 +146,7 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     const bool separate = settings.line(engine::prefSaveMode) == QStringLiteral("1");
     const QString listType = m_list.listType();
     // Creating the output empties it: were it the list itself, the list would be lost before it is read.
-    if (chooseOutput(separate) && sameFile(m_outputPath, path)) {
+    if (chooseOutput(separate) && platform::sameFile(m_outputPath, path)) {
         platform::showWarning(outputIsTheListWarning(m_outputPath));
         m_outputPath.clear();
     }
