@@ -211,8 +211,9 @@ TEST_F(BarcodingRunTest, AResultsFileThatIsTheListItselfIsRefusedAndTheListKept)
         const QString listPath = home.documentsDir() + QString::fromLatin1(c.listFile);
         testsupport::writeFile(listPath, content);
         const QString chosen = home.documentsDir() + QString::fromLatin1(c.chosen);
-        if (QString::fromLatin1(c.chosen).startsWith(QStringLiteral("Link")))
+        if (QString::fromLatin1(c.chosen).startsWith(QStringLiteral("Link"))) {
             ASSERT_TRUE(QFile::link(listPath, chosen));
+        }
         if (*c.chosen)
             chooser().answers.push_back(chosen);
 

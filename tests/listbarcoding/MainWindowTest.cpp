@@ -228,8 +228,9 @@ TEST_F(MainWindowTest, ComponentsPlacesTextsAndAlignment)
         ASSERT_TRUE(widget->parentWidget());
         EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
         EXPECT_EQ(widget->pos(), QPoint(c.x, c.y));
-        if (c.w > 0)
+        if (c.w > 0) {
             EXPECT_EQ(widget->size(), QSize(c.w, c.h));
+        }
         auto *label = qobject_cast<QLabel *>(widget);
         if (!c.text.isEmpty()) {
             ASSERT_TRUE(label);
@@ -237,10 +238,14 @@ TEST_F(MainWindowTest, ComponentsPlacesTextsAndAlignment)
             EXPECT_EQ(label->font().family(), QStringLiteral("Roboto"));
             EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x19, 0x19, 0x70)); // midnight blue
         }
-        if (c.fontPixels > 0)
+        if (c.fontPixels > 0) {
+            ASSERT_TRUE(label);
             EXPECT_EQ(label->font().pixelSize(), c.fontPixels);
-        if (c.align)
+        }
+        if (c.align) {
+            ASSERT_TRUE(label);
             EXPECT_EQ(label->alignment(), c.align);
+        }
     }
     for (const char *picture : {"barcodeImage", "helpImage"})
         EXPECT_EQ(m_main->findChild<QWidget *>(QString::fromLatin1(picture))->cursor().shape(),
