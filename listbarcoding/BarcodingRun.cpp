@@ -7,12 +7,14 @@
 #include "listbarcoding/RunProgress.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
+#include "platform/SystemInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
+
 
 namespace listbarcoding {
 namespace {
@@ -44,6 +46,14 @@ QString counterError(const QString &text)
     return QStringLiteral("Tarnwick cannot start barcoding: the next serial number in its settings (\"") + text +
            QStringLiteral("\") is not a whole number. Please enter the serial number again in the barcode setup"
                           " and try again.");
+}
+
+QString outputIsTheListWarning(const QString &outputPath)
+{
+    return QStringLiteral("Tarnwick cannot save the barcodes in ") + QFileInfo(outputPath).fileName() +
+           QStringLiteral(", because that file is the mailing list itself and would be emptied before it is read."
+                          " Please choose another name for the barcodes file, or have the barcodes added to the list"
+                          " in the barcode setup.");
 }
 
 QString writeFailure(int record, const QString &file)
@@ -124,7 +134,12 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
 
     const bool separate = settings.line(engine::prefSaveMode) == QStringLiteral("1");
     const QString listType = m_list.listType();
-    if (chooseOutput(separate) && (separate || listType.startsWith(QStringLiteral("Ascii")))) {
+    // Creating the output empties it: were it the list itself, the list would be lost before it is read.
+    if (chooseOutput(separate) && platform::sameFile(m_outputPath, path)) {
+        platform::showWarning(outputIsTheListWarning(m_outputPath));
+        m_outputPath.clear();
+    }
+    if (!m_outputPath.isEmpty() && (separate || listType.startsWith(QStringLiteral("Ascii")))) {
         QFile output(m_outputPath);
         if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             platform::showWarning(outputCreateWarning());

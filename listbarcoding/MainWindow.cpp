@@ -164,7 +164,7 @@ void TMainWindow::buildComponents()
 
     m_panel1 = makePanel(content, QStringLiteral("Panel1"), QRect(285, 232, 405, 195));
     makeLabel(m_panel1, QStringLiteral("Label1"), QStringLiteral("Add barcodes to your mailing ..."),
-              QRect(168, 19, 230, 22), 16, Qt::AlignLeft | Qt::AlignTop);
+              QRect(168, 19, 230, 22), 16, Qt::AlignHCenter | Qt::AlignTop);
     makeLabel(m_panel1, QStringLiteral("Label2"), QStringLiteral("Click the barcode to start."),
               QRect(183, 44, 210, 18));
     makeLabel(
@@ -289,7 +289,8 @@ void TMainWindow::showEnvelopeBitmap()
 void TMainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_formShow)
+    // Only when the window becomes visible, not when the system shows it again after minimising.
+    if (m_formShow && !event->spontaneous())
         m_formShow();
     m_bannerImage->raise();
 }

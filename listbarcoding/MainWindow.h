@@ -29,8 +29,9 @@ public:
 
     // Operations other modules call.
     void EndApplication();
-    void dimMainMenu();
-    void undimMainMenu();
+    // Invokable by name: the progress display reaches them that way when it is given no functions of its own.
+    Q_INVOKABLE void dimMainMenu();
+    Q_INVOKABLE void undimMainMenu();
     int IMBSetup(); // the barcode setup dialog with Tag 1; its modal result (2 when not bound)
 
     // Hooks.

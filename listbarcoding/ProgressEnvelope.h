@@ -41,8 +41,14 @@ public:
 
     // "envelope" between runs and while a run works, "progress" in the four seconds after a run.
     const QString &progressState() const { return m_progressState; }
-    // Called when the main window is shown.
-    void resetState() { m_progressState = envelopeState(); }
+    // Called when the main window is shown. A window shown again during the "Finished" seconds (brought back
+    // from the Dock, say) keeps the return to the start panel that is under way: dropping it would leave the
+    // menus dimmed for good.
+    void resetState()
+    {
+        if (m_progressState != progressStateAfterRun())
+            m_progressState = envelopeState();
+    }
     const QImage &image() const { return m_image; }
 
     static QString envelopeState() { return QStringLiteral("envelope"); }

@@ -4,6 +4,7 @@
 #include "engine/SettingsStore.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
+#include "platform/SystemInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +86,12 @@ void SettingsBackup::backup(QWidget *parent)
         return;
 
     const QString fileName = QFileInfo(target).fileName();
+    // Written over the settings file itself, the backup would replace the settings it is meant to keep.
+    if (platform::sameFile(target, settingsPath)) {
+        platform::showWarning(QStringLiteral("Sorry, the backup cannot be saved over the Tarnwick settings file ") +
+                              fileName + QStringLiteral(". Please choose another folder or name and try again."));
+        return;
+    }
     const engine::SettingsStore backupFile(QStringList{QStringLiteral("prefs.dat"), joined});
     if (!backupFile.save(target)) {
         platform::showWarning(QStringLiteral("Sorry, Tarnwick could not write the backup file ") + fileName +

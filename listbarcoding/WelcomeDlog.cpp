@@ -58,6 +58,11 @@ QString GetAppVersionStr()
     return ok ? text : QStringLiteral("?");
 }
 
+QString withCopyrightSign(const QString &makerLine)
+{
+    return makerLine.startsWith(QChar(0x00A9)) ? makerLine : QChar(0x00A9) + makerLine;
+}
+
 QString buildText(const QString &appVersionStr)
 {
     const qsizetype at = appVersionStr.indexOf(QStringLiteral("Build"));
@@ -79,7 +84,7 @@ TwelcomeDlog::TwelcomeDlog(QWidget *parent)
 
     m_version = centredLabel(this, QStringLiteral("Version"), QRect(62, 121, 250, 15));
     m_label3 = centredLabel(this, QStringLiteral("Label3"), QRect(62, 138, 250, 15));
-    m_label3->setText(QStringLiteral("2018 Velloran Software"));
+    m_label3->setText(QChar(0x00A9) + QStringLiteral(" 2018 Velloran Software"));
 
     m_okBtn = new QPushButton(QStringLiteral("OK"), this);
     m_okBtn->setObjectName(QStringLiteral("okBtn"));
@@ -109,8 +114,7 @@ TwelcomeDlog::TwelcomeDlog(QWidget *parent)
     m_version->setText(QStringLiteral("Version ") + engine::appVersion + QStringLiteral(" - Updated ") +
                        engine::appUpdateDate);
     engine::setupfiles();
-    if (!m_label3->text().startsWith(QChar(0x00A9)))
-        m_label3->setText(QChar(0x00A9) + QStringLiteral(" ") + m_label3->text());
+    m_label3->setText(withCopyrightSign(m_label3->text()));
     engine::mainCaption = QStringLiteral("Tarnwick Version ") + engine::appVersion + QStringLiteral(" - Updated ") +
                           engine::appUpdateDate;
     if (MainWindow)

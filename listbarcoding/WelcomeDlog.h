@@ -57,6 +57,8 @@ extern TwelcomeDlog *welcomeDlog;
 
 // The bundle's copyright and build text ("NSHumanReadableCopyright"), "?" when it cannot be read.
 QString GetAppVersionStr();
+// The maker line with the copyright sign put in front unless it already begins with one.
+QString withCopyrightSign(const QString &makerLine);
 // The build label's text: from the first "Build" to the end, or the whole text without one.
 QString buildText(const QString &appVersionStr);
 

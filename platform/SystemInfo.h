@@ -13,5 +13,8 @@ QStringList fontFamilies(); // installed font family names; empty without a GUI 
 bool makePath(const QString &folder); // creates the folder with all missing parents
 bool setCurrentFolder(const QString &folder);
 QString currentFolder();
+// Whether two paths name the same existing file, also through links or in another letter case where the
+// disk ignores case. False when either does not exist.
+bool sameFile(const QString &a, const QString &b);
 
 } // namespace platform

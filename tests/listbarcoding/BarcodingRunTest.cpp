@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,61 @@ TEST_F(BarcodingRunTest, OutputThatCannotBeCreatedIsReported)
     EXPECT_TRUE(QFile::exists(engine::prefsFilePath()));
 }
 
+TEST_F(BarcodingRunTest, AResultsFileThatIsTheListItselfIsRefusedAndTheListKept)
+{
+    const QByteArray content("Name,Zip\nA Name,123456789\n");
+    const struct
+    {
+        const char *name;
+        const char *fileNameSetting; // line 3: "1" the user names the file, "0" Barcode.txt in Documents
+        const char *listFile;        // under Documents
+        const char *chosen;          // what the user names, under Documents
+    } cases[] = {
+        {"named by the user", "1", "Mailing.txt", "Mailing.txt"},
+        {"Barcode.txt barcoded again", "0", "Barcode.txt", ""},
+        {"through a link", "1", "Mailing.txt", "Link to mailing.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        runfakes::installSettings();
+        runfakes::setLine(engine::prefSaveMode, QStringLiteral("1"));
+        runfakes::setLine(engine::prefFileName, QString::fromLatin1(c.fileNameSetting));
+        runfakes::setLine(engine::prefSerials, QStringLiteral("1"));
+        runfakes::setLine(engine::prefSerialNo, QStringLiteral("41"));
+        testsupport::messages().boxes.clear();
+        progress.calls.clear();
+        const QString listPath = home.documentsDir() + QString::fromLatin1(c.listFile);
+        testsupport::writeFile(listPath, content);
+        const QString chosen = home.documentsDir() + QString::fromLatin1(c.chosen);
+        if (QString::fromLatin1(c.chosen).startsWith(QStringLiteral("Link"))) {
+            ASSERT_TRUE(QFile::link(listPath, chosen));
+        }
+        if (*c.chosen)
+            chooser().answers.push_back(chosen);
+
+        MemoryList list({record("123456789")});
+        BarcodingRun barcodingRun(list, &progress);
+        barcodingRun.run(listPath, 1, columns());
+
+        EXPECT_EQ(testsupport::readFile(listPath), content);
+        EXPECT_FALSE(list.begun);
+        EXPECT_EQ(list.reads, 0);
+        EXPECT_TRUE(progress.calls.isEmpty());
+        EXPECT_TRUE(barcodingRun.outputPath().isEmpty());
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(boxes()[0].text,
+                  QStringLiteral("Tarnwick cannot save the barcodes in ") +
+                      QFileInfo(*c.chosen ? chosen : listPath).fileName() +
+                      QStringLiteral(", because that file is the mailing list itself and would be emptied before it is"
+                                     " read. Please choose another name for the barcodes file, or have the barcodes"
+                                     " added to the list in the barcode setup."));
+        EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("42")); // as after any run without an output
+        QFile::remove(chosen);
+        QFile::remove(listPath);
+    }
+}
+
 TEST_F(BarcodingRunTest, ListThatCannotBeginShowsItsOwnMessage)
 {
     MemoryList list({record("123456789")}, QStringLiteral("dBase"));
@@ -302,6 +358,22 @@ TEST_F(BarcodingRunTest, FailedCompletionShowsItsMessageInsteadOfTheSummary)
     EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("2"));
     EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("000000001"));
     EXPECT_EQ(progress.calls.last(), QStringLiteral("end"));
+
+    // A list that gives no reason of its own: the workbook's save message with the list's name.
+    testsupport::messages().boxes.clear();
+    struct SilentFailure : MemoryList
+    {
+        using MemoryList::MemoryList;
+        bool finishRun(QString *) override { return false; }
+    } quiet({record("123456789")}, QStringLiteral("Excel"));
+    run(quiet);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(boxes()[0].text,
+              QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file Mailing.CSV. It may be open in"
+                             " another application, locked or marked read-only. You may correct the problem and"
+                             " re-run the file."));
+    EXPECT_EQ(line(engine::prefHighestPieceID), QStringLiteral("000000002")); // the settings were already saved
 }
 
 TEST_F(BarcodingRunTest, FailedWriteStopsTheRunWithoutCompletingTheList)

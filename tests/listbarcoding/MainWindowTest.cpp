@@ -1,4 +1,6 @@
 #include "listbarcoding/MainWindow.h"
+#include "listbarcoding/MainWindowProgressView.h"
+#include "listbarcoding/ProgressEnvelope.h"
 #include "engine/AppGlobals.h"
 #include "listbarcoding/StartupWindows.h"
 #include "support/TestSupport.h"
@@ -175,6 +177,131 @@ TEST_F(MainWindowTest, DesignOfTheWindow)
     EXPECT_EQ(m_main->outerScrollBarRect()->geometry(), QRect(964, 4, 11, 10));
     EXPECT_TRUE(m_main->outerScrollBarRect()->isHidden());
     EXPECT_EQ(m_main->findChild<QMenuBar *>()->objectName(), QStringLiteral("MainMenu"));
+}
+
+TEST_F(MainWindowTest, ComponentsPlacesTextsAndAlignment)
+{
+    // w and h 0: only the place is fixed. align 0: the label's alignment is not fixed.
+    struct Case
+    {
+        const char *name;
+        const char *parent;
+        int x, y, w, h;
+        QString text;
+        int fontPixels;
+        Qt::Alignment align;
+    };
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+    const Case cases[] = {
+        {"VertScrollBox1", "clientArea", 0, 0, 975, 500, QString(), 0, {}},
+        {"mailboxesBanner", "VertScrollBox1Content", 2, 0, 485, 205, QString(), 0, {}},
+        {"bannerImage", "VertScrollBox1Content", 30, 28, 375, 105, QString(), 0, {}},
+        {"HeadingPanel", "VertScrollBox1Content", 503, 7, 452, 195, QString(), 0, {}},
+        {"Heading", "HeadingPanel", 123, 4, 0, 0, QStringLiteral("Welcome to Tarnwick!"), 16, centred},
+        {"Label5", "HeadingPanel", 148, 24, 0, 0, QString(), 0, {}},
+        {"Subheading", "HeadingPanel", 15, 51, 415, 134,
+         QStringLiteral("Checking the Velloran server for any messages..."), 0, left},
+        {"Panel1", "VertScrollBox1Content", 285, 232, 405, 195, QString(), 0, {}},
+        {"Label1", "Panel1", 168, 19, 0, 0, QStringLiteral("Add barcodes to your mailing ..."), 16, centred},
+        {"Label2", "Panel1", 183, 44, 0, 0, QStringLiteral("Click the barcode to start."), 0, {}},
+        {"Label3", "Panel1", 183, 65, 202, 63,
+         QStringLiteral("Tarnwick will ask for the information it needs, and then it will add accurate Intelligent "
+                        "Mail Barcodes to your mailing list."),
+         0, {}},
+        {"Label4", "Panel1", 183, 134, 210, 44,
+         QStringLiteral("Or, use the menus above for reply mail barcodes, barcoded tray/sack tags, or container "
+                        "placards."),
+         0, {}},
+        {"barcodeImage", "Panel1", 25, 20, 124, 163, QString(), 0, {}},
+        {"Panel3", "VertScrollBox1Content", 285, 232, 405, 195, QString(), 0, {}},
+        {"preparingLabel", "Panel3", 25, 11, 0, 0, QStringLiteral("Preparing your mailing ..."), 0, {}},
+        {"progressLabel", "Panel3", 180, 27, 209, 158, QString(), 0, left},
+        {"envelopeCanvas", "Panel3", 25, 40, 132, 130, QString(), 0, {}},
+        {"helpImage", "VertScrollBox1Content", 915, 444, 40, 40, QString(), 0, {}},
+        {"outerScrollBarRect", "clientArea", 964, 4, 11, 10, QString(), 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *widget = m_main->findChild<QWidget *>(QString::fromLatin1(c.name));
+        ASSERT_TRUE(widget);
+        ASSERT_TRUE(widget->parentWidget());
+        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+        EXPECT_EQ(widget->pos(), QPoint(c.x, c.y));
+        if (c.w > 0) {
+            EXPECT_EQ(widget->size(), QSize(c.w, c.h));
+        }
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (!c.text.isEmpty()) {
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->text(), c.text);
+            EXPECT_EQ(label->font().family(), QStringLiteral("Roboto"));
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x19, 0x19, 0x70)); // midnight blue
+        }
+        if (c.fontPixels > 0) {
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->font().pixelSize(), c.fontPixels);
+        }
+        if (c.align) {
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->alignment(), c.align);
+        }
+    }
+    for (const char *picture : {"barcodeImage", "helpImage"})
+        EXPECT_EQ(m_main->findChild<QWidget *>(QString::fromLatin1(picture))->cursor().shape(),
+                  Qt::PointingHandCursor)
+            << picture;
+    for (const char *picture : {"mailboxesBanner", "bannerImage"})
+        EXPECT_TRUE(m_main->findChild<QWidget *>(QString::fromLatin1(picture))
+                        ->testAttribute(Qt::WA_TransparentForMouseEvents))
+            << picture;
+    EXPECT_EQ(m_main->outerScrollBarRect()->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xF0));
+}
+
+TEST_F(MainWindowTest, ShowingTheWindowResetsTheProgressStateAndRaisesTheBanner)
+{
+    int shows = 0;
+    m_main->setFormShowHook([&shows] { ++shows; });
+    m_main->show();
+    EXPECT_EQ(shows, 1);
+    QWidget *banner = m_main->findChild<QWidget *>(QStringLiteral("bannerImage"));
+    EXPECT_EQ(banner->parentWidget()->children().last(), banner); // in front of its siblings
+    m_main->hide();
+}
+
+TEST_F(MainWindowTest, ProgressDisplayDrivesThisWindowsOwnComponents)
+{
+    MainWindowProgressView view(m_main.get());
+    ASSERT_EQ(view.timer(), m_main->envelopeTimer()); // no second timer of its own
+
+    view.dimMainMenu();
+    for (QAction *top : m_main->menuBar()->actions())
+        EXPECT_EQ(top->isEnabled(), top->menu()->objectName() == QStringLiteral("OneAddressataTime1"))
+            << top->text().toStdString();
+    view.setLabel(QStringLiteral("Creating and Saving Barcodes"));
+    EXPECT_EQ(m_main->progressLabel()->text(), QStringLiteral("Creating and Saving Barcodes"));
+    EXPECT_EQ(view.label(), QStringLiteral("Creating and Saving Barcodes"));
+    view.showProgressPanel();
+    EXPECT_FALSE(m_main->panel3()->isHidden());
+    EXPECT_TRUE(m_main->panel1()->isHidden());
+    view.setCanvasImage(envelopeImage(5));
+    const QImage shown = m_main->envelopeCanvas()->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(132, 130));
+    EXPECT_EQ(shown.pixel(120, 7), 0xFFFFFF00u); // the first stamp
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);      // the panel shows through
+    view.setTimerInterval(4000);
+    view.startTimer();
+    EXPECT_TRUE(m_main->envelopeTimer()->isActive());
+    EXPECT_EQ(m_main->envelopeTimer()->interval(), 4000);
+    view.stopTimer();
+    EXPECT_FALSE(m_main->envelopeTimer()->isActive());
+
+    view.showStartPanel();
+    view.undimMainMenu();
+    EXPECT_FALSE(m_main->panel1()->isHidden());
+    EXPECT_TRUE(m_main->panel3()->isHidden());
+    for (QAction *top : m_main->menuBar()->actions())
+        EXPECT_TRUE(top->isEnabled()) << top->text().toStdString();
 }
 
 TEST_F(MainWindowTest, LowWorkAreaScrollsTheWindowContent)

@@ -38,6 +38,18 @@ TEST(ProgressEnvelopeTest, StagesDrawStackAndPile)
         {5, 60, 50, kSilver, "fifth address block"},
         {5, 50, 80, kBackground, "no pile"},
         {5, 120, 62, kBackground, "no pile"},
+        {1, 55, 5, kBlack, "return address line"},
+        {1, 48, 5, kWhite, "left of the return address line"},
+        {1, 63, 5, kWhite, "right of the return address line"},
+        {1, 117, 5, kBlack, "stamp outline's corner"},
+        {1, 123, 11, kBlack, "stamp outline's far corner"},
+        {1, 118, 6, kYellow, "stamp"},
+        {1, 87, 17, kSilver, "address block's corner"},
+        {1, 113, 26, kSilver, "address block's far corner"},
+        {1, 114, 26, kWhite, "right of the address block"},
+        {1, 130, 35, kBlack, "envelope outline's far corner"},
+        {1, 129, 34, kWhite, "face's far corner"},
+        {1, 131, 35, kBackground, "right of the envelope"},
         {3, 102, 24, kYellow, "third stamp"},
         {3, 95, 31, kWhite, "no fourth envelope: the third's face"},
         {3, 50, 80, kWhite, "second pile envelope"},
@@ -149,6 +161,24 @@ TEST(ProgressEnvelopeTest, RunStartedDuringFinishedStillGetsItsTicks)
     EXPECT_EQ(envelope.progressState(), QStringLiteral("envelope"));
     EXPECT_EQ(view.interval, 500);
     EXPECT_TRUE(view.dimmed);
+}
+
+TEST(ProgressEnvelopeTest, WindowShownAgainDuringFinishedStillReturnsToTheStartPanel)
+{
+    FakeView view;
+    ProgressEnvelope envelope(view);
+    view.envelope = &envelope;
+    envelope.resetState(); // the window shown for the first time
+    EXPECT_EQ(envelope.progressState(), QStringLiteral("envelope"));
+    envelope.beginProgress();
+    envelope.endProgress();
+    envelope.resetState(); // shown again (from the Dock) within the four seconds
+    EXPECT_EQ(envelope.progressState(), QStringLiteral("progress"));
+    envelope.EnvelopeTimerTimer();
+    EXPECT_FALSE(view.progressPanel);
+    EXPECT_FALSE(view.dimmed);
+    EXPECT_FALSE(view.timerOn);
+    EXPECT_EQ(view.interval, 500);
 }
 
 // The main window offers dimMainMenu and undimMainMenu as slots.

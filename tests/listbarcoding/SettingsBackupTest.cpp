@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,26 @@ TEST_F(SettingsBackupTest, BackupThatCannotReadOrWriteSaysSo)
     EXPECT_EQ(messages().boxes[0].text, QStringLiteral("Sorry, Tarnwick could not write the backup file "
                                                        "TarnwickBackup.txt. Please choose another folder or name and "
                                                        "try again."));
+}
+
+TEST_F(SettingsBackupTest, BackupOverTheSettingsFileItselfIsRefused)
+{
+    writeSettings(settingsLines(55));
+    const QByteArray before = readFile(prefsPath());
+    ASSERT_TRUE(QFile::link(prefsPath(), backupPath(QStringLiteral("settings link.txt"))));
+    for (const QString &target : {prefsPath(), backupPath(QStringLiteral("settings link.txt"))}) {
+        SCOPED_TRACE(target.toStdString());
+        messages().boxes.clear();
+        s_chooser.answers.push_back(target);
+        SettingsBackup::backup(nullptr);
+        EXPECT_EQ(readFile(prefsPath()), before);
+        ASSERT_EQ(messages().boxes.size(), 1u);
+        EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(messages().boxes[0].text,
+                  QStringLiteral("Sorry, the backup cannot be saved over the Tarnwick settings file ") +
+                      QFileInfo(target).fileName() +
+                      QStringLiteral(". Please choose another folder or name and try again."));
+    }
 }
 
 TEST_F(SettingsBackupTest, BackupThenRestoreBringsBackTheSameLines)

@@ -52,6 +52,27 @@ TEST_F(WelcomeDlogTest, CreationLoadsTheSettingsSetsTheCaptionAndShowsTheStartSc
     EXPECT_EQ(m_main->windowTitle(), engine::mainCaption);
     EXPECT_EQ(welcome->versionLabel()->text(), QStringLiteral("Version 4.1.2 - Updated June 2018"));
     EXPECT_TRUE(welcome->label3()->text().startsWith(QChar(0x00A9)));
+    const struct
+    {
+        const char *name;
+        QRect rect;
+    } places[] = {{"Image1", QRect(0, 0, 375, 204)},    {"Version", QRect(62, 121, 250, 15)},
+                  {"Label3", QRect(62, 138, 250, 15)},  {"okBtn", QRect(22, 170, 30, 20)},
+                  {"BuildLabel", QRect(280, 178, 85, 13)}};
+    for (const auto &p : places) {
+        const QWidget *widget = welcome->findChild<QWidget *>(QString::fromLatin1(p.name));
+        ASSERT_TRUE(widget) << p.name;
+        EXPECT_EQ(widget->geometry(), p.rect) << p.name;
+    }
+    for (QLabel *label : {welcome->versionLabel(), welcome->label3()}) {
+        EXPECT_EQ(label->font().family(), QStringLiteral("Roboto"));
+        EXPECT_EQ(label->font().pixelSize(), 14);
+        EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+    }
+    EXPECT_EQ(welcome->versionLabel()->palette().color(QPalette::WindowText), QColor(0x19, 0x19, 0x70));
+    EXPECT_EQ(welcome->okBtn()->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(welcome->okBtn()->isDefault());
+    EXPECT_TRUE(welcome->buildLabel()->alignment() & Qt::AlignRight);
     EXPECT_EQ(welcome->size(), QSize(375, 204));
     EXPECT_TRUE(welcome->isVisible());
     EXPECT_TRUE(welcome->windowFlags() & Qt::FramelessWindowHint);
@@ -110,6 +131,23 @@ TEST(BuildText, FromTheFirstBuildToTheEndOrTheWholeText)
               QStringLiteral("Build 20180601 Build 2"));
     EXPECT_EQ(buildText(QStringLiteral("Tarnwick 4.1.2")), QStringLiteral("Tarnwick 4.1.2"));
     EXPECT_EQ(buildText(QStringLiteral("?")), QStringLiteral("?"));
+}
+
+TEST(MakerLine, CopyrightSignAloneGoesInFrontWhenMissing)
+{
+    const QString sign(QChar(0x00A9));
+    const struct
+    {
+        QString line;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("2018 Velloran"), sign + QStringLiteral("2018 Velloran")},
+        {sign + QStringLiteral(" 2018 Velloran"), sign + QStringLiteral(" 2018 Velloran")},
+        {QStringLiteral(" 2018 Velloran"), sign + QStringLiteral(" 2018 Velloran")},
+        {QString(), sign},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withCopyrightSign(c.line), c.shown) << c.line.toStdString();
 }
 
 TEST(BuildText, UnreadableBundleTextIsAQuestionMark)
