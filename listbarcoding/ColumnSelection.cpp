@@ -11,7 +11,8 @@
 namespace listbarcoding {
 namespace {
 
-const QString twoBreaks = QStringLiteral("\n\n");
+// The dialog's messages separate their paragraphs with two carriage returns.
+const QString twoBreaks = QStringLiteral("\r\r");
 
 QString pref(int line)
 {

@@ -10,7 +10,8 @@ using platform::MessageKind;
 
 namespace {
 
-const QString br = QStringLiteral("\n\n");
+// Paragraphs of the dialog's messages are separated by two carriage returns.
+const QString br = QStringLiteral("\r\r");
 
 // A list of any type with fixed names and records, for the parts of the dialog that do not read text.
 class FakeList final : public ListSource
