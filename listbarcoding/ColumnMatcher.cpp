@@ -73,12 +73,30 @@ QString ColumnMatcher::normalizedName(const QString &name)
     return result;
 }
 
+namespace {
+
+// Names are compared with only the ASCII letters folded, as they were upper-cased: Unicode folding
+// would let, say, a long s stand in for "S" of a known name.
+bool sameNameIgnoringCase(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto fold = [](char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (fold(a.at(i).unicode()) != fold(b.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int ColumnMatcher::findName(const QString &name) const
 {
     if (name.isEmpty())
         return -1;
     for (int i = 0; i < m_columnNames.size(); ++i) {
-        if (m_columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+        if (sameNameIgnoringCase(m_columnNames.at(i), name))
             return i;
     }
     return -1;

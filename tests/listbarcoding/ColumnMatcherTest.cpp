@@ -76,6 +76,8 @@ TEST(ColumnMatcherTest, NameRules)
         {"DP without remembered address", names({"ADDRESS", "DP"}), {}, {-1, -1, -1, 1, -1}},
         {"remembered name beats the known one", names({"DP", "MY DPC"}), {{34, "MY DPC"}}, {-1, -1, -1, 1}},
         {"remembered name found case-insensitively", names({"Zip", "Post"}), {{31, "post"}}, {1}},
+        {"only ASCII letters fold: a long s is no S", names({"ZIP", "ADDRE\xC5\xBFS", "\xC5\xBF" "ERIAL"}), {}, {0}},
+        {"a remembered name with a long s finds no S", names({"NAME", "POST"}), {{31, "PO\xC5\xBFT"}}, {}},
         {"known name dropped when another role remembers it",
          names({"ZIP", "DP", "ADDR1"}),
          {{35, "DP"}},
