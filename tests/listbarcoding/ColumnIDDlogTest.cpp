@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -183,4 +184,27 @@ TEST_F(ColumnIDDlogTest, SeparateFileHidesTheOutputPanel)
     EXPECT_TRUE(child<QComboBox>("oel")->isVisible());
     EXPECT_TRUE(child<QLabel>("oelRequired")->isVisible());
     dialog.close();
+}
+
+TEST_F(ColumnIDDlogTest, LowWorkAreaScrollsTheContentAndTheDialogKeepsItsSize)
+{
+    auto *box = child<QScrollArea>("VertScrollBox1");
+    auto *track = child<QFrame>("Rectangle1");
+    EXPECT_FALSE(dialog.lowWorkArea(500));
+    EXPECT_EQ(dialog.size(), QSize(975, 500));
+    EXPECT_EQ(box->height(), 500);
+    EXPECT_TRUE(track->isHidden());
+
+    EXPECT_TRUE(dialog.lowWorkArea(420));
+    EXPECT_EQ(dialog.size(), QSize(975, 500));
+    EXPECT_EQ(box->height(), 370);
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(track->height(), 370);
+    EXPECT_FALSE(track->isHidden());
+}
+
+TEST_F(ColumnIDDlogTest, UnattendedShowingCanShrinkTheDialogToOnePixel)
+{
+    dialog.resize(1, 1);
+    EXPECT_EQ(dialog.size(), QSize(1, 1));
 }
