@@ -103,7 +103,8 @@ QString FileReader::asciiType(const QString &path, TextListFile &file)
                                              "Also, make sure it does not require a password to open. "));
         return QString();
     }
-    listEncoding() = file.detectEncoding();
+    // A list that gives no line as UTF-8 (malformed, empty, or only the mark) is read with the code page.
+    listEncoding() = file.emptyAsUtf8() ? TextEncoding::SingleByte : file.detectEncoding();
     file.setEncoding(listEncoding());
     // NUL bytes never stand in a text list: such a file is binary, whatever its first line looks like.
     if (file.lineCount() == 0 || file.containsNul()) {

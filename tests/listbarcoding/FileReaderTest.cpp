@@ -137,6 +137,7 @@ TEST_F(FileReaderTest, RecognisesTheListType)
         {"bars.txt", "Name|Address|City|\nAnn|1 Main|Town|\n", listtypes::barDelimited, {}},
         {"semi.txt", "Name;Address;Zip\nAnn;1 Main;12345\n", QString(), {unknownFormat}},
         {"empty.txt", "", QString(), {nonText}},
+        {"mark.txt", "\xEF\xBB\xBF", QString(), {unknownFormat}}, // read with the code page: one line of three letters
         {"blank.txt", "\nName,Zip\n", QString(), {blankLines, unknownFormat}},
         {"binary.txt", QByteArray("PK\x03\x04\x00\x00,\t|", 10), QString(), {nonText}},
         {"header.csv", "Name,Zip\n", listtypes::merge, {inUse(QStringLiteral("header.csv"))}},
@@ -244,6 +245,13 @@ TEST_F(FileReaderTest, InteractiveAcceptanceHandsTheColumnsToTheRun)
 
 TEST_F(FileReaderTest, InvalidUtf8FallsBackToTheCodePage)
 {
+    // An empty file gives no line in either encoding; the code page is the one left for the job.
+    listEncoding() = TextEncoding::Utf8;
+    job(write(QStringLiteral("empty.txt"), ""));
+    EXPECT_EQ(listEncoding(), TextEncoding::SingleByte);
+    EXPECT_EQ(texts(), QStringList{nonText});
+    testsupport::messages().boxes.clear();
+
     dialog.accept = true;
     job(write(QStringLiteral("latin.txt"), "Name\tZip\tDP\nJos\xE9\t12345\t12\n"));
     EXPECT_EQ(listEncoding(), TextEncoding::SingleByte);
