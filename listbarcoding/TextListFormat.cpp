@@ -21,6 +21,13 @@ QString enclose(const QString &value)
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
+// A bar line normally ends with "|". One that does not (but holds something) gets it before a value is
+// appended, so that the value never runs into the line's last field.
+QString closedBarLine(const QString &line)
+{
+    return (line.isEmpty() || line.endsWith(u'|')) ? line : line + QLatin1Char('|');
+}
+
 } // namespace
 
 ListFamily TextListFormat::family(const QString &listType)
@@ -173,7 +180,7 @@ QString TextListFormat::append(const QString &line, const QString &value, ListFa
 {
     switch (family) {
     case ListFamily::Bar:
-        return line + value + QLatin1Char('|');
+        return closedBarLine(line) + value + QLatin1Char('|');
     case ListFamily::Comma:
         return line + QLatin1Char(',') + (rawHasQuote ? enclose(value) : value);
     case ListFamily::Tab:
@@ -192,7 +199,7 @@ QString TextListFormat::outputHeader(const QString &header, ListFamily family, b
     const auto addName = [&](const QString &name) {
         // Names are appended bare, also to a quoted comma header.
         if (family == ListFamily::Bar)
-            line += name + QLatin1Char('|');
+            line = closedBarLine(line) + name + QLatin1Char('|');
         else if (family == ListFamily::Comma)
             line += QLatin1Char(',') + name;
         else

@@ -136,6 +136,7 @@ TEST(TextListFormatTest, HeaderGainsTheMissingOutputColumns)
         {"Name\tZip\tBC", ListFamily::Tab, true, 2, -1, true, true, "Name\tZip\tBC\ttracking"},
         {"Name\tZip", ListFamily::Tab, false, -1, -1, true, true, "Name\tZip"},
         {"Name|Zip|", ListFamily::Bar, true, -1, -1, true, false, "Name|Zip|barcode|serial|"},
+        {"Name|Zip", ListFamily::Bar, true, -1, -1, true, false, "Name|Zip|barcode|serial|"}, // the last name stays whole
         {"\"Name\",\"Zip\"", ListFamily::Comma, true, -1, -1, true, true, "\"Name\",\"Zip\",barcode,tracking"},
     };
     for (const auto &c : cases)
@@ -163,6 +164,9 @@ TEST(TextListFormatTest, RecordsWrittenBack)
         {tab, 2, "John\t12345", true, -1, -1, true, B, T, "John\t12345\tFADT\t00270123456000000001"},
         {tab, 2, "John\t12345", true, -1, -1, false, B, T, "John\t12345\tFADT"},
         {bar, 2, "John|12345|", true, -1, -1, true, B, T, "John|12345|FADT|00270123456000000001|"},
+        // A bar line without its closing bar gets one first: the ZIP code keeps its value.
+        {bar, 2, "John|12345", true, -1, -1, true, B, T, "John|12345|FADT|00270123456000000001|"},
+        {bar, 2, "", true, -1, -1, true, B, T, "FADT|00270123456000000001|"},
         {comma, 2, "John,12345", true, -1, -1, true, B, T, "John,12345,FADT,00270123456000000001"},
         {comma, 2, "\"John\",12345", true, -1, -1, true, B, T, "\"John\",12345,\"FADT\",\"00270123456000000001\""},
         // Chosen columns: the line is rebuilt from its fields.
