@@ -1,5 +1,7 @@
 #include "listbarcoding/TextListFormat.h"
 
+#include <algorithm>
+
 namespace listbarcoding {
 namespace {
 
@@ -161,7 +163,12 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
         return line;
     }
     case ListFamily::Comma: {
-        if (!rawHasQuote)
+        // A field holding a comma (read from a quote in the other two quote letters) is only kept whole
+        // when quoted, so such a line is written quoted too.
+        const bool quoteAll = rawHasQuote || std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) {
+                                  return f.contains(u',');
+                              });
+        if (!quoteAll)
             return fields.join(QLatin1Char(','));
         QStringList quoted;
         quoted.reserve(fields.size());

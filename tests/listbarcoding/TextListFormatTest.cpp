@@ -174,6 +174,10 @@ TEST(TextListFormatTest, RecordsWrittenBack)
         {bar, 3, "John|12345|old|", false, 2, -1, true, B, T, "John|12345|FADT|"},
         {comma, 3, "\"John, Jr\",12345,old", false, 2, -1, true, B, T, "\"John, Jr\",\"12345\",\"FADT\""},
         {comma, 3, "John,12345,old", false, 2, -1, true, B, T, "John,12345,FADT"},
+        // A field quoted with the other quote letters keeps its comma inside quotes: no column is added.
+        {comma, 3, "\xC3\x92Smith, John\xC3\x93,12345,old", false, 2, -1, true, B, T,
+         "\"Smith, John\",\"12345\",\"FADT\""},
+        {comma, 3, "\xC3\x92Smith\xC3\x93,12345,old", false, 2, -1, true, B, T, "Smith,12345,FADT"},
         {tab, 4, "John\t12345\tb\tt", false, 2, 3, true, B, T, "John\t12345\tFADT\t00270123456000000001"},
         {tab, 4, "John\t12345\tb\tt", false, 2, 3, false, B, T, "John\t12345\tFADT\tt"},
         // Tracking chosen, barcode appended: the rebuilt line gets the barcode once more.
