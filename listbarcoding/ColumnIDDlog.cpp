@@ -2,9 +2,9 @@
 
 #include "engine/AppGlobals.h"
 #include "listbarcoding/ListSource.h"
-#include "listbarcoding/LowWorkArea.h"
 #include "platform/Pacer.h"
 #include "platform/UrlOpener.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -303,7 +303,9 @@ void TColumnIDDlog::FormCreate()
 
 bool TColumnIDDlog::lowWorkArea(int workAreaHeight)
 {
-    return applyLowWorkArea(this, m_scrollBox, m_trackRect, workAreaHeight);
+    if (workAreaHeight < 0)
+        return platform::applyLowWorkArea(this, m_scrollBox, m_trackRect);
+    return platform::applyLowWorkArea(this, m_scrollBox, m_trackRect, workAreaHeight);
 }
 
 QStringList TColumnIDDlog::memoLines() const
