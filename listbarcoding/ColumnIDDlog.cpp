@@ -4,21 +4,20 @@
 #include "listbarcoding/ListSource.h"
 #include "platform/Pacer.h"
 #include "platform/UrlOpener.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace listbarcoding {
 
@@ -105,19 +104,27 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
     pal.setColor(QPalette::Window, QColor(0x2E, 0x8B, 0x8B));
     setPalette(pal);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("VertScrollBox1"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(false);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    resize(clientWidth, clientHeight);
+    // The track rectangle stands behind the scroll bar when the work area is too low for the dialog.
+    m_trackRect = new QFrame(this);
+    m_trackRect->setObjectName(QStringLiteral("Rectangle1"));
+    m_trackRect->setGeometry(clientWidth - 11, 4, 11, 10);
+    m_trackRect->setAutoFillBackground(true);
+    QPalette trackPal = m_trackRect->palette();
+    trackPal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xF0));
+    m_trackRect->setPalette(trackPal);
+    m_trackRect->hide();
+    m_scrollBox = new QScrollArea(this);
+    m_scrollBox->setObjectName(QStringLiteral("VertScrollBox1"));
+    m_scrollBox->setGeometry(0, 0, clientWidth, clientHeight);
+    m_scrollBox->setFrameShape(QFrame::NoFrame);
+    m_scrollBox->setWidgetResizable(false);
+    m_scrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollBox->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("Rectangle1"));
+    content->setObjectName(QStringLiteral("VertScrollBox1Content"));
     content->setFixedSize(clientWidth, clientHeight);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    m_scrollBox->setWidget(content);
 
     QLabel *heading = label(content, "Heading", QStringLiteral("Column (Field) Selection Screen"), 20, 6, 935, 28);
     QFont big = heading->font();
@@ -291,14 +298,14 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
 
 void TColumnIDDlog::FormCreate()
 {
-    // A screen lower than the dialog gets the content in a scroll box of the work-area height minus 50.
-    int height = clientHeight;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const int available = screen->availableGeometry().height();
-        if (available > 0 && available < clientHeight)
-            height = available - 50;
-    }
-    resize(clientWidth, height);
+    lowWorkArea(-1);
+}
+
+bool TColumnIDDlog::lowWorkArea(int workAreaHeight)
+{
+    if (workAreaHeight < 0)
+        return platform::applyLowWorkArea(this, m_scrollBox, m_trackRect);
+    return platform::applyLowWorkArea(this, m_scrollBox, m_trackRect, workAreaHeight);
 }
 
 QStringList TColumnIDDlog::memoLines() const

@@ -9,9 +9,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -40,6 +42,10 @@ public:
 
     void reject() override; // closing by the title bar gives modal result 2, like Cancel
 
+    // On a work area lower than the dialog the dialog keeps its size and its content scrolls in a box of
+    // the work-area height minus 50 (workAreaHeight < 0: the dialog's screen). True when that applied.
+    bool lowWorkArea(int workAreaHeight);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -61,6 +67,8 @@ private:
     int m_tag = 0;
     bool m_open = false;
 
+    QScrollArea *m_scrollBox = nullptr;
+    QFrame *m_trackRect = nullptr;
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_fileTypeLabel = nullptr;
     QLabel *m_currentRecordLabel = nullptr;

@@ -73,12 +73,30 @@ QString ColumnMatcher::normalizedName(const QString &name)
     return result;
 }
 
+namespace {
+
+// Names are compared with only the ASCII letters folded, as they were upper-cased: Unicode folding
+// would let, say, a long s stand in for "S" of a known name.
+bool sameNameIgnoringCase(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto fold = [](char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (fold(a.at(i).unicode()) != fold(b.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int ColumnMatcher::findName(const QString &name) const
 {
     if (name.isEmpty())
         return -1;
     for (int i = 0; i < m_columnNames.size(); ++i) {
-        if (m_columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+        if (sameNameIgnoringCase(m_columnNames.at(i), name))
             return i;
     }
     return -1;
@@ -131,6 +149,21 @@ void ColumnMatcher::nameMatches(const QStringList &rawColumnNames, const engine:
     for (const QString &name : rawColumnNames)
         m_columnNames.append(normalizedName(name));
 
+    zipNameMatch(prefs);
+    deliveryPointNameMatch(prefs);
+    addressNameMatch(prefs);
+    if (isActive(Role::Serialread))
+        serialreadMatch(prefs);
+    if (isActive(Role::Oel))
+        oelNameMatch(prefs);
+    if (isActive(Role::Barcode))
+        barcodeMatch(prefs);
+    if (isActive(Role::Tracking))
+        trackingMatch(prefs);
+}
+
+void ColumnMatcher::zipNameMatch(const engine::SettingsStore &prefs)
+{
     matchRole(Role::Zip4, {"ZIP4", "MNSZIP4", "PLUS4_CODE"}, prefs);
     if (column(Role::Zip4) >= 0) {
         matchRole(
@@ -144,11 +177,19 @@ void ColumnMatcher::nameMatches(const QStringList &rawColumnNames, const engine:
                    "OWNERZIP", "TAXPAYERZIP", "FULLZIPCODE", "[FULL_ZIPCODE]"},
                   prefs);
     }
+}
+
+void ColumnMatcher::deliveryPointNameMatch(const engine::SettingsStore &prefs)
+{
     matchRole(Role::Dp,
               {"DELIVERY POINT", "DELIVERY PT", "DELIVERY PT.", "DELIVERYPT", "DELIVERYPOINT", "DELVPOINT", "DELVPT",
                "DLVPNT", "DEL POINT", "DEL PT", "DEL. POINT", "DEL. PT.", "DPC", "DP", "OWNERDELIVERYPT", "MNSDPBC",
                "DELIVERY_POINT", "[DELIVERY_POINT]"},
               prefs);
+}
+
+void ColumnMatcher::addressNameMatch(const engine::SettingsStore &prefs)
+{
     if (column(Role::Dp) < 0) {
         const int found = lookup({"ADDR1", "ADDRESS", "ADDRESS1", "TAXPAYERADDR1", "STREETNO", "MNSADD1",
                                   "DELIVERY_LINE_1", "[DELIVERY_LINE_1]"});
@@ -162,19 +203,31 @@ void ColumnMatcher::nameMatches(const QStringList &rawColumnNames, const engine:
             setColumn(Role::Dp, -1);
         }
     }
-    if (isActive(Role::Serialread))
-        matchRole(Role::Serialread, {"POSTAL ID", "SERIAL"}, prefs);
-    if (isActive(Role::Oel))
-        matchRole(Role::Oel, {"OEL", "ENDORSEMENT", "USER9"}, prefs);
-    if (isActive(Role::Barcode))
-        matchRole(Role::Barcode, {"USER5", "BARCODE", "BAR CODE"}, prefs);
-    if (isActive(Role::Tracking)) {
-        int found = m_serialMode ? lookup({"SERIAL", "TRACKING", "TRACKING_NO"}) : lookup({"TRACKING", "TRACKING_NO"});
-        found = dropIfRemembered(found, Role::Tracking, prefs);
-        const QString line39 = prefs.line(engine::prefTrackingColumn);
-        const bool ignore = line39 == prefs.line(engine::prefSerialreadColumn) && column(Role::Serialread) >= 0;
-        setColumn(Role::Tracking, ignore ? found : remembered(found, Role::Tracking, prefs));
-    }
+}
+
+void ColumnMatcher::serialreadMatch(const engine::SettingsStore &prefs)
+{
+    matchRole(Role::Serialread, {"POSTAL ID", "SERIAL"}, prefs);
+}
+
+void ColumnMatcher::oelNameMatch(const engine::SettingsStore &prefs)
+{
+    matchRole(Role::Oel, {"OEL", "ENDORSEMENT", "USER9"}, prefs);
+}
+
+void ColumnMatcher::barcodeMatch(const engine::SettingsStore &prefs)
+{
+    matchRole(Role::Barcode, {"USER5", "BARCODE", "BAR CODE"}, prefs);
+}
+
+void ColumnMatcher::trackingMatch(const engine::SettingsStore &prefs)
+{
+    int found = m_serialMode ? lookup({"SERIAL", "TRACKING", "TRACKING_NO"}) : lookup({"TRACKING", "TRACKING_NO"});
+    found = dropIfRemembered(found, Role::Tracking, prefs);
+    // The remembered serial-number name is not proposed again for the output.
+    const QString line39 = prefs.line(engine::prefTrackingColumn);
+    const bool ignore = line39 == prefs.line(engine::prefSerialreadColumn) && column(Role::Serialread) >= 0;
+    setColumn(Role::Tracking, ignore ? found : remembered(found, Role::Tracking, prefs));
 }
 
 void ColumnMatcher::fillTryRows(const std::array<Sample, 3> &records)

@@ -73,6 +73,14 @@ private:
     int dropIfRemembered(int column, Role own, const engine::SettingsStore &prefs) const;
     int remembered(int column, Role own, const engine::SettingsStore &prefs) const;
     void matchRole(Role role, std::initializer_list<const char *> names, const engine::SettingsStore &prefs);
+    // The name rules of nameMatches, one role or role group each.
+    void zipNameMatch(const engine::SettingsStore &prefs);
+    void deliveryPointNameMatch(const engine::SettingsStore &prefs);
+    void addressNameMatch(const engine::SettingsStore &prefs);
+    void serialreadMatch(const engine::SettingsStore &prefs);
+    void oelNameMatch(const engine::SettingsStore &prefs);
+    void barcodeMatch(const engine::SettingsStore &prefs);
+    void trackingMatch(const engine::SettingsStore &prefs);
     void emptyColumn(int column);
 
     std::array<int, roleCount> m_columns;

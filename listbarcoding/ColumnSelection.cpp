@@ -11,7 +11,8 @@
 namespace listbarcoding {
 namespace {
 
-const QString twoBreaks = QStringLiteral("\n\n");
+// The dialog's messages separate their paragraphs with two carriage returns.
+const QString twoBreaks = QStringLiteral("\r\r");
 
 QString pref(int line)
 {
@@ -117,18 +118,20 @@ void ColumnSelection::formShow(QStringList &memo, int &tag, ListSource *source)
     m_fileTypeLabel = fileTypeText(m_path, m_listType, memo.at(2));
 
     m_rows = Rows();
-    for (Role role : {Role::Serialread, Role::Oel, Role::Barcode, Role::Tracking})
-        showRow(role, false);
+    serialReadShow(false);
+    oelShow(false);
+    barcodeShow(false);
+    trackingShow(false);
     m_trackingLabel = QStringLiteral("USPS Tracking #s:");
     if (pref(engine::prefOels) == QLatin1String("t"))
-        showRow(Role::Oel, true);
+        oelShow(true);
     if (pref(engine::prefSerials) == QLatin1String("2"))
-        showRow(Role::Serialread, true);
+        serialReadShow(true);
     if (pref(engine::prefSaveMode) == QLatin1String("0")) {
         m_rows.panel3 = true;
-        showRow(Role::Barcode, true);
+        barcodeShow(true);
         if (pref(engine::prefSerials) != QLatin1String("2") || pref(engine::prefIVTracking) == QLatin1String("t")) {
-            showRow(Role::Tracking, true);
+            trackingShow(true);
             if (pref(engine::prefIVTracking) == QLatin1String("f"))
                 m_trackingLabel = QStringLiteral("Barcode Serial #s:");
         }

@@ -59,6 +59,12 @@ public:
     void clearRole(Role role);
     void clearAll(); // Clear All Selections
 
+    // Showing a row makes its role active; hiding it makes the role inactive without a column.
+    void oelShow(bool show) { showRow(Role::Oel, show); }
+    void serialReadShow(bool show) { showRow(Role::Serialread, show); }
+    void barcodeShow(bool show) { showRow(Role::Barcode, show); }
+    void trackingShow(bool show) { showRow(Role::Tracking, show); }
+
     void setAddColumns(bool checked, int tag);
     bool addColumns() const { return m_addColumns; }
 

@@ -12,10 +12,10 @@
 #include "platform/Messages.h"
 #include "platform/OsDescription.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QPointer>
 #include <QSysInfo>
+#include <QWidget>
 
 namespace listbarcoding {
 namespace {
@@ -31,27 +31,31 @@ void couldNotRead(const QString &path)
                           QStringLiteral(". The file may be in use by another application."));
 }
 
-// The busy cursor from recognising the list until the column dialog shows or the job ends.
+// The busy cursor on the main window from recognising the list until the column dialog shows or the job
+// ends. Only the main window shows it: message boxes and dialogs in between keep their normal pointer.
 class BusyCursor
 {
 public:
+    explicit BusyCursor(QWidget *window) : m_window(window) {}
     void show()
     {
-        if (!m_on && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!m_on && m_window) {
+            m_window->setCursor(Qt::WaitCursor);
             m_on = true;
         }
     }
     void restore()
     {
         if (m_on) {
-            QGuiApplication::restoreOverrideCursor();
+            if (m_window)
+                m_window->unsetCursor();
             m_on = false;
         }
     }
     ~BusyCursor() { restore(); }
 
 private:
+    QPointer<QWidget> m_window;
     bool m_on = false;
 };
 
@@ -103,7 +107,8 @@ QString FileReader::asciiType(const QString &path, TextListFile &file)
                                              "Also, make sure it does not require a password to open. "));
         return QString();
     }
-    listEncoding() = file.detectEncoding();
+    // A list that gives no line as UTF-8 (malformed, empty, or only the mark) is read with the code page.
+    listEncoding() = file.emptyAsUtf8() ? TextEncoding::SingleByte : file.detectEncoding();
     file.setEncoding(listEncoding());
     // NUL bytes never stand in a text list: such a file is binary, whatever its first line looks like.
     if (file.lineCount() == 0 || file.containsNul()) {
@@ -152,7 +157,7 @@ void FileReader::fileReader()
         engine::prefs->save();
     }
 
-    BusyCursor busy;
+    BusyCursor busy(m_mainWindow);
     CurrentListRelease release;
     busy.show();
     setCurrentList(nullptr);

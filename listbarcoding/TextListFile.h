@@ -34,6 +34,8 @@ public:
     bool containsNul() const;
     // A UTF-8 byte-order mark at the start: kept out of line 0 and written back as found.
     bool hasByteOrderMark() const { return m_encoding == TextEncoding::Utf8 && m_bomLength > 0; }
+    // True when read as UTF-8 the list has no line at all: no bytes, or nothing but the byte-order mark.
+    bool emptyAsUtf8() const { return m_bytes.size() == m_bomLength; }
 
     int lineCount() const { return m_lineCount; }
     QString line(int i) const;         // "" when out of range

@@ -1,5 +1,7 @@
 #include "listbarcoding/TextListFormat.h"
 
+#include <algorithm>
+
 namespace listbarcoding {
 namespace {
 
@@ -19,6 +21,13 @@ bool isTabOrBar(QChar c)
 QString enclose(const QString &value)
 {
     return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+// A bar line normally ends with "|". One that does not (but holds something) gets it before a value is
+// appended, so that the value never runs into the line's last field.
+QString closedBarLine(const QString &line)
+{
+    return (line.isEmpty() || line.endsWith(u'|')) ? line : line + QLatin1Char('|');
 }
 
 } // namespace
@@ -154,7 +163,12 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
         return line;
     }
     case ListFamily::Comma: {
-        if (!rawHasQuote)
+        // A field holding a comma (read from a quote in the other two quote letters) is only kept whole
+        // when quoted, so such a line is written quoted too.
+        const bool quoteAll = rawHasQuote || std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) {
+                                  return f.contains(u',');
+                              });
+        if (!quoteAll)
             return fields.join(QLatin1Char(','));
         QStringList quoted;
         quoted.reserve(fields.size());
@@ -173,7 +187,7 @@ QString TextListFormat::append(const QString &line, const QString &value, ListFa
 {
     switch (family) {
     case ListFamily::Bar:
-        return line + value + QLatin1Char('|');
+        return closedBarLine(line) + value + QLatin1Char('|');
     case ListFamily::Comma:
         return line + QLatin1Char(',') + (rawHasQuote ? enclose(value) : value);
     case ListFamily::Tab:
@@ -192,7 +206,7 @@ QString TextListFormat::outputHeader(const QString &header, ListFamily family, b
     const auto addName = [&](const QString &name) {
         // Names are appended bare, also to a quoted comma header.
         if (family == ListFamily::Bar)
-            line += name + QLatin1Char('|');
+            line = closedBarLine(line) + name + QLatin1Char('|');
         else if (family == ListFamily::Comma)
             line += QLatin1Char(',') + name;
         else

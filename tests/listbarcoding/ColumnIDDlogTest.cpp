@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -183,4 +184,101 @@ TEST_F(ColumnIDDlogTest, SeparateFileHidesTheOutputPanel)
     EXPECT_TRUE(child<QComboBox>("oel")->isVisible());
     EXPECT_TRUE(child<QLabel>("oelRequired")->isVisible());
     dialog.close();
+}
+
+TEST_F(ColumnIDDlogTest, LowWorkAreaScrollsTheContentAndTheDialogKeepsItsSize)
+{
+    auto *box = child<QScrollArea>("VertScrollBox1");
+    auto *track = child<QFrame>("Rectangle1");
+    EXPECT_FALSE(dialog.lowWorkArea(500));
+    EXPECT_EQ(dialog.size(), QSize(975, 500));
+    EXPECT_EQ(box->height(), 500);
+    EXPECT_TRUE(track->isHidden());
+
+    EXPECT_TRUE(dialog.lowWorkArea(420));
+    EXPECT_EQ(dialog.size(), QSize(975, 500));
+    EXPECT_EQ(box->height(), 370);
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(track->height(), 370);
+    EXPECT_FALSE(track->isHidden());
+}
+
+TEST_F(ColumnIDDlogTest, UnattendedShowingCanShrinkTheDialogToOnePixel)
+{
+    dialog.resize(1, 1);
+    EXPECT_EQ(dialog.size(), QSize(1, 1));
+}
+
+TEST_F(ColumnIDDlogTest, FormTextsAndNames)
+{
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } texts[] = {
+        {"Heading", "Column (Field) Selection Screen"},
+        {"Subheading", "Tell Tarnwick which columns in your mailing list has the information it needs."},
+        {"Label1", "Tarnwick has guessed which columns in your mailing list contain the information it needs, as "
+                   "shown on the drop-down lists below. Correct any selections where Tarnwick guessed wrong. Choose "
+                   "columns for any required selections that are blank, and for any others you want to add. "},
+        {"Label17", "Record now showing in drop-downs:"},
+        {"Label9", "Choose the columns in your mailing list file that contain following information: "},
+        {"Label33", "*"},
+        {"Label16", "Required columns"},
+        {"Label12", "Zip Codes:"},
+        {"zipRequired", "*"},
+        {"Label18", "If your zip codes are entirely in one column, select that column here: "},
+        {"completeZipLabel", "Entire Zip Code:"},
+        {"Label24", "If your zip codes are split into two columns, select those columns here:"},
+        {"zip5Label", "First 5 Digits:"},
+        {"zip4Label", "Last 4 Digits:"},
+        {"oelLabel", "Optional Endorsement Lines (OELs):"},
+        {"oelRequired", "*"},
+        {"dpHeaderLabel", "Delivery point codes or addresses:"},
+        {"dpAddressRequired", "*"},
+        {"dpIntroLabel",
+         "\"Delivery point\" codes are extra 2 or 3 digit codes you get by CASS certifying your mailing list. "},
+        {"dpLabel", "Delivery Point Code:"},
+        {"addressLabel", "Address:"},
+        {"Label3", "Delivery point codes are required for barcoding. For demo purposes only, you may use addresses "
+                   "instead. "},
+        {"serialreadlabel", "Barcode serial #s:"},
+        {"serialReadRequired", "*"},
+        {"Label8", "Choose the columns where you want Tarnwick to save any of the following information. "},
+        {"Label2", "BE CAREFUL -- Tarnwick will erase any information currently in any column you choose below."},
+        {"barcodeLabel", "Barcodes:"},
+        {"trackingLabel", "USPS Tracking #s:"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(child<QLabel>(t.name)->text(), QString::fromUtf8(t.text)) << t.name;
+
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } buttons[] = {
+        {"prevRecordbtn", "Previous Record"}, {"nextRecordBtn", "Next Record"}, {"ClearBtn", "Clear All Selections"},
+        {"HelpBtn", "Get Help"},              {"CancelBtn", "Cancel"},          {"okBtn", "Finish"},
+    };
+    for (const auto &b : buttons)
+        EXPECT_EQ(child<QPushButton>(b.name)->text(), QString::fromUtf8(b.text)) << b.name;
+    EXPECT_FALSE(child<QPushButton>("prevRecordbtn")->isEnabled());
+    EXPECT_EQ(child<QCheckBox>("addColumns")->text(),
+              QStringLiteral("Add a new column to my data file for any item to the left that I leave blank."));
+    for (const char *panel : {"Panel1", "Panel2", "Panel3"})
+        EXPECT_NE(dialog.findChild<QWidget *>(QString::fromLatin1(panel)), nullptr) << panel;
+
+    const struct
+    {
+        const char *name;
+        int tag;
+    } combos[] = {{"zip", 1},        {"zip5", 2},        {"zip4", 3},  {"dp", 8},       {"address", 9},
+                  {"serialread", 10}, {"oel", 14},       {"barcode", 15}, {"tracking", 16}};
+    for (const auto &c : combos) {
+        QComboBox *combo = child<QComboBox>(c.name);
+        EXPECT_EQ(combo->property("Tag").toInt(), c.tag) << c.name;
+        EXPECT_EQ(combo->size(), QSize(110, 24)) << c.name;
+        EXPECT_EQ(combo->maxVisibleItems(), 20) << c.name;
+        EXPECT_FALSE(combo->focusPolicy() & Qt::TabFocus) << c.name;
+    }
 }

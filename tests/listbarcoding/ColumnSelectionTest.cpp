@@ -10,7 +10,8 @@ using platform::MessageKind;
 
 namespace {
 
-const QString br = QStringLiteral("\n\n");
+// Paragraphs of the dialog's messages are separated by two carriage returns.
+const QString br = QStringLiteral("\r\r");
 
 // A list of any type with fixed names and records, for the parts of the dialog that do not read text.
 class FakeList final : public ListSource
@@ -479,6 +480,11 @@ TEST_F(ColumnSelectionTest, UnattendedAcceptsNamesOnly)
     EXPECT_EQ(good.memo.at(12), QStringLiteral("2"));
     EXPECT_EQ(engine::prefs->line(31), QStringLiteral("ZIP"));
     EXPECT_TRUE(testsupport::messages().boxes.empty());
+    engine::SettingsStore saved; // accepted unattended: saved like an interactive Finish
+    ASSERT_TRUE(saved.load(engine::prefsFilePath()));
+    EXPECT_EQ(saved.line(31), QStringLiteral("ZIP"));
+    EXPECT_EQ(saved.line(34), QStringLiteral("DP"));
+    EXPECT_EQ(saved.line(28), QStringLiteral("t"));
 
     // Without names nothing is proposed: samples are not read unattended.
     auto headerless = listtests::textList("Ann,12345,12\nBob,23456,13\n", listtypes::commaDelimited);
@@ -487,4 +493,24 @@ TEST_F(ColumnSelectionTest, UnattendedAcceptsNamesOnly)
     EXPECT_EQ(bad.tag, -2);
     EXPECT_EQ(bad.memo.at(5), QStringLiteral("-1"));
     EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+TEST_F(ColumnSelectionTest, WorkbookSamplesAreRowsOneToThree)
+{
+    // Row 1 (the header) is the first sample: only row 2 of the first three rows holds a ZIP code, so the
+    // column is not proposed although rows 2 and 4 hold one.
+    FakeList book(listtypes::excel, names({"CODE", "NAME"}),
+                  {names({"CODE", "NAME"}), names({"12345", "Ann"}), names({"x", "Bob"}), names({"54321", "Cy"})});
+    Shown s;
+    show(s, book);
+    EXPECT_EQ(s.selection.column(Role::Zip), -1);
+    EXPECT_EQ(s.selection.column(Role::Zip5), -1);
+
+    FakeList good(listtypes::excel, names({"CODE", "NAME"}),
+                  {names({"CODE", "NAME"}), names({"12345", "Ann"}), names({"54321", "Bob"})});
+    Shown g;
+    show(g, good);
+    EXPECT_EQ(g.selection.column(Role::Zip), 0);
+    EXPECT_EQ(g.selection.currentRecordLabel(), QStringLiteral("Record 1")); // sampling leaves the browser alone
+    EXPECT_EQ(g.selection.recordFields(), names({"CODE", "NAME"}));
 }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,7 @@ TEST_F(FileReaderTest, RecognisesTheListType)
         {"bars.txt", "Name|Address|City|\nAnn|1 Main|Town|\n", listtypes::barDelimited, {}},
         {"semi.txt", "Name;Address;Zip\nAnn;1 Main;12345\n", QString(), {unknownFormat}},
         {"empty.txt", "", QString(), {nonText}},
+        {"mark.txt", "\xEF\xBB\xBF", QString(), {unknownFormat}}, // read with the code page: one line of three letters
         {"blank.txt", "\nName,Zip\n", QString(), {blankLines, unknownFormat}},
         {"binary.txt", QByteArray("PK\x03\x04\x00\x00,\t|", 10), QString(), {nonText}},
         {"header.csv", "Name,Zip\n", listtypes::merge, {inUse(QStringLiteral("header.csv"))}},
@@ -244,6 +246,13 @@ TEST_F(FileReaderTest, InteractiveAcceptanceHandsTheColumnsToTheRun)
 
 TEST_F(FileReaderTest, InvalidUtf8FallsBackToTheCodePage)
 {
+    // An empty file gives no line in either encoding; the code page is the one left for the job.
+    listEncoding() = TextEncoding::Utf8;
+    job(write(QStringLiteral("empty.txt"), ""));
+    EXPECT_EQ(listEncoding(), TextEncoding::SingleByte);
+    EXPECT_EQ(texts(), QStringList{nonText});
+    testsupport::messages().boxes.clear();
+
     dialog.accept = true;
     job(write(QStringLiteral("latin.txt"), "Name\tZip\tDP\nJos\xE9\t12345\t12\n"));
     EXPECT_EQ(listEncoding(), TextEncoding::SingleByte);
@@ -323,4 +332,35 @@ TEST_F(FileReaderTest, PresortFilesSkipTheDialog)
     EXPECT_EQ(run->address, -1);
     EXPECT_EQ(listAtRun, listtypes::pave);
     EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+TEST_F(FileReaderTest, BusyCursorStaysOnTheMainWindow)
+{
+    // Records, for every message box, the pointer the box and the main window show at that moment.
+    class CursorAtMessage final : public platform::MessageSink
+    {
+    public:
+        explicit CursorAtMessage(const QWidget &window) : m_window(window) {}
+        void show(platform::MessageKind, const QString &) override
+        {
+            overrideSet.push_back(QGuiApplication::overrideCursor() != nullptr);
+            windowShape.push_back(m_window.cursor().shape());
+        }
+        std::vector<bool> overrideSet;
+        std::vector<Qt::CursorShape> windowShape;
+
+    private:
+        const QWidget &m_window;
+    };
+    QWidget mainWindow;
+    CursorAtMessage sink(mainWindow);
+    platform::setMessageSink(&sink);
+    chooser().answers.push_back(write(QStringLiteral("semi.txt"), "Name;Zip\nAnn;12345\n"));
+    FileReader reader(&mainWindow, &dialog, nullptr);
+    reader.fileReader();
+    platform::setMessageSink(&testsupport::messages());
+    ASSERT_EQ(sink.overrideSet.size(), 1u);
+    EXPECT_FALSE(sink.overrideSet[0]); // the message box keeps its normal pointer
+    EXPECT_EQ(sink.windowShape[0], Qt::WaitCursor);
+    EXPECT_EQ(mainWindow.cursor().shape(), Qt::ArrowCursor); // restored when the job ends
 }

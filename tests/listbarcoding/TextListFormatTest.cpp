@@ -136,6 +136,7 @@ TEST(TextListFormatTest, HeaderGainsTheMissingOutputColumns)
         {"Name\tZip\tBC", ListFamily::Tab, true, 2, -1, true, true, "Name\tZip\tBC\ttracking"},
         {"Name\tZip", ListFamily::Tab, false, -1, -1, true, true, "Name\tZip"},
         {"Name|Zip|", ListFamily::Bar, true, -1, -1, true, false, "Name|Zip|barcode|serial|"},
+        {"Name|Zip", ListFamily::Bar, true, -1, -1, true, false, "Name|Zip|barcode|serial|"}, // the last name stays whole
         {"\"Name\",\"Zip\"", ListFamily::Comma, true, -1, -1, true, true, "\"Name\",\"Zip\",barcode,tracking"},
     };
     for (const auto &c : cases)
@@ -163,6 +164,9 @@ TEST(TextListFormatTest, RecordsWrittenBack)
         {tab, 2, "John\t12345", true, -1, -1, true, B, T, "John\t12345\tFADT\t00270123456000000001"},
         {tab, 2, "John\t12345", true, -1, -1, false, B, T, "John\t12345\tFADT"},
         {bar, 2, "John|12345|", true, -1, -1, true, B, T, "John|12345|FADT|00270123456000000001|"},
+        // A bar line without its closing bar gets one first: the ZIP code keeps its value.
+        {bar, 2, "John|12345", true, -1, -1, true, B, T, "John|12345|FADT|00270123456000000001|"},
+        {bar, 2, "", true, -1, -1, true, B, T, "FADT|00270123456000000001|"},
         {comma, 2, "John,12345", true, -1, -1, true, B, T, "John,12345,FADT,00270123456000000001"},
         {comma, 2, "\"John\",12345", true, -1, -1, true, B, T, "\"John\",12345,\"FADT\",\"00270123456000000001\""},
         // Chosen columns: the line is rebuilt from its fields.
@@ -170,6 +174,10 @@ TEST(TextListFormatTest, RecordsWrittenBack)
         {bar, 3, "John|12345|old|", false, 2, -1, true, B, T, "John|12345|FADT|"},
         {comma, 3, "\"John, Jr\",12345,old", false, 2, -1, true, B, T, "\"John, Jr\",\"12345\",\"FADT\""},
         {comma, 3, "John,12345,old", false, 2, -1, true, B, T, "John,12345,FADT"},
+        // A field quoted with the other quote letters keeps its comma inside quotes: no column is added.
+        {comma, 3, "\xC3\x92Smith, John\xC3\x93,12345,old", false, 2, -1, true, B, T,
+         "\"Smith, John\",\"12345\",\"FADT\""},
+        {comma, 3, "\xC3\x92Smith\xC3\x93,12345,old", false, 2, -1, true, B, T, "Smith,12345,FADT"},
         {tab, 4, "John\t12345\tb\tt", false, 2, 3, true, B, T, "John\t12345\tFADT\t00270123456000000001"},
         {tab, 4, "John\t12345\tb\tt", false, 2, 3, false, B, T, "John\t12345\tFADT\tt"},
         // Tracking chosen, barcode appended: the rebuilt line gets the barcode once more.
