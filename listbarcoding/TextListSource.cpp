@@ -69,8 +69,13 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
         readRecord(r);
     if (!m_options.intoList)
         return m_separate && m_separate->writeRecord(barcode, tracking, m_lastRaw.contains(u'"'));
+    // A line with more fields than the list's first line keeps the extra ones when it is rebuilt.
+    const int ownCount = TextListFormat::countFields(m_lastRaw, m_family);
+    const QStringList fields = ownCount > m_fieldCount
+                                   ? TextListFormat::parseAsciiRecord(ownCount, m_lastRaw, m_listType)
+                                   : m_lastFields;
     const QString line =
-        TextListFormat::outputRecord(m_lastRaw, m_lastFields, m_family, m_options.addColumns, m_options.columns.barcode,
+        TextListFormat::outputRecord(m_lastRaw, fields, m_family, m_options.addColumns, m_options.columns.barcode,
                                      m_options.columns.tracking, m_options.trackingApplies, barcode, tracking);
     return writeOutputLine(line, lineOfRecord(r));
 }

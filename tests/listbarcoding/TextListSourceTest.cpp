@@ -183,6 +183,32 @@ TEST(TextListSourceTest, SeparateFileLeavesTheListAlone)
     EXPECT_EQ(testsupport::readFile(options.outputPath), QByteArray("barcode|serial|\nADFT|00700901234567000001|\n"));
 }
 
+TEST(TextListSourceTest, LinesWithMoreFieldsThanTheFirstKeepThemWhenRebuilt)
+{
+    testsupport::TempHome home;
+    const struct
+    {
+        QString type;
+        QByteArray list;
+        QByteArray written;
+    } cases[] = {
+        {listtypes::merge, "Name,Zip,Barcode\nAnn,12345,,extra,more\n", "Name,Zip,Barcode\nAnn,12345,ADFT,extra,more\n"},
+        {listtypes::tabMerge, "Name\tZip\tBarcode\nAnn\t12345\t\textra\n", "Name\tZip\tBarcode\nAnn\t12345\tADFT\textra\n"},
+        {listtypes::barDelimited, "Name|Zip|Barcode|\nAnn|12345||extra|\n", "Name|Zip|Barcode|\nAnn|12345|ADFT|extra|\n"},
+    };
+    for (const auto &c : cases) {
+        const QString path = home.documentsDir() + QStringLiteral("wide.txt");
+        testsupport::writeFile(path, c.list);
+        TextListSource list = openList(path, c.type, 3);
+        RunOptions options = intoList(home);
+        options.columns.barcode = 2;
+        options.trackingApplies = false;
+        QString error;
+        ASSERT_TRUE(runInto(list, options, &error)) << error.toStdString();
+        EXPECT_EQ(testsupport::readFile(path), c.written) << c.type.toStdString();
+    }
+}
+
 TEST(TextListSourceTest, FailedReplacementKeepsTheListAndTheTemporaryFile)
 {
     testsupport::TempHome home;
