@@ -281,6 +281,30 @@ TEST_F(ImbSetupFormTest, BoxesTakeOnlyDigitsUpToNine)
     EXPECT_EQ(dialog.rules().serialNo(), s("912345678"));
 }
 
+TEST_F(ImbSetupFormTest, LoadedTextIsCheckedAndStoredAsTheBoxShowsIt)
+{
+    const char *const lines[] = {"123456 ", "12a456", "12345678901", "12a4567890", " 9123456"};
+    for (const char *line : lines) {
+        engine::prefs->setLine(engine::prefMailerID, s(line));
+        engine::prefs->setLine(engine::prefSerialNo, s(line));
+        TImbSetUpDlog dialog;
+        showWithTag1(dialog);
+        const QString shown = find<QLineEdit>(dialog, "MailerID")->text();
+        EXPECT_EQ(dialog.rules().mailerID(), shown) << line;
+        EXPECT_EQ(dialog.rules().serialNo(), find<QLineEdit>(dialog, "serialNo")->text()) << line;
+    }
+
+    // A Mailer ID line with a trailing blank shows six digits: Next accepts and stores them.
+    engine::prefs->setLine(engine::prefMailerID, s("123456 "));
+    engine::prefs->setLine(engine::prefSerialNo, s("42"));
+    TImbSetUpDlog dialog;
+    showWithTag1(dialog);
+    click(dialog, "nextBtn");
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(engine::prefs->line(engine::prefMailerID), s("123456"));
+}
+
 TEST_F(ImbSetupFormTest, FailedCheckWarnsFlashesTheFieldAndStoresNothing)
 {
     TImbSetUpDlog dialog;
