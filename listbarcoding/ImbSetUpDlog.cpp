@@ -131,7 +131,7 @@ void TImbSetUpDlog::buildForm()
 
     // Heading
     QFrame *heading = panel(content, "HeadingPanel", 15, 6, 950, 44);
-    label(heading, "Heading", "Intelligent Mail Barcode Setup", 10, 3, 600, 20);
+    label(heading, "Heading", "Intelligent Mail Barcode Setup", 10, 2, 600, 22);
     label(heading, "Subheading", "Information Tarnwick needs to create accurate barcodes.", 10, 24, 600, 16);
 
     // The mailing and the mailer
@@ -155,28 +155,28 @@ void TImbSetUpDlog::buildForm()
     oels->setGeometry(8, 134, 590, 20);
 
     // Serial numbers
-    QFrame *panel2 = panel(content, "Panel2", 15, 214, 605, 164);
+    QFrame *panel2 = panel(content, "Panel2", 15, 214, 605, 172);
     label(panel2, "Label4", "Barcode serial number options:", 8, 4, 590, 16);
     addGroup(G::serialType,
              groupBox(panel2, "serialType",
-                      "Each barcode contains a serial number. Should Tarnwick create the serial #s?", 8, 22, 589, 116));
+                      "Each barcode contains a serial number. Should Tarnwick create the serial #s?", 8, 22, 589, 124));
     radio(G::serialType, 0, "UniqueAddress",
           "Yes. Use a different serial number for each piece. (Required for Full Service mailings of 10,000 pcs. or "
           "more per mailing. OK for any barcoded mailing.)",
-          10, 18, 570, 31);
+          10, 18, 570, 34);
     radio(G::serialType, 1, "UniqueMailing",
           "Yes. Use the same serial number for all the pieces in a single mailing. (OK for Basic Service or for Full "
           "Service under 10,000 pcs. per mailing)",
-          10, 50, 570, 31);
+          10, 52, 570, 34);
     radio(G::serialType, 2, "SerialsInFile",
           "No. Use the serial numbers that I'll provide in my mailing list file. (Be sure not to reuse any serial "
           "number within 45 days.)",
-          10, 82, 570, 31);
-    label(panel2, "serialLabel", "First serial number for this mailing:", 8, 142, 220, editHeight);
-    m_serialNo = editBox(panel2, "serialNo", 230, 142, 110);
+          10, 86, 570, 34);
+    label(panel2, "serialLabel", "First serial number for this mailing:", 8, 150, 220, editHeight);
+    m_serialNo = editBox(panel2, "serialNo", 230, 150, 110);
 
     // The saved file
-    QFrame *panel3 = panel(content, "Panel3", 15, 382, 605, 84);
+    QFrame *panel3 = panel(content, "Panel3", 15, 390, 605, 84);
     label(panel3, "Label5", "Information about the saved file:", 8, 4, 590, 16);
     addGroup(G::SaveMode,
              groupBox(panel3, "SaveMode", "Where should barcodes and tracking #s be saved?", 8, 22, 340, 58));
@@ -211,9 +211,9 @@ void TImbSetUpDlog::buildForm()
         new WrapCheckBox(
             str("Check if using USPS Secure Destruction service. (First Class with Change Service only) *"), panel4),
         "SecureDestruction");
-    secure->setGeometry(8, 290, 319, 32);
-    label(panel4, "Label2", "* Requires USPS setup before using", 8, 324, 319, 16);
-    auto *serviceType = label(panel4, "servicetypecode", "", 8, 344, 319, 48);
+    secure->setGeometry(8, 290, 319, 34);
+    label(panel4, "Label2", "* Requires USPS setup before using", 8, 326, 319, 16);
+    auto *serviceType = label(panel4, "servicetypecode", "", 8, 346, 319, 48);
     serviceType->setWordWrap(true);
     serviceType->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

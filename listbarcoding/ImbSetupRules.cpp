@@ -3,6 +3,7 @@
 #include "engine/ServiceTypes.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
+#include "platform/CharFilter.h"
 
 #include <algorithm>
 
@@ -105,6 +106,15 @@ QStringList ImbSetupRules::components()
     out << QStringLiteral("IVTracking") << QStringLiteral("oels") << QStringLiteral("SecureDestruction")
         << QStringLiteral("serialLabel") << QStringLiteral("serialNo") << QStringLiteral("servicetypecode");
     return out;
+}
+
+QString ImbSetupRules::boxText(const QString &text)
+{
+    // An edit box cuts text set into it to its maximum length first and then filters what is left.
+    QString kept = text.left(boxMaxLength);
+    int caret = 0;
+    platform::CharFilter(platform::CharFilter::digits()).validate(kept, caret);
+    return kept;
 }
 
 QString ImbSetupRules::serviceTypeCaption(const QString &serviceTypeId)

@@ -68,12 +68,14 @@ public:
     bool secureDestruction() const { return m_secureDestruction; }
     void setSecureDestruction(bool checked);
 
-    // The two edit boxes; like the boxes they hold at most 9 characters.
+    // The two edit boxes. Like the boxes, they keep at most 9 characters and of those only the digits, also
+    // of a loaded settings line, so that Next checks and stores exactly what the box shows.
     static constexpr int boxMaxLength = 9;
+    static QString boxText(const QString &text);
     QString mailerID() const { return m_mailerID; }
-    void setMailerID(const QString &text) { m_mailerID = text.left(boxMaxLength); }
+    void setMailerID(const QString &text) { m_mailerID = boxText(text); }
     QString serialNo() const { return m_serialNo; }
-    void setSerialNo(const QString &text) { m_serialNo = text.left(boxMaxLength); }
+    void setSerialNo(const QString &text) { m_serialNo = boxText(text); }
 
     // Component state, by object name.
     bool isChecked(const QString &component) const;

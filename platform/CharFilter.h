@@ -6,7 +6,8 @@
 namespace platform {
 
 // Keeps only the allowed characters of what the user types or pastes into an edit box; every other
-// character is dropped rather than refusing the whole edit. Text set by the program is not filtered.
+// character is dropped rather than refusing the whole edit. A QLineEdit runs its validator on text set by
+// the program as well (after cutting it to the maximum length), so such text is filtered too.
 class CharFilter : public QValidator
 {
 public:

@@ -181,8 +181,41 @@ TEST_F(ImbSetupFormTest, EveryComponentCarriesItsNameAndExactCaption)
         find<QWidget>(dialog, name);
     for (const char *name : {"HelpBtn", "CancelBtn", "nextBtn"})
         EXPECT_EQ(find<QPushButton>(dialog, name)->size(), QSize(85, 27)) << name;
-    EXPECT_EQ(find<QWidget>(dialog, "Panel1")->width(), 605);
+    for (const char *name : {"Panel1", "Panel2", "Panel3"})
+        EXPECT_EQ(find<QWidget>(dialog, name)->width(), 605) << name;
     EXPECT_EQ(find<QWidget>(dialog, "Panel4")->size(), QSize(335, 400));
+}
+
+TEST_F(ImbSetupFormTest, EveryCaptionFitsItsComponent)
+{
+    TImbSetUpDlog dialog;
+    showWithTag1(dialog);
+    // The longest wordings the rules can give.
+    dialog.rules().setSerials(1);
+    dialog.rules().setIVTracking(true, true);
+    for (QWidget *widget : dialog.findChildren<QWidget *>()) {
+        const QFontMetrics metrics = widget->fontMetrics();
+        if (auto *b = qobject_cast<QAbstractButton *>(widget)) {
+            if (qobject_cast<QPushButton *>(widget)) {
+                EXPECT_LE(metrics.horizontalAdvance(b->text()), b->width()) << b->objectName().toStdString();
+                continue;
+            }
+            // The caption wraps beside the indicator and starts one pixel down.
+            const QRect needed
+                = metrics.boundingRect(QRect(0, 0, b->width() - 24, 1000), Qt::TextWordWrap, b->text());
+            EXPECT_LE(needed.height() + 1, b->height()) << b->objectName().toStdString();
+        } else if (auto *l = qobject_cast<QLabel *>(widget)) {
+            const QRect needed = metrics.boundingRect(QRect(0, 0, l->width(), 1000),
+                                                      l->wordWrap() ? int(Qt::TextWordWrap) : 0, l->text());
+            EXPECT_LE(needed.width(), l->width()) << l->objectName().toStdString();
+            EXPECT_LE(needed.height(), l->height()) << l->objectName().toStdString();
+        }
+        // Nothing reaches past the panel or group it stands in.
+        if (widget->parentWidget() && widget->parentWidget() != &dialog && widget->isVisibleTo(&dialog)
+            && qobject_cast<QFrame *>(widget->parentWidget()) && !qobject_cast<QScrollArea *>(widget->parentWidget()))
+            EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()))
+                << widget->objectName().toStdString();
+    }
 }
 
 TEST_F(ImbSetupFormTest, ShowingWithTag1LoadsTheSettingsAndFocusesTheMailerId)
@@ -279,6 +312,30 @@ TEST_F(ImbSetupFormTest, BoxesTakeOnlyDigitsUpToNine)
     }
     EXPECT_EQ(dialog.rules().mailerID(), s("912345678"));
     EXPECT_EQ(dialog.rules().serialNo(), s("912345678"));
+}
+
+TEST_F(ImbSetupFormTest, LoadedTextIsCheckedAndStoredAsTheBoxShowsIt)
+{
+    const char *const lines[] = {"123456 ", "12a456", "12345678901", "12a4567890", " 9123456"};
+    for (const char *line : lines) {
+        engine::prefs->setLine(engine::prefMailerID, s(line));
+        engine::prefs->setLine(engine::prefSerialNo, s(line));
+        TImbSetUpDlog dialog;
+        showWithTag1(dialog);
+        const QString shown = find<QLineEdit>(dialog, "MailerID")->text();
+        EXPECT_EQ(dialog.rules().mailerID(), shown) << line;
+        EXPECT_EQ(dialog.rules().serialNo(), find<QLineEdit>(dialog, "serialNo")->text()) << line;
+    }
+
+    // A Mailer ID line with a trailing blank shows six digits: Next accepts and stores them.
+    engine::prefs->setLine(engine::prefMailerID, s("123456 "));
+    engine::prefs->setLine(engine::prefSerialNo, s("42"));
+    TImbSetUpDlog dialog;
+    showWithTag1(dialog);
+    click(dialog, "nextBtn");
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(engine::prefs->line(engine::prefMailerID), s("123456"));
 }
 
 TEST_F(ImbSetupFormTest, FailedCheckWarnsFlashesTheFieldAndStoresNothing)

@@ -506,3 +506,25 @@ TEST(ImbSetupRulesTest, StoresExactlyItsTwelveLines)
     expected[23] = s("f");
     EXPECT_EQ(prefs.lines(), expected);
 }
+
+TEST(ImbSetupRulesTest, LoadedBoxTextsAreCutToNineThenKeepOnlyDigitsAsTheBoxesShowThem)
+{
+    const struct
+    {
+        const char *line;
+        const char *box;
+    } rows[] = {
+        {"123456", "123456"},          {"123456 ", "123456"},        {" 912345678", "91234567"},
+        {"12a456", "12456"},           {"12345678901", "123456789"}, {"12a4567890", "12456789"},
+        {"", ""},
+    };
+    for (const auto &row : rows) {
+        ImbSetupRules rules;
+        Choices setup;
+        setup.mailerId = row.line;
+        setup.serial = row.line;
+        show(rules, setup);
+        EXPECT_EQ(rules.mailerID(), s(row.box)) << '"' << row.line << '"';
+        EXPECT_EQ(rules.serialNo(), s(row.box)) << '"' << row.line << '"';
+    }
+}

@@ -1,6 +1,8 @@
 #include "platform/CharFilter.h"
 #include "support/TestSupport.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 TEST(CharFilterTest, DropsEveryCharacterOutsideTheFilterAndKeepsTheCaretAfterWhatWasTyped)
@@ -26,5 +28,21 @@ TEST(CharFilterTest, DropsEveryCharacterOutsideTheFilterAndKeepsTheCaretAfterWha
         EXPECT_EQ(filter.validate(input, pos), QValidator::Acceptable) << row.typed;
         EXPECT_EQ(input, QString::fromUtf8(row.kept)) << row.typed;
         EXPECT_EQ(pos, row.keptCaret) << row.typed;
+    }
+}
+
+TEST(CharFilterTest, TextSetByTheProgramIsCutToTheMaximumLengthThenFiltered)
+{
+    const struct
+    {
+        const char *set;
+        const char *shown;
+    } rows[] = {{"123456 ", "123456"}, {"12a456", "12456"}, {"12345678901", "123456789"}, {"12a4567890", "12456789"}};
+    QLineEdit box;
+    box.setValidator(new platform::CharFilter(platform::CharFilter::digits(), &box));
+    box.setMaxLength(9);
+    for (const auto &row : rows) {
+        box.setText(QString::fromUtf8(row.set));
+        EXPECT_EQ(box.text(), QString::fromUtf8(row.shown)) << row.set;
     }
 }
