@@ -212,9 +212,10 @@ TEST_F(ImbSetupFormTest, EveryCaptionFitsItsComponent)
         }
         // Nothing reaches past the panel or group it stands in.
         if (widget->parentWidget() && widget->parentWidget() != &dialog && widget->isVisibleTo(&dialog)
-            && qobject_cast<QFrame *>(widget->parentWidget()) && !qobject_cast<QScrollArea *>(widget->parentWidget()))
+            && qobject_cast<QFrame *>(widget->parentWidget()) && !qobject_cast<QScrollArea *>(widget->parentWidget())) {
             EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()))
                 << widget->objectName().toStdString();
+        }
     }
 }
 
