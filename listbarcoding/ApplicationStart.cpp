@@ -1,0 +1,76 @@
+#include "listbarcoding/ApplicationStart.h"
+
+#include "engine/Startup.h"
+#include "listbarcoding/ColumnIDDlog.h"
+#include "listbarcoding/FileReader.h"
+#include "listbarcoding/ImbSetUpDlog.h"
+#include "listbarcoding/ListOpeners.h"
+#include "listbarcoding/MainWindowProgressView.h"
+#include "listbarcoding/ProgressEnvelope.h"
+#include "listbarcoding/RunSummary.h"
+#include "listbarcoding/StartupWindows.h"
+#include "listbarcoding/WelcomeDlog.h"
+#include "platform/AppExit.h"
+
+#include <QApplication>
+
+namespace listbarcoding {
+
+ApplicationWindows startApplication(engine::StartupEnvironment &environment)
+{
+    ApplicationWindows result;
+    // Every way out goes through EndApplication, never through the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Folders, settings file and font check come before any window; a settings folder that cannot be created
+    // ends the run here.
+    engine::prepareStartup(environment);
+    if (platform::applicationEnding())
+        return result;
+
+    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick"));
+
+    std::unique_ptr<TMainWindow> &mainWindow = result.mainWindow;
+    StartupWindows windows;
+    windows.MainWindow = [&] {
+        mainWindow = std::make_unique<TMainWindow>();
+        ProgressEnvelope *envelope = installProgressEnvelope(mainWindow.get(), &dimMainMenu, &undimMainMenu);
+        result.progressEnvelope = envelope;
+        mainWindow->setFormShowHook([envelope] { envelope->resetState(); });
+        mainWindow->setSerialNumbersHandler(&SerialNumbers1Click);
+    };
+    // A child of the main window: it lives as long as the main window does. Creating it loads the settings.
+    windows.welcomeDlog = [&] { new TwelcomeDlog(mainWindow.get()); };
+    // The dialogs still to come are created here in this order, each bound to its main-window hook:
+    //   tagsDlog        -> mainWindow->setTagsDialog(...)
+    //   mailclassDlog   -> mainWindow->setMailCategoryDialog(...)
+    //   TableDlog       (used by the list reader)
+    //   replyDlog       -> mainWindow->setReplyDialog(...)
+    //   placardsDlog    -> mainWindow->setPlacardsDialog(...)
+    windows.ImbSetUpDlog = [&] {
+        auto *dialog = new TImbSetUpDlog(mainWindow.get());
+        mainWindow->setImbSetupDialog(
+            {[dialog](int tag) { dialog->setTag(tag); }, [dialog] { return dialog->exec(); }});
+    };
+    windows.ColumnIDDlog = [&] {
+        ColumnIDDlog = new TColumnIDDlog(mainWindow.get());
+        // The list reader would otherwise make a new dialog on a main window that no longer exists.
+        QObject::connect(ColumnIDDlog, &QObject::destroyed, [] { ColumnIDDlog = nullptr; });
+        registerListOpeners();
+        mainWindow->setFileReader(&fileReader);
+    };
+    result.created = createWindows(windows);
+    if (platform::applicationEnding() || !mainWindow) {
+        result.progressEnvelope = nullptr;
+        mainWindow.reset();
+        return result;
+    }
+
+    mainWindow->show();
+    if (welcomeDlog && welcomeDlog->isVisible())
+        welcomeDlog->raise();
+    return result;
+}
+
+} // namespace listbarcoding
