@@ -8,11 +8,14 @@
 #include "listbarcoding/ApplicationStart.h"
 #include "listbarcoding/ColumnIDDlog.h"
 #include "listbarcoding/DbaseFixture.h"
+#include "listbarcoding/MessageCheck.h"
+#include "listbarcoding/ProductInfo.h"
 #include "listbarcoding/ProgressEnvelope.h"
 #include "listbarcoding/WelcomeDlog.h"
 #include "platform/AppExit.h"
 #include "platform/CommandLine.h"
 #include "platform/StartupEnvironment.h"
+#include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -129,6 +132,7 @@ protected:
     void TearDown() override
     {
         m_app.mainWindow.reset();
+        setMessageServiceHost(QString());
         platform::setArgumentsOverride(nullptr);
         platform::setFileChooser(m_previousChooser);
         platform::resetApplicationEnding();
@@ -216,6 +220,21 @@ TEST_F(ListJobTest, StartBuildsTheWindowsInOrderAndShowsTheStartScreenOverTheMai
     EXPECT_EQ(MainWindow, nullptr);
     EXPECT_EQ(welcomeDlog, nullptr);
     EXPECT_EQ(ColumnIDDlog, nullptr);
+}
+
+TEST_F(ListJobTest, StartScreenTimerShowsTheWholeOfflineNoticeAndHidesTheStartScreen)
+{
+    start();
+    setMessageServiceHost(QStringLiteral("127.0.0.1:%1").arg(testsupport::LocalHttpServer::closedPort()));
+    welcomeDlog->timer1()->start(0);
+    QTRY_VERIFY(!welcomeDlog->isVisible());
+    QLabel *subheading = m_app.mainWindow->subheading();
+    QString notice = MessageCheck::offlineNotice();
+    notice.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    EXPECT_EQ(subheading->text(), notice);
+    EXPECT_EQ(subheading->size(), QSize(415, 134));
+    EXPECT_LE(subheading->heightForWidth(subheading->width()), subheading->height());
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
 }
 
 TEST_F(ListJobTest, SettingsFolderThatCannotBeMadeEndsStartBeforeAnyWindow)
