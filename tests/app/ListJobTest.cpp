@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -170,16 +171,17 @@ protected:
         return true;
     }
 
-    // Chooses the list in the open dialog and runs the job from the menu item.
-    void runJob(const QString &listPath, std::deque<ModalDriver::Step> steps, ModalDriver **driverOut = nullptr)
+    // Chooses the list in the open dialog and runs the job from the menu item (or from `start`).
+    void runJob(const QString &listPath, std::deque<ModalDriver::Step> steps, const std::function<void()> &start = {})
     {
         m_chooser.answers = {listPath};
         ModalDriver driver(std::move(steps));
-        if (driverOut)
-            *driverOut = &driver;
         if (m_onPoll)
             driver.onPoll = m_onPoll;
-        action(QStringLiteral("AddBarcodestoaFile1"))->trigger();
+        if (start)
+            start();
+        else
+            action(QStringLiteral("AddBarcodestoaFile1"))->trigger();
         EXPECT_TRUE(driver.done()) << driver.pressed.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(QLatin1Char(' ')).toStdString();
         m_pressed = driver.pressed;
@@ -275,6 +277,98 @@ TEST_F(ListJobTest, CancelInTheSetupDialogEndsTheJobWithoutAskingForAList)
     EXPECT_EQ(pref(engine::prefListFile), QString());
     EXPECT_FALSE(dimmed);
     EXPECT_TRUE(m_app.mainWindow->panel1()->isVisible());
+
+    // The barcode picture on the start panel does the same; the dialog reloads the settings each time.
+    setPref(engine::prefMailerID, QStringLiteral("654321"));
+    QString shownMailerId;
+    m_onPoll = [&] {
+        if (auto *box = m_app.mainWindow->findChild<QLineEdit *>(QStringLiteral("MailerID")); box && box->isVisible())
+            shownMailerId = box->text();
+    };
+    runJob(documents() + QStringLiteral("never.csv"), {{QStringLiteral("ImbSetUpDlog"), QStringLiteral("CancelBtn")}},
+           [this] {
+               QTest::mouseClick(m_app.mainWindow->findChild<QWidget *>(QStringLiteral("barcodeImage")),
+                                 Qt::LeftButton);
+           });
+    EXPECT_EQ(m_pressed, QStringList{QStringLiteral("ImbSetUpDlog.CancelBtn")});
+    EXPECT_EQ(shownMailerId, QStringLiteral("654321"));
+    EXPECT_TRUE(m_chooser.openRequests.empty());
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+// Unattended, but the list's column names no longer give the columns: the user is told and asked.
+TEST_F(ListJobTest, UnattendedColumnsThatFailTheirChecksAreLeftToTheUser)
+{
+    start({QStringLiteral("app"), QStringLiteral("NOSTOP")});
+    const QByteArray list = "Name,Street,Zip\nAnn,12 Elm St,62704-1234\nBob,34 Oak Ave,19901-5678\n";
+    const QString listPath = documents() + QStringLiteral("changed.csv");
+    ASSERT_TRUE(testsupport::writeFile(listPath, list));
+    QSize shownSize;
+    m_onPoll = [&] {
+        if (ColumnIDDlog && ColumnIDDlog->isVisible())
+            shownSize = ColumnIDDlog->size();
+    };
+    runJob(listPath, {{QStringLiteral("ImbSetUpDlog"), QStringLiteral("nextBtn")},
+                      {QStringLiteral("ColumnIDDlog"), QStringLiteral("CancelBtn")}});
+    EXPECT_EQ(shownSize, QSize(975, 500));
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Information);
+    EXPECT_EQ(testsupport::messages().boxes[0].text,
+              QStringLiteral("It looks like the name(s) of one or more of the columns in your mailing list file may "
+                             "have changed. Tarnwick needs your help figuring out which columns to use. You can do "
+                             "this after you click OK on this message.\n\nThis is unusual when Tarnwick is running "
+                             "as part of another application, so you should check with your IT person about why this "
+                             "is happening."));
+    // Cancelled there: no run.
+    EXPECT_EQ(testsupport::readFile(listPath), list);
+    EXPECT_EQ(pref(engine::prefSerialNo), QStringLiteral("101"));
+    EXPECT_EQ(pref(engine::prefListFile), listPath);
+    EXPECT_TRUE(menusEnabled(true));
+}
+
+// The window closed in the middle of a run: the run finishes its list with the settings it uses, then the
+// application ends.
+TEST_F(ListJobTest, ClosingTheMainWindowDuringARunEndsTheApplicationAfterTheRun)
+{
+    start({QStringLiteral("app"), QStringLiteral("NOSTOP")});
+    setPref(engine::prefAddColumns, QStringLiteral("t"));
+    const QByteArray list = "Zip,DP\n62704-1234,12\n19901-5678,07\n";
+    const QString listPath = documents() + QStringLiteral("short.csv");
+    ASSERT_TRUE(testsupport::writeFile(listPath, list));
+    // Made now: the encoder needs the settings list, which the end of the application releases.
+    const QByteArray expected =
+        "Zip,DP,barcode,serial\n62704-1234,12," +
+        barcodeFor(QStringLiteral("627041234"), QStringLiteral("12"), QStringLiteral("000000101")).toLatin1() +
+        ",000000101\n19901-5678,07," +
+        barcodeFor(QStringLiteral("199015678"), QStringLiteral("07"), QStringLiteral("000000102")).toLatin1() +
+        ",000000102\n";
+    bool closed = false;
+    m_onPoll = [&] {
+        if (!closed && m_app.mainWindow->panel3()->isVisible()) {
+            closed = true;
+            m_app.mainWindow->close();
+        }
+    };
+    runJob(listPath, {{QStringLiteral("ImbSetUpDlog"), QStringLiteral("nextBtn")}});
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(m_app.mainWindow->isVisible());
+
+    EXPECT_EQ(testsupport::readFile(listPath).toStdString(), expected.toStdString());
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_TRUE(testsupport::messages().boxes[0].text.startsWith(
+        QStringLiteral("2 barcodes have been added to short.csv.\n\n")));
+    engine::SettingsStore saved;
+    ASSERT_TRUE(saved.load(m_home.prefsDir() + QStringLiteral("prefs.dat")));
+    EXPECT_EQ(saved.line(engine::prefSerialNo), QStringLiteral("103"));
+
+    // Then the end: the lists released, the event loop asked to stop.
+    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_FALSE(engine::prefs);
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    fallback.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 // A comma list with a header, results written back into it with tracking on, unattended column choice: the
