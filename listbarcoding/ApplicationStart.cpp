@@ -16,7 +16,7 @@
 
 namespace listbarcoding {
 
-ApplicationWindows startApplication(engine::StartupEnvironment &environment)
+ApplicationWindows startApplication(engine::StartupEnvironment &environment, const OtherWindows &others)
 {
     ApplicationWindows result;
     // Every way out goes through EndApplication, never through the last window closing.
@@ -42,12 +42,21 @@ ApplicationWindows startApplication(engine::StartupEnvironment &environment)
     };
     // A child of the main window: it lives as long as the main window does. Creating it loads the settings.
     windows.welcomeDlog = [&] { new TwelcomeDlog(mainWindow.get()); };
-    // The dialogs still to come are created here in this order, each bound to its main-window hook:
+    // The mail-piece dialogs come from the caller, each bound there to its main-window hook:
     //   tagsDlog        -> mainWindow->setTagsDialog(...)
     //   mailclassDlog   -> mainWindow->setMailCategoryDialog(...)
-    //   TableDlog       (used by the list reader)
     //   replyDlog       -> mainWindow->setReplyDialog(...)
     //   placardsDlog    -> mainWindow->setPlacardsDialog(...)
+    const auto other = [&](const std::function<void(TMainWindow &)> &create) -> std::function<void()> {
+        if (!create)
+            return {};
+        return [&mainWindow, create] { create(*mainWindow); };
+    };
+    windows.tagsDlog = other(others.tagsDlog);
+    windows.mailclassDlog = other(others.mailclassDlog);
+    // TableDlog, the worksheet selector used by the list reader, joins here.
+    windows.replyDlog = other(others.replyDlog);
+    windows.placardsDlog = other(others.placardsDlog);
     windows.ImbSetUpDlog = [&] {
         auto *dialog = new TImbSetUpDlog(mainWindow.get());
         mainWindow->setImbSetupDialog(

@@ -141,11 +141,11 @@ protected:
 
     // Starts the application as main() does, with the start screen's message check held back (no network in
     // tests), and the mailing's settings for a list job.
-    void start(const QStringList &arguments = {QStringLiteral("app")})
+    void start(const QStringList &arguments = {QStringLiteral("app")}, const OtherWindows &others = {})
     {
         m_arguments = arguments;
         platform::setArgumentsOverride(&m_arguments);
-        m_app = startApplication(m_environment);
+        m_app = startApplication(m_environment, others);
         ASSERT_TRUE(m_app.started());
         ASSERT_TRUE(welcomeDlog);
         welcomeDlog->timer1()->stop();
@@ -201,9 +201,21 @@ protected:
 
 TEST_F(ListJobTest, StartBuildsTheWindowsInOrderAndShowsTheStartScreenOverTheMainWindow)
 {
-    start();
-    EXPECT_EQ(m_app.created, (QStringList{QStringLiteral("MainWindow"), QStringLiteral("welcomeDlog"),
-                                          QStringLiteral("ImbSetUpDlog"), QStringLiteral("ColumnIDDlog")}));
+    // The mail-piece dialogs come from outside: each step gets the main window, with the settings loaded.
+    QStringList others;
+    const auto step = [&others](const char *name) {
+        return [&others, name](TMainWindow &main) {
+            others << QString::fromLatin1(name) +
+                          (&main == MainWindow && engine::prefs ? QString() : QStringLiteral(" too early"));
+        };
+    };
+    start({QStringLiteral("app")}, {step("tagsDlog"), step("mailclassDlog"), step("replyDlog"), step("placardsDlog")});
+    EXPECT_EQ(others, (QStringList{QStringLiteral("tagsDlog"), QStringLiteral("mailclassDlog"),
+                                   QStringLiteral("replyDlog"), QStringLiteral("placardsDlog")}));
+    EXPECT_EQ(m_app.created,
+              (QStringList{QStringLiteral("MainWindow"), QStringLiteral("welcomeDlog"), QStringLiteral("tagsDlog"),
+                           QStringLiteral("mailclassDlog"), QStringLiteral("ImbSetUpDlog"), QStringLiteral("replyDlog"),
+                           QStringLiteral("placardsDlog"), QStringLiteral("ColumnIDDlog")}));
     EXPECT_EQ(MainWindow, m_app.mainWindow.get());
     EXPECT_TRUE(m_app.mainWindow->isVisible());
     EXPECT_EQ(m_app.mainWindow->windowTitle(), QStringLiteral("Tarnwick Version 4.1.2 - Updated June 2018"));
