@@ -28,8 +28,9 @@ ApplicationWindows startApplication(engine::StartupEnvironment &environment, con
     if (platform::applicationEnding())
         return result;
 
+    // The name only: a display name set on its own would be appended to every window caption (" - Tarnwick")
+    // on platforms other than macOS, and the captions are fixed texts.
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick"));
 
     std::unique_ptr<TMainWindow> &mainWindow = result.mainWindow;
     StartupWindows windows;
