@@ -460,6 +460,11 @@ TEST_F(ListJobTest, CommaListGetsBarcodesAndTrackingWrittenBackUnattended)
     EXPECT_EQ(saved.line(engine::prefLowestPieceID), QStringLiteral("000000101"));
     EXPECT_EQ(saved.line(engine::prefHighestPieceID), QStringLiteral("000000103"));
     EXPECT_EQ(saved.line(engine::prefMailerID), kMailerId);
+    // The unattended choice is remembered by column name, as an accepted one is.
+    EXPECT_EQ(saved.line(engine::prefZipColumn), QStringLiteral("ZIP"));
+    EXPECT_EQ(saved.line(engine::prefDpColumn), QStringLiteral("DP"));
+    EXPECT_EQ(saved.line(engine::prefBarcodeColumn), QString());
+    EXPECT_EQ(saved.line(engine::prefAddColumns), QStringLiteral("t"));
 
     // During the run: the progress panel, the five menus dimmed, the reply-mail menu usable.
     EXPECT_TRUE(progressShown);
