@@ -44,7 +44,8 @@ const QStringList kDimmedMenus = {QStringLiteral("ApplicationMenu"), QStringLite
                                   QStringLiteral("InstructionsHelp1")};
 
 // Answers the application's modal dialogs as a user would: each step names the dialog that must be on top
-// and the button to press in it. Any other modal dialog is recorded and closed, so a test never hangs.
+// and the button to press in it. Any other modal dialog (also one that stayed open when the next step is not
+// for it) is recorded and closed, so a test never hangs.
 class ModalDriver
 {
 public:
@@ -76,7 +77,7 @@ private:
         QWidget *top = QApplication::activeModalWidget();
         if (!top || !top->isVisible())
             return;
-        if (m_steps.empty() || top->objectName() != m_steps.front().dialog || top == m_lastPressedIn) {
+        if (m_steps.empty() || top->objectName() != m_steps.front().dialog) {
             unexpected << top->objectName();
             if (auto *dialog = qobject_cast<QDialog *>(top))
                 dialog->reject();
@@ -92,15 +93,11 @@ private:
             return;
         }
         pressed << step.dialog + QLatin1Char('.') + step.button;
-        m_lastPressedIn = top;
         button->click();
-        if (!top->isVisible())
-            m_lastPressedIn = nullptr;
     }
 
     std::deque<Step> m_steps;
     QTimer m_timer;
-    QPointer<QWidget> m_lastPressedIn;
 };
 
 QString barcodeFor(const QString &zip, const QString &dp, const QString &serial)
@@ -306,6 +303,47 @@ TEST_F(ListJobTest, CancelInTheSetupDialogEndsTheJobWithoutAskingForAList)
     EXPECT_EQ(shownMailerId, QStringLiteral("654321"));
     EXPECT_TRUE(m_chooser.openRequests.empty());
     EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+TEST_F(ListJobTest, BadMailerIdKeepsTheSetupDialogOpenUntilCancelled)
+{
+    start();
+    setPref(engine::prefMailerID, QStringLiteral("812345678"));
+    runJob(documents() + QStringLiteral("never.csv"), {{QStringLiteral("ImbSetUpDlog"), QStringLiteral("nextBtn")},
+                                                       {QStringLiteral("ImbSetUpDlog"), QStringLiteral("CancelBtn")}});
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(
+        testsupport::messages().boxes[0].text,
+        QStringLiteral("Sorry, your Mailer ID must be a either 6-digit number or 9-digit number starting with 9."));
+    EXPECT_TRUE(m_chooser.openRequests.empty());
+    EXPECT_EQ(pref(engine::prefMailerID), QStringLiteral("812345678"));
+}
+
+// Results into a file the user names, but the save dialog is cancelled: nothing is written and nothing shown,
+// and the job leaves the start panel as it was.
+TEST_F(ListJobTest, CancelledSaveDialogEndsTheRunWithoutOutput)
+{
+    start({QStringLiteral("app"), QStringLiteral("NOSTOP")});
+    setPref(engine::prefSaveMode, QStringLiteral("1"));
+    setPref(engine::prefFileName, QStringLiteral("1"));
+    setPref(engine::prefSerials, QStringLiteral("1"));
+    const QByteArray list = "Zip,DP\n62704-1234,12\n";
+    const QString listPath = documents() + QStringLiteral("named.csv");
+    ASSERT_TRUE(testsupport::writeFile(listPath, list));
+    bool dimmed = false;
+    m_onPoll = [&] { dimmed = dimmed || !menusEnabled(true); };
+    runJob(listPath, {{QStringLiteral("ImbSetUpDlog"), QStringLiteral("nextBtn")}});
+    ASSERT_EQ(m_chooser.saveRequests.size(), 1u); // the open dialog took the only answer; the save dialog cancels
+    EXPECT_EQ(m_chooser.saveRequests[0].title, QStringLiteral("Choose a file (or name a new file) for the barcodes:"));
+    EXPECT_EQ(m_chooser.saveRequests[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    EXPECT_EQ(testsupport::readFile(listPath), list);
+    EXPECT_FALSE(QFile::exists(documents() + QStringLiteral("Barcode.txt")));
+    EXPECT_FALSE(dimmed);
+    EXPECT_TRUE(m_app.mainWindow->panel1()->isVisible());
+    // One serial per mailing: the next mailing gets the next one even without output.
+    EXPECT_EQ(pref(engine::prefSerialNo), QStringLiteral("102"));
 }
 
 // Unattended, but the list's column names no longer give the columns: the user is told and asked.
