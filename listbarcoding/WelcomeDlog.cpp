@@ -33,6 +33,21 @@ QString forLabel(QString text)
     return text;
 }
 
+// The sub-heading keeps its design size; a long answer (the offline notice among them) gets a smaller font
+// rather than losing its last lines below the label's edge.
+void fitToLabel(QLabel *label)
+{
+    constexpr int designPixelSize = 12;
+    constexpr int smallestPixelSize = 9;
+    QFont font = label->font();
+    for (int size = designPixelSize; size >= smallestPixelSize; --size) {
+        font.setPixelSize(size);
+        label->setFont(font);
+        if (label->heightForWidth(label->width()) <= label->height())
+            break;
+    }
+}
+
 QLabel *centredLabel(QWidget *parent, const QString &name, const QRect &rect)
 {
     auto *label = new QLabel(parent);
@@ -186,6 +201,7 @@ void TwelcomeDlog::versionCheck()
             subheading->setPalette(palette);
         }
         subheading->setText(forLabel(answer.text));
+        fitToLabel(subheading);
         if (answer.flash)
             blinkLabel(subheading);
     }
