@@ -12,6 +12,7 @@
 #include "listbarcoding/ListSource.h"
 #include "listbarcoding/RunProgress.h"
 #include "platform/CommandLine.h"
+#include "platform/SampleWorkbook.h"
 #include "platform/Workbook.h"
 #include "support/TestSupport.h"
 
@@ -170,7 +171,11 @@ TEST_P(WorkbookListJobTest, UnattendedJobWritesEveryRecordIntoTheWorkbook)
     // One box: the summary. The header row is neither counted nor skipped.
     ASSERT_EQ(testsupport::messages().boxes.size(), 1u) << qPrintable(boxTexts().join(QLatin1Char('\n')));
     EXPECT_EQ(testsupport::messages().boxes.front().kind, platform::MessageKind::Information);
-    EXPECT_TRUE(boxTexts().front().contains(QString::number(kRecordCount))) << qPrintable(boxTexts().front());
+    EXPECT_EQ(boxTexts().front().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("5 barcodes have been added to mailing.") + QString::fromLatin1(GetParam()) +
+                  QLatin1Char('.'));
+    EXPECT_EQ(engine::prefs->line(engine::prefLowestPieceID), QStringLiteral("000000001"));
+    EXPECT_EQ(engine::prefs->line(engine::prefHighestPieceID), QStringLiteral("000000005"));
 
     // The columns came from the names of row 1 and are remembered by name.
     EXPECT_EQ(engine::prefs->line(engine::prefZip5Column), QStringLiteral("ZIP"));
@@ -236,6 +241,9 @@ TEST_P(WorkbookListJobTest, SeparateResultsFileStillSavesTheUnchangedWorkbook)
 
     ASSERT_EQ(testsupport::messages().boxes.size(), 1u) << qPrintable(boxTexts().join(QLatin1Char('\n')));
     EXPECT_EQ(testsupport::messages().boxes.front().kind, platform::MessageKind::Information);
+    EXPECT_EQ(boxTexts().front().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("5 barcodes for mailing.") + QString::fromLatin1(GetParam()) +
+                  QStringLiteral(" have been saved in ") + home.documentsDir() + QStringLiteral("Barcode.txt."));
     // No output columns are asked for: the column dialog's output panel is hidden.
     EXPECT_EQ(engine::prefs->line(engine::prefBarcodeColumn), QString());
     EXPECT_EQ(engine::prefs->line(engine::prefTrackingColumn), QString());
@@ -291,6 +299,52 @@ TEST_P(WorkbookListJobTest, WorkbookThatCannotBeSavedShowsTheSaveMessageInsteadO
                                                      "read-only. You may correct the problem and re-run the file.")});
     // The settings were saved before the workbook: the serial counter moved on.
     EXPECT_EQ(engine::prefs->line(engine::prefSerialNo), QString::number(kRecordCount + 1));
+}
+
+// The sample workbook as start-up puts it into Documents barcodes in one unattended job.
+TEST(SampleWorkbookJobTest, TheCopiedSampleBarcodesEveryRecord)
+{
+    testsupport::TempHome home;
+    runfakes::installSettings(QStringLiteral("123456"));
+    runfakes::setLine(engine::prefIVTracking, QStringLiteral("t"));
+    testsupport::messages().boxes.clear();
+    registerListOpeners();
+    const QStringList arguments{QStringLiteral("app"), QStringLiteral("NOSTOP")};
+    platform::setArgumentsOverride(&arguments);
+    platform::FileChooser &previous = platform::fileChooser();
+    testsupport::ScriptedChooser chooser;
+    platform::setFileChooser(&chooser);
+
+    // The bundle's resources folder holds only the sample here.
+    const QString resources = home.path() + QStringLiteral("/Resources/");
+    ASSERT_TRUE(QDir().mkpath(resources));
+    ASSERT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("../../resources/Tarnwick Sample.xls")),
+                            resources + platform::sampleWorkbookName()));
+    ASSERT_TRUE(platform::copySampleWorkbook(resources, home.documentsDir()));
+    const QString sample = home.documentsDir() + platform::sampleWorkbookName();
+    chooser.answers.push_back(sample);
+    fileReader();
+    platform::setFileChooser(&previous);
+    platform::setArgumentsOverride(nullptr);
+
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    const QString summary = testsupport::messages().boxes.front().text;
+    const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(sample);
+    ASSERT_TRUE(book);
+    const int records = book->rowCount() - 1;
+    ASSERT_GT(records, 0);
+    EXPECT_EQ(summary.section(QLatin1Char('\n'), 0, 0),
+              QString::number(records) + QStringLiteral(" barcodes have been added to tarnwick sample.xls."));
+    const int barcode = int(book->colCountOnlyData()) - 1;
+    EXPECT_EQ(book->getStringFromCell(1, barcode), QStringLiteral("BARCODE"));
+    EXPECT_EQ(book->getStringFromCell(1, barcode + 1), QStringLiteral("TRACKING"));
+    const QRegularExpression barsPattern(QStringLiteral("^[ADFT]{65}$"));
+    const QRegularExpression digitsPattern(QStringLiteral("^[0-9]{20}$"));
+    for (int row = 2; row <= records + 1; ++row) {
+        EXPECT_TRUE(barsPattern.match(book->getStringFromCell(row, barcode)).hasMatch()) << row;
+        EXPECT_TRUE(digitsPattern.match(book->getStringFromCell(row, barcode + 1)).hasMatch()) << row;
+    }
+    engine::prefs.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, WorkbookListJobTest, ::testing::Values("xlsx", "xls"),
