@@ -16,12 +16,15 @@
 #include "platform/Workbook.h"
 #include "support/TestSupport.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -299,6 +302,70 @@ TEST_P(WorkbookListJobTest, WorkbookThatCannotBeSavedShowsTheSaveMessageInsteadO
                                                      "read-only. You may correct the problem and re-run the file.")});
     // The settings were saved before the workbook: the serial counter moved on.
     EXPECT_EQ(engine::prefs->line(engine::prefSerialNo), QString::number(kRecordCount + 1));
+}
+
+// The column dialog as a user sees it on a workbook: what it shows while the user browses, then Finish.
+class BrowsingDialog final : public TColumnIDDlog
+{
+public:
+    int exec() override
+    {
+        setModal(false);
+        show();
+        const auto text = [this](const char *name) { return findChild<QLabel *>(QLatin1String(name))->text(); };
+        const auto button = [this](const char *name) { return findChild<QPushButton *>(QLatin1String(name)); };
+        const auto items = [this] {
+            QStringList list;
+            for (int i = 0; i < dropdown(Role::Zip5)->count(); ++i)
+                list << dropdown(Role::Zip5)->itemText(i);
+            return list;
+        };
+        const auto position = [&]() -> QString {
+            return text("CurrentRecordLabel") + QLatin1Char('|') + QString::number(button("prevRecordbtn")->isEnabled()) +
+                   QString::number(button("nextRecordBtn")->isEnabled()) + QLatin1Char('|') +
+                   items().join(QLatin1Char(','));
+        };
+        fileTypeLabel = text("fileTypeLabel");
+        zip5Index = dropdown(Role::Zip5)->currentIndex();
+        seen << position();
+        button("nextRecordBtn")->click();
+        button("nextRecordBtn")->click();
+        seen << position();
+        for (int i = 0; i < 3; ++i)
+            button("nextRecordBtn")->click();
+        seen << position();
+        for (int i = 0; i < 5; ++i)
+            button("prevRecordbtn")->click();
+        seen << position();
+        button("okBtn")->click();
+        return result();
+    }
+    QString fileTypeLabel;
+    int zip5Index = -2;
+    QStringList seen;
+};
+
+TEST_P(WorkbookListJobTest, InteractiveDialogShowsRowOneAsRecordOne)
+{
+    platform::setArgumentsOverride(nullptr);
+    TColumnIDDlog *const previous = ColumnIDDlog;
+    BrowsingDialog dialog;
+    ColumnIDDlog = &dialog;
+    runJob();
+    ColumnIDDlog = previous;
+
+    const QString ext = QString::fromLatin1(GetParam());
+    EXPECT_EQ(dialog.fileTypeLabel, QStringLiteral("You opened: Mailing.") + ext +
+                                        QStringLiteral(". It's an Excel file, with 6 records."));
+    EXPECT_EQ(dialog.zip5Index, 4); // proposed by the name in row 1
+    EXPECT_EQ(dialog.seen,
+              (QStringList{QStringLiteral("Record 1|01|") + kHeader.join(QLatin1Char(',')),
+                           QStringLiteral("Record 3|11|Bo Park,9 Oak Ave,Boston,MA,02134,5678,7,OLD BARS,"),
+                           QStringLiteral("Record 6|10|Ed Ruiz,7 Bay Ct,Miami,FL,33101,0420,03,,"),
+                           QStringLiteral("Record 1|01|") + kHeader.join(QLatin1Char(','))}));
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u) << qPrintable(boxTexts().join(QLatin1Char('\n')));
+    EXPECT_EQ(boxTexts().front().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("5 barcodes have been added to mailing.") + ext + QLatin1Char('.'));
 }
 
 // The sample workbook as start-up puts it into Documents barcodes in one unattended job.
