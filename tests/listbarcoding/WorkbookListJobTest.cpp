@@ -11,6 +11,7 @@
 #include "listbarcoding/ListOpeners.h"
 #include "listbarcoding/ListSource.h"
 #include "listbarcoding/RunProgress.h"
+#include "listbarcoding/TableDlog.h"
 #include "platform/CommandLine.h"
 #include "platform/SampleWorkbook.h"
 #include "platform/Workbook.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -366,6 +368,95 @@ TEST_P(WorkbookListJobTest, InteractiveDialogShowsRowOneAsRecordOne)
     ASSERT_EQ(testsupport::messages().boxes.size(), 1u) << qPrintable(boxTexts().join(QLatin1Char('\n')));
     EXPECT_EQ(boxTexts().front().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("5 barcodes have been added to mailing.") + ext + QLatin1Char('.'));
+}
+
+// The worksheet selector as a user answers it: picks a row and presses Next, or cancels.
+class AnsweringSelector final : public TTableDlog
+{
+public:
+    int exec() override
+    {
+        setModal(false);
+        show();
+        offered.clear();
+        auto *grid = findChild<QTableWidget *>(QStringLiteral("TablesGrid"));
+        for (int row = 0; row < grid->rowCount(); ++row)
+            offered << grid->item(row, 0)->text();
+        if (row < 0) {
+            CancelBtnClick();
+        } else {
+            grid->selectRow(row);
+            nextBtnClick();
+        }
+        return result();
+    }
+    int row = -1;
+    QStringList offered;
+};
+
+TEST_P(WorkbookListJobTest, SeveralSheetsAskTheSelectorAndCancellingEndsTheJobSilently)
+{
+    const QString ext = QString::fromLatin1(GetParam());
+    const QString path = home.documentsDir() + QStringLiteral("Sheets.") + ext;
+    ASSERT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("workbook_lists/three_sheets.") + ext), path));
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_path = path;
+    const QByteArray bytes = testsupport::readFile(path);
+    TTableDlog *const previous = TableDlog;
+    AnsweringSelector selector;
+    TableDlog = &selector;
+
+    runJob(); // cancelled
+    EXPECT_EQ(selector.offered, (QStringList{QStringLiteral("Notes"), QStringLiteral("Members"),
+                                             QStringLiteral("Archive")}));
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    EXPECT_EQ(testsupport::readFile(path), bytes);
+    EXPECT_EQ(engine::prefs->line(engine::prefSerialNo), QStringLiteral("1"));
+
+    selector.row = 1;
+    runJob();
+    TableDlog = previous;
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u) << qPrintable(boxTexts().join(QLatin1Char('\n')));
+    EXPECT_EQ(boxTexts().front().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("3 barcodes have been added to sheets.") + ext + QLatin1Char('.'));
+    const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->setActiveSheet(2));
+    EXPECT_EQ(book->getStringFromCell(1, 6), QStringLiteral("BARCODE"));
+    for (int row = 2; row <= 4; ++row)
+        EXPECT_EQ(book->getStringFromCell(row, 6).size(), 65) << row;
+    ASSERT_TRUE(book->setActiveSheet(3));
+    EXPECT_EQ(book->getStringFromCell(2, 2), QStringLiteral("99999")); // other sheets as they were
+}
+
+TEST(EmptyWorkbookJobTest, SheetOfOnlyEmptyRowsEndsTheJobAfterTheOpening)
+{
+    testsupport::TempHome home;
+    runfakes::installSettings(QStringLiteral("123456"));
+    testsupport::messages().boxes.clear();
+    registerListOpeners();
+    const QString path = home.documentsDir() + QStringLiteral("Empty.xlsx");
+    ASSERT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("workbook_lists/all_empty.xlsx")), path));
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TColumnIDDlog *const previous = ColumnIDDlog;
+    BrowsingDialog dialog; // fails the test's expectations if it is ever shown
+    ColumnIDDlog = &dialog;
+    platform::FileChooser &previousChooser = platform::fileChooser();
+    testsupport::ScriptedChooser chooser;
+    platform::setFileChooser(&chooser);
+    chooser.answers.push_back(path);
+    fileReader();
+    platform::setFileChooser(&previousChooser);
+    ColumnIDDlog = previous;
+
+    EXPECT_TRUE(dialog.seen.isEmpty());
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    // The empty rows left the file at the opening.
+    const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->rowCount(), 0);
+    EXPECT_EQ(engine::prefs->line(engine::prefSerialNo), QStringLiteral("1"));
+    engine::prefs.reset();
 }
 
 // The sample workbook as start-up puts it into Documents barcodes in one unattended job.
