@@ -179,6 +179,7 @@ TEST_P(WorkbookListJobTest, UnattendedJobWritesEveryRecordIntoTheWorkbook)
     EXPECT_EQ(boxTexts().front().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("5 barcodes have been added to mailing.") + QString::fromLatin1(GetParam()) +
                   QLatin1Char('.'));
+    EXPECT_FALSE(boxTexts().front().contains(QStringLiteral("skipped"))) << qPrintable(boxTexts().front());
     EXPECT_EQ(engine::prefs->line(engine::prefLowestPieceID), QStringLiteral("000000001"));
     EXPECT_EQ(engine::prefs->line(engine::prefHighestPieceID), QStringLiteral("000000005"));
 
