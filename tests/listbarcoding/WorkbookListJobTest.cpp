@@ -430,32 +430,55 @@ TEST_P(WorkbookListJobTest, SeveralSheetsAskTheSelectorAndCancellingEndsTheJobSi
     EXPECT_EQ(book->getStringFromCell(2, 2), QStringLiteral("99999")); // other sheets as they were
 }
 
-TEST(EmptyWorkbookJobTest, SheetOfOnlyEmptyRowsEndsTheJobAfterTheOpening)
+// Lists that end the job at the opening, before the column dialog: the dialog never shows.
+TEST(WorkbookOpeningJobTest, EmptyOrUnreadableWorkbooksEndTheJobAfterTheOpening)
 {
+    const QString couldNotRead = QStringLiteral(". The file may be in use by another application.");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList messages;
+        int rowsAfter; // -1: the file stays byte for byte
+    } cases[] = {
+        {"Empty.xlsx", testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/all_empty.xlsx"))),
+         {}, 0},
+        {"Damaged.xlsx", testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/damaged.xlsx"))),
+         {QStringLiteral("Tarnwick could not read Damaged.xlsx") + couldNotRead}, -1},
+        {"Text.xls", "Name,Zip\nAnn,12345\n", {QStringLiteral("Tarnwick could not read Text.xls") + couldNotRead}, -1},
+    };
     testsupport::TempHome home;
     runfakes::installSettings(QStringLiteral("123456"));
-    testsupport::messages().boxes.clear();
     registerListOpeners();
-    const QString path = home.documentsDir() + QStringLiteral("Empty.xlsx");
-    ASSERT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("workbook_lists/all_empty.xlsx")), path));
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     TColumnIDDlog *const previous = ColumnIDDlog;
-    BrowsingDialog dialog; // fails the test's expectations if it is ever shown
+    BrowsingDialog dialog; // records what it shows, should it ever be shown
     ColumnIDDlog = &dialog;
     platform::FileChooser &previousChooser = platform::fileChooser();
     testsupport::ScriptedChooser chooser;
     platform::setFileChooser(&chooser);
-    chooser.answers.push_back(path);
-    fileReader();
+    for (const auto &c : cases) {
+        testsupport::messages().boxes.clear();
+        const QString path = home.documentsDir() + QString::fromLatin1(c.name);
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes)) << c.name;
+        chooser.answers.push_back(path);
+        fileReader();
+
+        QStringList texts;
+        for (const auto &box : testsupport::messages().boxes)
+            texts << box.text;
+        EXPECT_EQ(texts, c.messages) << c.name;
+        if (c.rowsAfter < 0) {
+            EXPECT_EQ(testsupport::readFile(path), c.bytes) << c.name;
+        } else { // the empty rows left the file at the opening
+            const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path);
+            ASSERT_TRUE(book) << c.name;
+            EXPECT_EQ(book->rowCount(), c.rowsAfter) << c.name;
+        }
+        EXPECT_EQ(currentList(), nullptr) << c.name;
+    }
     platform::setFileChooser(&previousChooser);
     ColumnIDDlog = previous;
-
     EXPECT_TRUE(dialog.seen.isEmpty());
-    EXPECT_TRUE(testsupport::messages().boxes.empty());
-    // The empty rows left the file at the opening.
-    const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path);
-    ASSERT_TRUE(book);
-    EXPECT_EQ(book->rowCount(), 0);
     EXPECT_EQ(engine::prefs->line(engine::prefSerialNo), QStringLiteral("1"));
     engine::prefs.reset();
 }
