@@ -371,6 +371,60 @@ TEST_P(WorkbookListJobTest, InteractiveDialogShowsRowOneAsRecordOne)
               QStringLiteral("5 barcodes have been added to mailing.") + ext + QLatin1Char('.'));
 }
 
+// The column dialog as a user finishes it: notes the proposals, picks the output columns and presses Finish.
+class PickingDialog final : public TColumnIDDlog
+{
+public:
+    int exec() override
+    {
+        setModal(false);
+        show();
+        for (Role role : {Role::Zip, Role::Zip5, Role::Zip4, Role::Dp, Role::Address, Role::Barcode, Role::Tracking})
+            proposed << selection().column(role);
+        selection().pick(Role::Barcode, 5);
+        selection().pick(Role::Tracking, 6);
+        findChild<QPushButton *>(QStringLiteral("okBtn"))->click();
+        return result();
+    }
+    QList<int> proposed;
+};
+
+TEST_P(WorkbookListJobTest, UnknownColumnNamesAreGuessedFromRowsOneToThree)
+{
+    platform::setArgumentsOverride(nullptr);
+    const QString ext = QString::fromLatin1(GetParam());
+    const QString path = home.documentsDir() + QStringLiteral("Guess.") + ext;
+    ASSERT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("workbook_job/guess.") + ext), path));
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_path = path;
+    TColumnIDDlog *const previous = ColumnIDDlog;
+    PickingDialog dialog;
+    ColumnIDDlog = &dialog;
+    runJob();
+    ColumnIDDlog = previous;
+
+    // First five and last four ZIP digits and the delivery point pass in rows 2 and 3 (row 3's ZIP as displayed);
+    // row 1, the names, passes nothing.
+    EXPECT_EQ(dialog.proposed, (QList<int>{-1, 2, 3, 4, -1, -1, -1}));
+    // Row 1 holds no "ZIP": it counts as a record without a ZIP code, and it is still not written to.
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(boxTexts().front().section(QLatin1Char('\n'), 0, 1),
+              QStringLiteral("2 barcodes have been added to guess.") + ext +
+                  QStringLiteral(".\n1 record had a blank or improper zip code and was skipped."));
+    const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->getStringFromCell(1, 6), QStringLiteral("Bars"));
+    EXPECT_EQ(book->getStringFromCell(1, 7), QStringLiteral("Track"));
+    EXPECT_EQ(book->getStringFromCell(3, 3), QStringLiteral("02134"));
+    for (int row = 2; row <= 3; ++row) {
+        EXPECT_EQ(book->getStringFromCell(row, 6).size(), 65) << row;
+        EXPECT_EQ(book->getStringFromCell(row, 7).size(), 20) << row;
+    }
+    // Names of an accepted workbook list are remembered, also when they were guessed.
+    EXPECT_EQ(engine::prefs->line(engine::prefZip5Column), QStringLiteral("POSTCODE"));
+    EXPECT_EQ(engine::prefs->line(engine::prefBarcodeColumn), QStringLiteral("BARS"));
+}
+
 // The worksheet selector as a user answers it: picks a row and presses Next, or cancels.
 class AnsweringSelector final : public TTableDlog
 {

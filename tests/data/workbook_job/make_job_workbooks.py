@@ -24,6 +24,15 @@ ZIP_FORMAT_ROW = 3      # 1-based row whose Zip cell has the format 00000
 FILLED_BARCODE_ROW = 4  # 1-based row whose Barcode cell is yellow
 
 
+# A list whose column names match no known name: the column dialog proposes its columns from rows 1 to 3, the
+# header row being one of the three samples. The ZIP of row 3 is a number shown through the format 00000.
+GUESS_HEADER = ["Person", "Street", "Postcode", "Plus4", "Dlv", "Bars", "Track"]
+GUESS_ROWS = [
+    ["Ann Lee", "12 Elm St", "62704", "1234", "12", None, None],
+    ["Bo Park", "9 Oak Ave", 2134, "5678", "07", None, None],
+]
+
+
 def path(name):
     return os.path.join(HERE, name)
 
@@ -59,6 +68,34 @@ def job_xls():
     book.save(path("job.xls"))
 
 
+def guess_xlsx():
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Guess"
+    sheet.append(GUESS_HEADER)
+    for row in GUESS_ROWS:
+        sheet.append(row)
+    sheet.cell(row=3, column=3).number_format = "00000"
+    book.save(path("guess.xlsx"))
+
+
+def guess_xls():
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Guess")
+    zip_format = xlwt.easyxf(num_format_str="00000")
+    for c, name in enumerate(GUESS_HEADER):
+        sheet.write(0, c, name)
+    for r, row in enumerate(GUESS_ROWS, start=1):
+        for c, value in enumerate(row):
+            if r == 2 and c == 2:
+                sheet.write(r, c, value, zip_format)
+            elif value is not None:
+                sheet.write(r, c, value)
+    book.save(path("guess.xls"))
+
+
 if __name__ == "__main__":
     job_xlsx()
     job_xls()
+    guess_xlsx()
+    guess_xls()
