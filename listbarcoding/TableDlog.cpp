@@ -1,5 +1,6 @@
 #include "listbarcoding/TableDlog.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -110,7 +111,13 @@ int TTableDlog::chooseSheet(const QStringList &sheetNames, const QString &listTy
 {
     setSheetNames(sheetNames);
     setListType(listType);
+    // The list reader keeps a busy cursor up while it opens the list; the user picks the sheet with the pointer.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     exec();
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
     return chosenSheetName().isEmpty() ? 0 : chosenSheet();
 }
 

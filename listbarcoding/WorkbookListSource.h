@@ -53,9 +53,9 @@ public:
     QStringList fieldNames() const { return rowTexts(1); }
     // Row r (from 1) as the column dialog shows it, as displayed; r = 0 gives the column names (row 1).
     // Empty texts for a row the list does not have.
-    QStringList browseRecord(int r);
+    QStringList browseRecord(int r) override;
     // Nothing to release: the workbook stays open for the run (kept alike with the other list sources).
-    void endBrowsing() {}
+    void endBrowsing() override {}
 
     // With a separate results file, creates it (false with the message when it cannot be created; the run then
     // has no output and must not call finishRun). Results into the list need nothing: the workbook is open.

@@ -16,6 +16,10 @@ public:
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         QWidget *parent = QApplication::activeWindow();
         const QString title = QStringLiteral("Tarnwick");
+        // A busy cursor held for the whole application (while a list is opened) must not hide the pointer from OK.
+        const bool busy = QGuiApplication::overrideCursor() != nullptr;
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
         switch (kind) {
         case MessageKind::Warning:
             QMessageBox::warning(parent, title, shown, QMessageBox::Ok);
@@ -27,6 +31,8 @@ public:
             QMessageBox::information(parent, title, shown, QMessageBox::Ok);
             break;
         }
+        if (busy)
+            QGuiApplication::restoreOverrideCursor();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -179,6 +180,22 @@ TEST_F(TableDlogTest, ChooseSheetRunsModallyAndReturnsTheSheetNumber)
         m_next->click();
     });
     EXPECT_EQ(m_dialog->chooseSheet(kSheets, QStringLiteral("dBase")), 0);
+}
+
+TEST_F(TableDlogTest, TheUserPicksWithThePointerWhileTheListReaderIsBusy)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Qt::CursorShape whileShown = Qt::WaitCursor;
+    QTimer::singleShot(0, m_dialog, [this, &whileShown] {
+        whileShown = QGuiApplication::overrideCursor()->shape();
+        m_cancel->click();
+    });
+    m_dialog->chooseSheet(kSheets);
+    EXPECT_EQ(whileShown, Qt::ArrowCursor);
+    ASSERT_TRUE(QGuiApplication::overrideCursor());
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
