@@ -1,5 +1,7 @@
-// A whole barcoding run over a million-record comma list held in memory: the run's own work per record
-// (checks, delivery point, barcode, tracking code) plus writing each result line to the temporary file.
+// A whole barcoding run over a million-record comma list file, as a user runs it: the list opened as the list
+// reader opens it (read, encoding chosen, type recognised, fields counted), every record checked and barcoded
+// with tracking codes, the results written to sbrtemp.txt and the list replaced by it. No progress view, so
+// the envelope's pauses are not part of the time. Making the list file is not timed.
 // Run one case at a time under /usr/bin/time -v for its peak memory:
 //   BarcodingRunBench --benchmark_filter=WithDeliveryPoint
 //   BarcodingRunBench --benchmark_filter=FromAddress
@@ -9,23 +11,27 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/BarcodingRun.h"
+#include "listbarcoding/FileReader.h"
+#include "listbarcoding/TextListFile.h"
+#include "listbarcoding/TextListFormat.h"
+#include "listbarcoding/TextListSource.h"
 #include "platform/Messages.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <memory>
 
 namespace {
 
 constexpr int kRecords = 1000000;
 
-// A comma list: a header line and records of name, address, city, state, ZIP+4 with hyphen and, when asked,
-// a two-digit delivery point. Written once to a file, as the user's list would be.
+// A comma list with a header line: name, address, city, state, ZIP+4 with hyphen and, when asked, a two-digit
+// delivery point. Some addresses are PO boxes and some have secondary units, so that the delivery point
+// worked out from the address takes its different ways.
 QString makeList(const QString &folder, bool withDp)
 {
     const QString path = folder + (withDp ? QStringLiteral("/withdp.csv") : QStringLiteral("/nodp.csv"));
@@ -46,104 +52,40 @@ QString makeList(const QString &folder, bool withDp)
             chunk += ',' + QByteArray::number(10 + i % 90);
         chunk += '\n';
         if (chunk.size() > (1 << 20)) {
-            file.write(chunk);
+            if (file.write(chunk) != chunk.size())
+                return QString();
             chunk.clear();
         }
     }
-    file.write(chunk);
+    if (file.write(chunk) != chunk.size() || !file.flush())
+        return QString();
     return path;
 }
 
-// The list held whole in memory as its bytes and the start of every line; a record is decoded and split into
-// its fields when the run reads it, and each result is appended to the line and written to the output file.
-class InMemoryCommaList final : public listbarcoding::ListSource
-{
-public:
-    explicit InMemoryCommaList(const QString &path) : m_path(path)
-    {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            m_bytes = file.readAll();
-        m_starts.reserve(kRecords + 2);
-        qsizetype start = 0;
-        while (start < m_bytes.size()) {
-            m_starts.push_back(start);
-            const qsizetype end = m_bytes.indexOf('\n', start);
-            start = end < 0 ? m_bytes.size() : end + 1;
-        }
-        m_starts.push_back(m_bytes.size());
-        m_fields = recordCount() < 0 ? 0 : int(line(0).count(',') + 1);
-    }
-    QString listType() const override { return QStringLiteral("Ascii Merge"); }
-    QString path() const override { return m_path; }
-    int recordCount() const override { return int(m_starts.size()) - 2; }
-    int fieldCount() const override { return m_fields; }
-    // The column dialog's side of a list, which a run never uses (no override: older list interfaces lack it).
-    QStringList columnNames() { return {}; }
-    bool browsesColumnNames() const { return false; }
-    QStringList browseRecord(int) { return {}; }
-    bool beginRun(const listbarcoding::RunOptions &options, QString *) override
-    {
-        m_output.setFileName(options.outputPath);
-        if (!m_output.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        m_buffer = line(0).toByteArray() + ",barcode,tracking\n";
-        return true;
-    }
-    QStringList readRecord(int r) override { return QString::fromUtf8(line(r)).split(QLatin1Char(',')); }
-    bool writeRecord(int r, const QString &barcode, const QString &tracking) override
-    {
-        m_buffer += line(r);
-        m_buffer += ',';
-        m_buffer += barcode.toLatin1();
-        m_buffer += ',';
-        m_buffer += tracking.toLatin1();
-        m_buffer += '\n';
-        if (m_buffer.size() > (1 << 20))
-            return flush();
-        return true;
-    }
-    bool finishRun(QString *) override
-    {
-        const bool ok = flush();
-        m_output.close();
-        return ok;
-    }
-
-private:
-    QByteArrayView line(int i) const
-    {
-        const qsizetype start = m_starts.at(i);
-        qsizetype end = m_starts.at(i + 1);
-        if (end > start && m_bytes.at(end - 1) == '\n')
-            --end;
-        return QByteArrayView(m_bytes).sliced(start, end - start);
-    }
-    bool flush()
-    {
-        const bool ok = m_output.write(m_buffer) == m_buffer.size();
-        m_buffer.clear();
-        return ok;
-    }
-    QString m_path;
-    QByteArray m_bytes;
-    std::vector<qsizetype> m_starts;
-    int m_fields = 0;
-    QFile m_output;
-    QByteArray m_buffer;
-};
-
-// The summary box would wait for a click.
+// Every box is recorded instead of shown: the summary box would wait for a click, and any warning means
+// the run did not do what is measured.
 class SilentMessages final : public platform::MessageSink
 {
 public:
-    void show(platform::MessageKind, const QString &) override {}
+    void show(platform::MessageKind kind, const QString &text) override
+    {
+        if (kind != platform::MessageKind::Information)
+            warnings += text + QLatin1Char('\n');
+    }
+    QString warnings;
 };
 
-void installSettings(const QString &folder)
+SilentMessages &silentMessages()
 {
     static SilentMessages silent;
-    platform::setMessageSink(&silent);
+    return silent;
+}
+
+// Results go into the list, columns are added, tracking is on with a six-digit Mailer ID and one serial
+// per piece starting at 1.
+void installSettings(const QString &folder)
+{
+    platform::setMessageSink(&silentMessages());
     engine::prefsDir = folder + QStringLiteral("/");
     engine::documentsDir = folder + QStringLiteral("/");
     QStringList lines(engine::prefsMinLines, QString());
@@ -161,40 +103,88 @@ void installSettings(const QString &folder)
     engine::buildDesignators();
 }
 
+// Opens the list the way the list reader does for a text list; nullptr (with the reason in state) when it
+// is not the comma list with a header that was made.
+std::unique_ptr<listbarcoding::TextListSource> openList(const QString &path, benchmark::State &state)
+{
+    listbarcoding::TextListFile file;
+    const QString type = listbarcoding::FileReader::asciiType(path, file);
+    if (type != listbarcoding::listtypes::merge) {
+        state.SkipWithError("the list was not recognised as a comma list with a header");
+        return nullptr;
+    }
+    const int fields = listbarcoding::FileReader::AsciiFldCtr(file, type);
+    if (fields == 0) {
+        state.SkipWithError("the list's fields could not be counted");
+        return nullptr;
+    }
+    return std::make_unique<listbarcoding::TextListSource>(path, type, std::move(file), fields);
+}
+
+// The replaced list: a header with the two added columns, then one line per record, the last one barcoded.
+bool replacedListLooksRight(const QString &path, qint64 originalSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= originalSize)
+        return false;
+    if (!file.readLine().trimmed().endsWith(",barcode,tracking"))
+        return false;
+    file.seek(file.size() - 200);
+    const QList<QByteArray> tail = file.readAll().trimmed().split('\n');
+    const QList<QByteArray> fields = tail.last().split(',');
+    return fields.size() >= 2 && fields.at(fields.size() - 2).size() == 65 && fields.last().size() == 20;
+}
+
 void runList(benchmark::State &state, bool withDp)
 {
     QTemporaryDir folder;
     installSettings(folder.path());
     const QString path = makeList(folder.path(), withDp);
-    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    if (path.isEmpty()) {
+        state.SkipWithError("the list file could not be made");
+        return;
+    }
+    const qint64 size = QFileInfo(path).size();
+    state.counters["file_MB"] = double(size) / 1e6;
+    silentMessages().warnings.clear();
+    int barcodes = 0;
     for (auto _ : state) {
-        InMemoryCommaList list(path); // reading the list whole is part of every run
+        std::unique_ptr<listbarcoding::TextListSource> list = openList(path, state);
+        if (!list)
+            break;
         listbarcoding::ColumnChoice columns;
         columns.address = 1;
         columns.zip = 4;
         columns.dp = withDp ? 5 : -1;
-        listbarcoding::BarcodingRun run(list, nullptr);
-        run.run(path, list.recordCount(), columns);
-        if (run.totals().barcodes != kRecords)
-            state.SkipWithError("not every record got a barcode");
-        engine::prefs->setLine(engine::prefSerialNo, QStringLiteral("1"));
+        listbarcoding::BarcodingRun run(*list, nullptr);
+        run.run(path, list->recordCount(), columns);
+        barcodes = run.totals().barcodes;
     }
+    if (!silentMessages().warnings.isEmpty())
+        state.SkipWithError(("the run warned: " + silentMessages().warnings.toStdString()).c_str());
+    else if (barcodes != kRecords)
+        state.SkipWithError("not every record got a barcode");
+    else if (!replacedListLooksRight(path, size))
+        state.SkipWithError("the list was not replaced by the barcoded copy");
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The list's delivery-point column is used as it stands.
 void WithDeliveryPoint(benchmark::State &state)
 {
     runList(state, true);
 }
 BENCHMARK(WithDeliveryPoint)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// No delivery-point column: every record's delivery point is worked out from its address.
 void FromAddress(benchmark::State &state)
 {
     runList(state, false);
 }
 BENCHMARK(FromAddress)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The list's own share of the two runs above: reading, splitting and writing every record without any checks.
+// The list's own share of the two runs above: opening, reading, splitting and writing every record with a
+// fixed barcode and tracking code, and replacing the list, without any checks.
 void ListReadAndWriteOnly(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -203,17 +193,25 @@ void ListReadAndWriteOnly(benchmark::State &state)
     const QString barcode(65, QLatin1Char('T'));
     const QString tracking(20, QLatin1Char('0'));
     for (auto _ : state) {
-        InMemoryCommaList list(path);
+        std::unique_ptr<listbarcoding::TextListSource> list = openList(path, state);
+        if (!list)
+            break;
         listbarcoding::RunOptions options;
+        options.columns.address = 1;
+        options.columns.zip = 4;
+        options.columns.dp = 5;
+        options.addColumns = true;
+        options.trackingOn = true;
         options.outputPath = folder.path() + QStringLiteral("/sbrtemp.txt");
         QString error;
-        list.beginRun(options, &error);
-        for (int r = 1; r <= list.recordCount(); ++r) {
-            QStringList fields = list.readRecord(r);
+        bool ok = list->beginRun(options, &error);
+        for (int r = 1; ok && r <= list->recordCount(); ++r) {
+            QStringList fields = list->readRecord(r);
             benchmark::DoNotOptimize(fields);
-            list.writeRecord(r, barcode, tracking);
+            ok = list->writeRecord(r, barcode, tracking);
         }
-        list.finishRun(&error);
+        if (!ok || !list->finishRun(&error))
+            state.SkipWithError("the list could not be written");
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
