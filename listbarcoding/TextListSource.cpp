@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <sys/stat.h>
+#endif
+
 namespace listbarcoding {
 
 TextListSource::TextListSource(QString path, QString listType, TextListFile file, int fieldCount)
@@ -109,6 +114,34 @@ bool TextListSource::finishRun(QString *error)
     return replaceList(m_path, m_temp.fileName(), error);
 }
 
+namespace {
+
+// Renames the finished copy over the list when both lie on one file system and the list is a plain file
+// with no other names (a link or a second hard link must keep pointing at the list). The copy gets the
+// list's permissions first. False, with nothing changed, whenever the rename cannot be used.
+bool renameOverList(const QString &tempPath, const QString &listPath)
+{
+#ifdef Q_OS_UNIX
+    struct stat list;
+    struct stat temp;
+    const QByteArray listName = QFile::encodeName(listPath);
+    const QByteArray tempName = QFile::encodeName(tempPath);
+    if (::lstat(listName.constData(), &list) != 0 || !S_ISREG(list.st_mode) || list.st_nlink != 1)
+        return false;
+    if (::stat(tempName.constData(), &temp) != 0 || temp.st_dev != list.st_dev)
+        return false;
+    if (::chmod(tempName.constData(), list.st_mode & 07777) != 0)
+        return false;
+    return std::rename(tempName.constData(), listName.constData()) == 0;
+#else
+    Q_UNUSED(tempPath);
+    Q_UNUSED(listPath);
+    return false;
+#endif
+}
+
+} // namespace
+
 bool TextListSource::replaceList(const QString &listPath, const QString &tempPath, QString *error)
 {
     const auto fail = [&]() {
@@ -125,7 +158,10 @@ bool TextListSource::replaceList(const QString &listPath, const QString &tempPat
     // A list marked read-only is not replaced, although its folder would allow the rename.
     if (QFileInfo::exists(listPath) && !QFileInfo(listPath).isWritable())
         return fail();
-    // Written beside the list and renamed over it only when complete.
+    // The barcoded copy on the same drive as the list simply takes its place in one step.
+    if (renameOverList(tempPath, listPath))
+        return true;
+    // Otherwise it is copied beside the list and renamed over it only when complete.
     QSaveFile target(listPath);
     if (!target.open(QIODevice::WriteOnly))
         return fail();

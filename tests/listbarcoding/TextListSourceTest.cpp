@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,37 @@ TEST(TextListSourceTest, LinesWithMoreFieldsThanTheFirstKeepThemWhenRebuilt)
         ASSERT_TRUE(runInto(list, options, &error)) << error.toStdString();
         EXPECT_EQ(testsupport::readFile(path), c.written) << c.type.toStdString();
     }
+}
+
+TEST(TextListSourceTest, ReplacementKeepsPermissionsAndLinks)
+{
+    testsupport::TempHome home;
+    const QByteArray bytes("Name,Zip,Barcode\nAnn,12345,\n");
+    const QByteArray written("Name,Zip,Barcode\nAnn,12345,ADFT\n");
+    RunOptions options = intoList(home);
+    options.columns.barcode = 2;
+    options.trackingApplies = false;
+    QString error;
+
+    const QString plain = home.documentsDir() + QStringLiteral("plain.csv");
+    testsupport::writeFile(plain, bytes);
+    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QFile::setPermissions(plain, permissions);
+    TextListSource list = openList(plain, listtypes::merge, 3);
+    ASSERT_TRUE(runInto(list, options, &error)) << error.toStdString();
+    EXPECT_EQ(testsupport::readFile(plain), written);
+    EXPECT_EQ(QFile::permissions(plain) & 0x7077, permissions & 0x7077); // owner, group, others
+    EXPECT_FALSE(QFile::exists(options.outputPath));
+
+    // A list reached through a link: the link stays a link and the file it names gets the results.
+    const QString target = home.documentsDir() + QStringLiteral("target.csv");
+    const QString link = home.documentsDir() + QStringLiteral("link.csv");
+    testsupport::writeFile(target, bytes);
+    ASSERT_TRUE(QFile::link(target, link));
+    TextListSource linked = openList(link, listtypes::merge, 3);
+    ASSERT_TRUE(runInto(linked, options, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(testsupport::readFile(target), written);
 }
 
 TEST(TextListSourceTest, FailedReplacementKeepsTheListAndTheTemporaryFile)
