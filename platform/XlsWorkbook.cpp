@@ -1595,9 +1595,13 @@ QByteArray XlsWorkbook::buildCompoundFile(const QByteArray &stream, QString *err
 
 bool XlsWorkbook::save(const QString &path, QString *error)
 {
-    const QByteArray stream = buildStream();
+    QByteArray stream = buildStream();
     QByteArray bytes = stream;
     if (!m_bare) {
+        // A workbook stream under 4096 bytes would go to the compound file's small-block store, which not every
+        // spreadsheet program reads a workbook from; zeros after the last EOF are what other writers pad with.
+        if (stream.size() < 4096)
+            stream.append(QByteArray(4096 - stream.size(), '\0'));
         bytes = buildCompoundFile(stream, error);
         if (bytes.isEmpty()) {
             setError(error, workbookerrors::cannotSave(path));
