@@ -41,6 +41,9 @@ enum RecordId : quint16 {
     Sst = 0x00FC,
     LabelSst = 0x00FD,
     ExtSst = 0x00FF,
+    CondFormat = 0x01B0,
+    CondFormatRule = 0x01B1,
+    HLink = 0x01B8,
     Dimensions = 0x0200,
     Blank = 0x0201,
     Number = 0x0203,
@@ -60,6 +63,7 @@ enum RecordId : quint16 {
     Format = 0x041E,
     Xf4 = 0x0443,
     ShrFmla = 0x04BC,
+    HLinkToolTip = 0x0800,
     Bof = 0x0809,
 };
 

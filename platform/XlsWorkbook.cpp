@@ -1360,12 +1360,65 @@ void XlsWorkbook::writeSheet(QByteArray &out, const Sheet &sheet) const
     for (const Piece &piece : sheet.orphans)
         out.append(pieceData(piece), piece.length);
 
-    // Records after the cell table.
+    // Records after the cell table; merged cells, hyperlinks and conditional formats follow deleted rows.
+    const bool shifted = !sheet.currentRow.empty() && m_biff == 8;
+    bool droppingLink = false; // a hyperlink whose rows are all gone takes its tooltip along
+    int droppingFormats = 0;   // CF records still to drop after a CONDFMT whose ranges are all gone
     for (quint32 pos = sheet.tableEnd; pos < sheet.end;) {
         const quint16 id = u16(d + pos);
         const quint16 length = u16(d + pos + 2);
         const quint32 next = pos + 4 + length;
-        if (id == MergedCells && m_biff == 8 && length >= 2) {
+        const char *body = d + pos + 4;
+        const bool tooltip = id == HLinkToolTip && length >= 10;
+        if (!tooltip)
+            droppingLink = false;
+        if (id != CondFormatRule)
+            droppingFormats = 0;
+        if (shifted && (id == HLink || tooltip) && length >= (tooltip ? 10 : 8)) {
+            const int at = tooltip ? 2 : 0;
+            int first = 0, last = 0;
+            if (droppingLink || !map.range(u16(body + at), u16(body + at + 2), first, last)) {
+                droppingLink = true;
+            } else {
+                const qsizetype start = out.size();
+                out.append(d + pos, 4 + length);
+                setU16(out.data() + start + 4 + at, quint16(first));
+                setU16(out.data() + start + 4 + at + 2, quint16(last));
+            }
+        } else if (shifted && id == CondFormatRule && droppingFormats > 0) {
+            --droppingFormats;
+        } else if (shifted && id == CondFormat && length >= 14 && 14 + 8 * u16(body + 12) <= length) {
+            const int count = u16(body + 12);
+            QByteArray ranges;
+            int kept = 0, top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+            for (int i = 0; i < count; ++i) {
+                const char *ref = body + 14 + 8 * i;
+                int first = 0, last = 0;
+                if (!map.range(u16(ref), u16(ref + 2), first, last))
+                    continue;
+                appendU16(ranges, quint16(first));
+                appendU16(ranges, quint16(last));
+                ranges.append(ref + 4, 4);
+                top = std::min(top, first);
+                bottom = std::max(bottom, last);
+                left = std::min<int>(left, u16(ref + 4));
+                right = std::max<int>(right, u16(ref + 6));
+                ++kept;
+            }
+            if (kept == 0) {
+                droppingFormats = u16(body);
+            } else {
+                QByteArray rebuilt(body, 4);
+                appendU16(rebuilt, quint16(top));
+                appendU16(rebuilt, quint16(bottom));
+                appendU16(rebuilt, quint16(left));
+                appendU16(rebuilt, quint16(right));
+                appendU16(rebuilt, quint16(kept));
+                rebuilt.append(ranges);
+                rebuilt.append(body + 14 + 8 * count, length - 14 - 8 * count);
+                appendRecord(out, CondFormat, rebuilt);
+            }
+        } else if (id == MergedCells && m_biff == 8 && length >= 2) {
             const int count = std::min<int>(u16(d + pos + 4), (length - 2) / 8);
             QByteArray body(2, '\0');
             int kept = 0;

@@ -163,6 +163,7 @@ struct DumpedSheet
     QString name;
     std::map<std::pair<int, int>, Dumped> cells; // 0-based row, column
     std::vector<std::vector<int>> merged;
+    std::vector<std::pair<std::vector<int>, QString>> links; // rows and columns (first, last), address
 };
 
 std::vector<DumpedSheet> xlrdDump(const QString &path)
@@ -189,6 +190,10 @@ std::vector<DumpedSheet> xlrdDump(const QString &path)
             for (const QJsonValue &v : m.toArray())
                 range.push_back(v.toInt());
             sheet.merged.push_back(range);
+        }
+        for (const QJsonValue &l : s.toObject().value(QStringLiteral("links")).toArray()) {
+            const QJsonArray a = l.toArray();
+            sheet.links.push_back({{a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()}, a[4].toString()});
         }
         sheets.push_back(sheet);
     }
@@ -446,6 +451,40 @@ TEST_F(XlsWorkbookTest, DeleteRowKeepsSharedFormulasWorking)
     EXPECT_EQ(after[0].merged, (std::vector<std::vector<int>>{{1, 2, 7, 9}}));
     EXPECT_EQ(after[0].cells.at({1, 3}).text, u8("ZIP 00031"));
     EXPECT_EQ(after[0].cells.at({68, 2}).text, u8("1421.0"));
+}
+
+TEST_F(XlsWorkbookTest, DeleteRowMovesHyperlinksAndConditionalFormats)
+{
+    // Links on rows 5 and 8; conditional formats on B2:B10 and B3. Rows 3 and 5 go.
+    const QString file = copyFixture("xls_links.xls");
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->deleteRow(5));
+    ASSERT_TRUE(book->deleteRow(3));
+    ASSERT_TRUE(book->save(file));
+
+    const QByteArray saved = readStream(file);
+    std::vector<std::vector<int>> formats; // (first row, last row) of every range of every CONDFMT record
+    for (qsizetype at : recordsWithId(saved, 0x01B0)) {
+        std::vector<int> rows;
+        for (int i = 0; i < u16At(saved, at + 4 + 12); ++i)
+            rows.insert(rows.end(), {u16At(saved, at + 4 + 14 + 8 * i), u16At(saved, at + 4 + 16 + 8 * i)});
+        rows.insert(rows.end(), {u16At(saved, at + 4 + 4), u16At(saved, at + 4 + 6)}); // and the bounding range
+        formats.push_back(rows);
+    }
+    EXPECT_EQ(formats, (std::vector<std::vector<int>>{{1, 7, 1, 7}}));
+    EXPECT_EQ(recordsWithId(saved, 0x01B1).size(), 1u); // the rule of the vanished format went with it
+
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getStringFromCell(6, 1), u8("Row 8"));
+    if (!haveXlrd())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    const std::vector<DumpedSheet> after = xlrdDump(file);
+    ASSERT_EQ(after.size(), 1u);
+    ASSERT_EQ(after[0].links.size(), 1u);
+    EXPECT_EQ(after[0].links[0].first, (std::vector<int>{5, 5, 0, 0}));
+    EXPECT_EQ(after[0].links[0].second, u8("https://example.com/eight"));
 }
 
 TEST_F(XlsWorkbookTest, SharedStringTableGrowsOverContinueRecordsWithMatchingIndex)
