@@ -278,6 +278,8 @@ bool XlsWorkbook::parse(QString *error)
     }
     if (type == 0x0100)
         return fail(error, workbookerrors::unsupported()); // an Excel 4 workbook of bound sheets
+    if (m_biff >= 5 && type != 0x0005 && type != 0x0010 && type != 0x0040)
+        return failDamaged(error, "the workbook stream does not start with a workbook or worksheet");
 
     if (m_biff >= 5 && type == 0x0005) {
         if (!parseGlobals(m_globalsEnd, error))
@@ -443,7 +445,8 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
     quint32 strayStart = 0;     // start of other records met inside the cell table, 0 when none
     int lastRow = -1;           // row of the last cell table item
     bool lastWasFormula = false; // the cell table's last item is a FORMULA that may take STRING and such
-    quint32 dimensionsEnd = 0, window2 = 0;
+    bool wantsString = false;    // that FORMULA's text result is still to come
+    quint32 dimensionsEnd = 0, window2 = 0, eofStart = 0;
 
     // Rows are kept in a table by number; a file must not make many sheets with a far-off row cost memory out of
     // all proportion to its size.
@@ -486,6 +489,7 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
         if (isBof(id) || depth > 0 || id == Eof) {
             if (id == Eof && depth == 0) {
                 sheet.end = next;
+                eofStart = pos;
                 break;
             }
             depth += isBof(id) ? 1 : (id == Eof ? -1 : 0);
@@ -523,10 +527,13 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
                             return false;
                         lastRow = r;
                         lastWasFormula = isFormulaId(id, m_biff);
+                        wantsString = lastWasFormula && sheet.rows[size_t(r)].cells.back().kind == Kind::OwnText;
                     } else if (attached) {
                         Piece &owner = sheet.rows[size_t(lastRow)].pieces.back();
                         owner.length = next - owner.offset;
-                        if (id == String || id == String2) {
+                        // Only the first STRING after a formula with a text result holds that text.
+                        if ((id == String || id == String2) && wantsString) {
+                            wantsString = false;
                             QString text;
                             if (m_biff == 8) {
                                 std::vector<ContinuedReader::Part> parts{{body, length}};
@@ -548,9 +555,7 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
                                     return failDamaged(error, "a formula's text result is malformed");
                                 text = decode8Bit(body + at, count, m_codePage);
                             }
-                            std::vector<Cell> &cells = sheet.rows[size_t(lastRow)].cells;
-                            if (!cells.empty() && cells.back().kind == Kind::OwnText)
-                                m_texts[cells.back().text] = text;
+                            m_texts[sheet.rows[size_t(lastRow)].cells.back().text] = text;
                         }
                     } else {
                         lastWasFormula = false; // DBCELL
@@ -574,7 +579,7 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
         sheet.tableEnd = tableRecordEnd;
     } else if (sheet.cells) {
         // No cells yet: new ones go after DIMENSIONS, else before WINDOW2, else before the EOF.
-        const quint32 at = dimensionsEnd ? dimensionsEnd : (window2 ? window2 : sheet.end - 4);
+        const quint32 at = dimensionsEnd ? dimensionsEnd : (window2 ? window2 : eofStart);
         sheet.tableStart = sheet.tableEnd = at;
     }
     for (RowData &row : sheet.rows) {
@@ -1039,7 +1044,7 @@ bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
     if (text.isEmpty()) {
         id = m_biff == 2 ? Blank2 : Blank;
         cell.kind = Kind::Blank;
-    } else if (m_biff == 8) {
+    } else if (m_biff == 8 && m_globalsEnd) { // a worksheet stream of its own has no shared string table
         id = LabelSst;
         cell.kind = Kind::SharedText;
         cell.text = sharedStringIndex(text);

@@ -842,6 +842,7 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
     // damaged-workbook message; nothing crashes or hangs.
     const QByteArray sheets = readStream(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")));
     const QByteArray formulas = readStream(testsupport::testDataPath(QStringLiteral("xls_formulas.xls")));
+    const QByteArray links = readStream(testsupport::testDataPath(QStringLiteral("xls_links.xls")));
     quint32 seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -850,11 +851,29 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
     const QString file = path("fuzz.xls");
     int opened = 0;
     for (int round = 0; round < 200; ++round) {
-        QByteArray stream = (round % 2 ? formulas : sheets);
+        QByteArray stream = round % 3 == 0 ? sheets : (round % 3 == 1 ? formulas : links);
         const int changes = 1 + int(next() % 8);
+        std::vector<qsizetype> records;
+        for (qsizetype pos = 0; pos + 4 <= stream.size(); pos += 4 + u16At(stream, pos + 2))
+            records.push_back(pos);
+        static const quint16 ids[] = {0x0809, 0x000A, 0x00FC, 0x003C, 0x00FF, 0x00FD, 0x0204, 0x027E, 0x00BD,
+                                      0x0203, 0x0006, 0x0207, 0x04BC, 0x0221, 0x0201, 0x00BE, 0x0205, 0x0208,
+                                      0x00D7, 0x020B, 0x0200, 0x00E5, 0x01B8, 0x01B0, 0x01B1, 0x0085, 0x00E0};
         for (int i = 0; i < changes; ++i) {
-            const qsizetype at = qsizetype(next() % quint32(stream.size()));
-            stream[at] = char(next() & 0xFF);
+            const qsizetype record = records[next() % records.size()];
+            switch (next() % 4) {
+            case 0: // another record id
+                setU16At(stream, record, ids[next() % (sizeof ids / sizeof ids[0])]);
+                break;
+            case 1: // another length
+                setU16At(stream, record + 2, quint16(next() % 64));
+                break;
+            default: // a byte of a record body
+                if (record + 4 < stream.size())
+                    stream[record + 4 + qsizetype(next() % 24) % std::max<qsizetype>(1, stream.size() - record - 4)] =
+                        char(next() & 0xFF);
+                break;
+            }
         }
         if (round % 7 == 0)
             stream.truncate(qsizetype(next() % quint32(stream.size())));
@@ -871,16 +890,35 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
         ++opened;
         for (int s = 1; s <= book->sheetCount(); ++s) {
             book->setActiveSheet(s);
-            const int rows = std::min(book->rowCount(), 700);
-            const int cols = std::min(book->colCountOnlyData(), 300);
+            const int rows = std::min(book->rowCount(), 200);
+            const int cols = std::min(book->colCountOnlyData(), 20);
             for (int r = 1; r <= rows; ++r) {
                 for (int c = 1; c <= cols; ++c)
                     book->getStringFromCell(r, c);
             }
             book->setCellValue(2, 2, u8("x"));
+            book->deleteRow(3);
             book->deleteRow(1);
         }
-        book->save(file, &error);
+        // What we write from a workbook we could read, we can read again, with the same content.
+        auto contents = [](Workbook &w) {
+            QStringList all;
+            for (int s = 1; s <= w.sheetCount(); ++s) {
+                w.setActiveSheet(s);
+                const int rows = w.rowCount(), cols = w.colCountOnlyData();
+                all << QStringLiteral("%1 %2 %3").arg(w.sheetName(s)).arg(rows).arg(cols);
+                for (int r = 1; r <= std::min(rows, 200); ++r) {
+                    for (int c = 1; c <= std::min(cols, 20); ++c)
+                        all << w.getStringFromCell(r, c);
+                }
+            }
+            return all;
+        };
+        const QStringList before = contents(*book);
+        ASSERT_TRUE(book->save(file, &error)) << error.toStdString();
+        std::unique_ptr<Workbook> again = Workbook::open(file, &error);
+        ASSERT_TRUE(again) << "round " << round << ": " << error.toStdString();
+        EXPECT_EQ(contents(*again), before) << "round " << round;
     }
     EXPECT_GT(opened, 10);
 }
