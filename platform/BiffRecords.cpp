@@ -27,14 +27,6 @@ void appendU32(QByteArray &out, quint32 v)
     appendU16(out, quint16(v >> 16));
 }
 
-void appendF64(QByteArray &out, double v)
-{
-    quint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i)
-        out.append(char((bits >> (8 * i)) & 0xFF));
-}
-
 void appendRecord(QByteArray &out, quint16 id, const QByteArray &data)
 {
     appendU16(out, id);
@@ -137,17 +129,6 @@ bool ContinuedReader::nextPart()
             return true;
     }
     return false;
-}
-
-bool ContinuedReader::atEnd() const
-{
-    if (m_part < m_parts.size() && m_pos < m_parts[m_part].size)
-        return false;
-    for (size_t i = m_part + 1; i < m_parts.size(); ++i) {
-        if (m_parts[i].size > 0)
-            return false;
-    }
-    return true;
 }
 
 qint64 ContinuedReader::remaining() const

@@ -1025,6 +1025,8 @@ bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
     auto it = std::lower_bound(cells.begin(), cells.end(), int(c),
                                [](const Cell &cell, int column) { return cell.col < column; });
     const bool exists = it != cells.end() && it->col == c;
+    if (!exists && text.isEmpty())
+        return true; // an empty text where there is no cell leaves nothing to write
     const quint16 xf = exists ? it->xf : defaultXf(sheet, r, c);
     QByteArray attributes(3, '\0');
     if (!releaseColumn(sheet, r, c, &attributes))

@@ -324,7 +324,8 @@ TEST_F(XlsWorkbookTest, SavedCellsReadBackByOtherSoftware)
                             {3, 8, "Zürich – Ω"},
                             {4, 8, "Ωmega"},
                             {5, 8, "Ωmega"},
-                            {2, 7, ""}};
+                            {2, 7, ""},
+                            {5, 10, ""}};
     for (const Write &w : writes)
         ASSERT_TRUE(book->setCellValue(w.row, w.col, u8(w.text)));
     EXPECT_FALSE(book->setCellValue(0, 1, u8("x")));
@@ -360,6 +361,8 @@ TEST_F(XlsWorkbookTest, SavedCellsReadBackByOtherSoftware)
         if (s == 1) {
             for (const Write &w : writes) {
                 const bool existed = expected.count({w.row - 1, w.col - 1}) > 0;
+                if (!existed && !*w.text)
+                    continue; // nothing written where there was no cell
                 Dumped &d = expected[{w.row - 1, w.col - 1}];
                 const int xf = existed ? d.xf : 15;
                 d.text = u8(w.text);
@@ -843,14 +846,16 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
     const QByteArray sheets = readStream(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")));
     const QByteArray formulas = readStream(testsupport::testDataPath(QStringLiteral("xls_formulas.xls")));
     const QByteArray links = readStream(testsupport::testDataPath(QStringLiteral("xls_links.xls")));
-    quint32 seed = 12345;
+    // XLS_DAMAGE_ROUNDS and XLS_DAMAGE_SEED run it longer or otherwise by hand.
+    const int rounds = qEnvironmentVariableIsSet("XLS_DAMAGE_ROUNDS") ? qEnvironmentVariableIntValue("XLS_DAMAGE_ROUNDS") : 200;
+    quint32 seed = qEnvironmentVariableIsSet("XLS_DAMAGE_SEED") ? quint32(qEnvironmentVariableIntValue("XLS_DAMAGE_SEED")) : 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) & 0xFFFFFF;
     };
     const QString file = path("fuzz.xls");
     int opened = 0;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         QByteArray stream = round % 3 == 0 ? sheets : (round % 3 == 1 ? formulas : links);
         const int changes = 1 + int(next() % 8);
         std::vector<qsizetype> records;
