@@ -234,7 +234,8 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, QString *err
                 problem = workbookerrors::tooLarge();
             } else {
                 book->m_stream.resize(qsizetype(size));
-                if (size > 0 && !gsf_input_read(stream, size_t(size), reinterpret_cast<guint8 *>(book->m_stream.data())))
+                if (size > 0 &&
+                    !gsf_input_read(stream, size_t(size), reinterpret_cast<guint8 *>(book->m_stream.data())))
                     problem = workbookerrors::damaged(QStringLiteral("the workbook stream cannot be read"));
             }
             g_object_unref(stream);
@@ -441,9 +442,9 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
     quint32 pos = sheet.start;
     int depth = 0;
     bool inTable = false;
-    quint32 tableRecordEnd = 0; // end of the last record of the cell table seen so far
-    quint32 strayStart = 0;     // start of other records met inside the cell table, 0 when none
-    int lastRow = -1;           // row of the last cell table item
+    quint32 tableRecordEnd = 0;  // end of the last record of the cell table seen so far
+    quint32 strayStart = 0;      // start of other records met inside the cell table, 0 when none
+    int lastRow = -1;            // row of the last cell table item
     bool lastWasFormula = false; // the cell table's last item is a FORMULA that may take STRING and such
     bool wantsString = false;    // that FORMULA's text result is still to come
     quint32 dimensionsEnd = 0, window2 = 0, eofStart = 0;
@@ -599,8 +600,7 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
     return true;
 }
 
-bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 length, quint32 offset,
-                           QString *error)
+bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 length, quint32 offset, QString *error)
 {
     const int r = u16(body);
     const quint16 col = u16(body + 2);
@@ -1075,7 +1075,8 @@ bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
     appendRecord(record, id, body);
     RowData &data = sheet.rows[size_t(r)];
     const Piece piece = poolPiece(record, c, c);
-    const auto at = std::find_if(data.pieces.begin(), data.pieces.end(), [c](const Piece &p) { return p.colFirst > c; });
+    const auto at =
+        std::find_if(data.pieces.begin(), data.pieces.end(), [c](const Piece &p) { return p.colFirst > c; });
     data.pieces.insert(at, piece);
     it = std::lower_bound(data.cells.begin(), data.cells.end(), int(c),
                           [](const Cell &existing, int column) { return existing.col < column; });
@@ -1112,9 +1113,9 @@ bool XlsWorkbook::deleteRow(int row)
         }
         sheet.rows.erase(sheet.rows.begin() + r);
         if (!strays.empty()) {
-            std::vector<Piece> &into = r > 0 ? sheet.rows[size_t(r) - 1].pieces
-                                     : size_t(r) < sheet.rows.size() ? sheet.rows[size_t(r)].pieces
-                                                                     : sheet.orphans;
+            std::vector<Piece> &into = r > 0                           ? sheet.rows[size_t(r) - 1].pieces
+                                       : size_t(r) < sheet.rows.size() ? sheet.rows[size_t(r)].pieces
+                                                                       : sheet.orphans;
             into.insert(into.end(), strays.begin(), strays.end());
         }
     }
@@ -1590,9 +1591,8 @@ bool copyStorage(GsfInfile *from, GsfOutfile *to, const char *skip, const QByteA
                 gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(target), classId);
             ok = copyStorage(GSF_INFILE(child), GSF_OUTFILE(target), nullptr, replacement, depth + 1);
         } else if (ok && skip && qstrcmp(name, skip) == 0) {
-            ok = replacement.isEmpty() ||
-                 gsf_output_write(target, size_t(replacement.size()),
-                                  reinterpret_cast<const guint8 *>(replacement.constData()));
+            ok = replacement.isEmpty() || gsf_output_write(target, size_t(replacement.size()),
+                                                           reinterpret_cast<const guint8 *>(replacement.constData()));
         } else if (ok) {
             ok = gsf_input_copy(child, target);
         }
@@ -1613,8 +1613,7 @@ QByteArray XlsWorkbook::buildCompoundFile(const QByteArray &stream, QString *err
 {
     initGsf();
     QByteArray result;
-    GsfInput *input =
-        gsf_input_memory_new(reinterpret_cast<const guint8 *>(m_file.constData()), m_file.size(), FALSE);
+    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(m_file.constData()), m_file.size(), FALSE);
     GsfInfile *ole = input ? gsf_infile_msole_new(input, nullptr) : nullptr;
     GsfOutput *memory = gsf_output_memory_new();
     GsfOutfile *outfile = memory ? gsf_outfile_msole_new(memory) : nullptr;

@@ -12,14 +12,14 @@
 #include <gsf/gsf-utils.h>
 
 #include <QFile>
-#include <cstring>
-#include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ void writeCompound(const QString &path, const std::vector<std::pair<const char *
     GsfOutfile *ole = gsf_outfile_msole_new(output);
     for (const auto &stream : streams) {
         GsfOutput *child = gsf_outfile_new_child(ole, stream.first, FALSE);
-        gsf_output_write(child, size_t(stream.second.size()), reinterpret_cast<const guint8 *>(stream.second.constData()));
+        gsf_output_write(child, size_t(stream.second.size()),
+                         reinterpret_cast<const guint8 *>(stream.second.constData()));
         gsf_output_close(child);
         g_object_unref(child);
     }
@@ -154,8 +155,8 @@ bool haveXlrd()
 
 struct Dumped
 {
-    QString text;  // value as xlrd gives it (numbers as repr)
-    int type = 0;  // xlrd cell type
+    QString text; // value as xlrd gives it (numbers as repr)
+    int type = 0; // xlrd cell type
     int xf = 0;
 };
 struct DumpedSheet
@@ -252,14 +253,36 @@ TEST_F(XlsWorkbookTest, ReadsSheetsAndCellsAsDisplayed)
         const char *shown;
     };
     const Case cases[] = {
-        {1, 1, "Name"},          {1, 8, "Barcode"},      {2, 1, "Ann Smith"},     {4, 1, "Ann Smith"},
-        {2, 3, "01234"},         {3, 3, "90210"},        {4, 3, "00501"},         {2, 4, "01234-5678"},
-        {3, 4, "90210-1234"},    {4, 4, "00000-5011"},   {2, 5, "03/05/2024"},    {3, 5, "12/31/1999"},
-        {4, 5, "02/29/2000"},    {2, 6, "1,234.50"},     {4, 6, "-7.00"},         {5, 6, "1,000,000.00"},
-        {2, 7, "Zürich – Ω"},    {5, 7, ""},             {2, 8, ""},              {6, 2, "42"},
-        {6, 3, "3.75"},          {6, 4, "TRUE"},         {7, 1, "Merged title"},  {7, 2, ""},
-        {7, 3, "beside merge"},  {13, 1, ""},            {14, 1, ""},             {1, 200, ""},
-        {0, 1, ""},              {1, 0, ""},
+        {1, 1, "Name"},
+        {1, 8, "Barcode"},
+        {2, 1, "Ann Smith"},
+        {4, 1, "Ann Smith"},
+        {2, 3, "01234"},
+        {3, 3, "90210"},
+        {4, 3, "00501"},
+        {2, 4, "01234-5678"},
+        {3, 4, "90210-1234"},
+        {4, 4, "00000-5011"},
+        {2, 5, "03/05/2024"},
+        {3, 5, "12/31/1999"},
+        {4, 5, "02/29/2000"},
+        {2, 6, "1,234.50"},
+        {4, 6, "-7.00"},
+        {5, 6, "1,000,000.00"},
+        {2, 7, "Zürich – Ω"},
+        {5, 7, ""},
+        {2, 8, ""},
+        {6, 2, "42"},
+        {6, 3, "3.75"},
+        {6, 4, "TRUE"},
+        {7, 1, "Merged title"},
+        {7, 2, ""},
+        {7, 3, "beside merge"},
+        {13, 1, ""},
+        {14, 1, ""},
+        {1, 200, ""},
+        {0, 1, ""},
+        {1, 0, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(book->getStringFromCell(c.row, c.col), u8(c.shown)) << "row " << c.row << " col " << c.col;
@@ -287,10 +310,10 @@ TEST_F(XlsWorkbookTest, ReadsCachedFormulaResults)
     EXPECT_EQ(book->sheetName(1), u8("Data"));
     EXPECT_EQ(book->rowCount(), 71);
     EXPECT_EQ(book->colCountOnlyData(), 8);
-    EXPECT_EQ(book->getStringFromCell(2, 2), u8("20.50"));   // "0.00"
-    EXPECT_EQ(book->getStringFromCell(2, 3), u8("41"));      // number
+    EXPECT_EQ(book->getStringFromCell(2, 2), u8("20.50"));     // "0.00"
+    EXPECT_EQ(book->getStringFromCell(2, 3), u8("41"));        // number
     EXPECT_EQ(book->getStringFromCell(2, 4), u8("ZIP 00021")); // text in a STRING record
-    EXPECT_EQ(book->getStringFromCell(2, 5), u8("FALSE"));   // bool
+    EXPECT_EQ(book->getStringFromCell(2, 5), u8("FALSE"));     // bool
     EXPECT_EQ(book->getStringFromCell(40, 5), u8("TRUE"));
     EXPECT_EQ(book->getStringFromCell(2, 6), u8("#DIV/0!")); // error
     EXPECT_EQ(book->getStringFromCell(2, 7), u8(""));        // empty text
@@ -507,7 +530,8 @@ TEST_F(XlsWorkbookTest, SharedStringTableGrowsOverContinueRecordsWithMatchingInd
     const qsizetype sst = recordsWithId(stream, 0x00FC).at(0);
     const qsizetype extSst = recordsWithId(stream, 0x00FF).at(0);
     std::vector<qsizetype> parts{sst};
-    for (qsizetype pos = sst + 4 + u16At(stream, sst + 2); u16At(stream, pos) == 0x003C; pos += 4 + u16At(stream, pos + 2))
+    for (qsizetype pos = sst + 4 + u16At(stream, sst + 2); u16At(stream, pos) == 0x003C;
+         pos += 4 + u16At(stream, pos + 2))
         parts.push_back(pos);
     EXPECT_GT(parts.size(), 3u);
     const quint32 unique = quint32(u16At(stream, sst + 8)) | (quint32(u16At(stream, sst + 10)) << 16);
@@ -555,7 +579,8 @@ TEST_F(XlsWorkbookTest, IndexAndRowBlockPositionsFollowTheSavedLayout)
     };
     // Third sheet: its ROW records, as positions in the new stream (two INDEX records of 4 + 16 + 4n bytes before).
     std::vector<qsizetype> rows3;
-    for (qsizetype pos = bofs[3]; pos < original.size() && u16At(original, pos) != 0x000A; pos += 4 + u16At(original, pos + 2)) {
+    for (qsizetype pos = bofs[3]; pos < original.size() && u16At(original, pos) != 0x000A;
+         pos += 4 + u16At(original, pos + 2)) {
         if (u16At(original, pos) == 0x0208 && rows3.size() < 4)
             rows3.push_back(pos);
     }
@@ -593,7 +618,8 @@ TEST_F(XlsWorkbookTest, IndexAndRowBlockPositionsFollowTheSavedLayout)
         const qsizetype at = indexes[0] + 4 + 16 + 4 * b;
         const qsizetype dbCell = qsizetype(u16At(saved, at)) | (qsizetype(u16At(saved, at + 2)) << 16);
         ASSERT_EQ(u16At(saved, dbCell), 0x00D7) << "block " << b;
-        const qsizetype firstRow = dbCell - (qsizetype(u16At(saved, dbCell + 4)) | (qsizetype(u16At(saved, dbCell + 6)) << 16));
+        const qsizetype firstRow =
+            dbCell - (qsizetype(u16At(saved, dbCell + 4)) | (qsizetype(u16At(saved, dbCell + 6)) << 16));
         ASSERT_EQ(u16At(saved, firstRow), 0x0208) << "block " << b;
         qsizetype cell = firstRow + 20;
         const int rowCountInBlock = (u16At(saved, dbCell + 2) - 4) / 2;
@@ -660,9 +686,9 @@ QByteArray biff8Workbook(const std::vector<QByteArray> &bodies)
 TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
 {
     // One sheet holding one number, and no SST record.
-    const QByteArray stream = biff8Workbook({record(0x0200, QByteArray(14, '\0')) +
-                                             record(0x0203, le16(0) + le16(0) + le16(0) + le64(7)) +
-                                             record(0x023E, QByteArray(18, '\0'))});
+    const QByteArray stream =
+        biff8Workbook({record(0x0200, QByteArray(14, '\0')) + record(0x0203, le16(0) + le16(0) + le16(0) + le64(7)) +
+                       record(0x023E, QByteArray(18, '\0'))});
     const QString file = path("nosst.xls");
     writeCompound(file, {{"Workbook", stream}});
 
@@ -705,10 +731,10 @@ TEST_F(XlsWorkbookTest, LibreOfficeReadsTheSavedWorkbook)
     QTemporaryDir profile;
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                            QStringLiteral("--outdir"), m_dir.path(), file});
+    process.start(soffice,
+                  {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                   QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                   QStringLiteral("--outdir"), m_dir.path(), file});
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
@@ -780,15 +806,35 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     const Case cases[] = {
         {"password", [](QByteArray s) { return s.insert(20, record(0x002F, QByteArray(54, '\1'))); },
          errors::encrypted()},
-        {"sst count too large", [&](QByteArray s) { setU32At(s, sst + 8, 100000); return s; },
+        {"sst count too large",
+         [&](QByteArray s) {
+             setU32At(s, sst + 8, 100000);
+             return s;
+         },
          errors::damaged(u8("the shared string table is shorter than its count"))},
-        {"continue chain runs out", [&](QByteArray s) { setU16At(s, firstContinue, 0x0000); return s; },
+        {"continue chain runs out",
+         [&](QByteArray s) {
+             setU16At(s, firstContinue, 0x0000);
+             return s;
+         },
          errors::damaged(u8("the shared string table is shorter than its count"))},
-        {"sheet offset past the end", [&](QByteArray s) { setU32At(s, boundSheet + 4, 0x7FFFFFF0); return s; },
+        {"sheet offset past the end",
+         [&](QByteArray s) {
+             setU32At(s, boundSheet + 4, 0x7FFFFFF0);
+             return s;
+         },
          errors::damaged(u8("a sheet's position in the workbook stream is wrong"))},
-        {"missing shared string", [&](QByteArray s) { setU32At(s, labelSst + 10, 99999); return s; },
+        {"missing shared string",
+         [&](QByteArray s) {
+             setU32At(s, labelSst + 10, 99999);
+             return s;
+         },
          errors::damaged(u8("a cell refers to a missing shared string"))},
-        {"length past the end", [&](QByteArray s) { setU16At(s, beforeLastEof + 2, 0xFFF0); return s; },
+        {"length past the end",
+         [&](QByteArray s) {
+             setU16At(s, beforeLastEof + 2, 0xFFF0);
+             return s;
+         },
          errors::damaged(u8("a record runs past the end of the workbook stream"))},
         {"stream cut short", [&](QByteArray s) { return s.left(lastEof); },
          errors::damaged(u8("a sheet ends without its EOF record"))},
@@ -811,7 +857,7 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     // Many sheets with one far-off cell each: a small file that would take a great deal of memory.
     const QString far = path("far.xls");
     writeCompound(far, {{"Workbook", biff8Workbook(std::vector<QByteArray>(
-                                          10, record(0x0203, le16(65535) + le16(0) + le16(0) + le64(1))))}});
+                                         10, record(0x0203, le16(65535) + le16(0) + le16(0) + le64(1))))}});
     QString tooLarge;
     EXPECT_FALSE(Workbook::open(far, &tooLarge));
     EXPECT_EQ(tooLarge, errors::tooLarge());
@@ -847,8 +893,10 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
     const QByteArray formulas = readStream(testsupport::testDataPath(QStringLiteral("xls_formulas.xls")));
     const QByteArray links = readStream(testsupport::testDataPath(QStringLiteral("xls_links.xls")));
     // XLS_DAMAGE_ROUNDS and XLS_DAMAGE_SEED run it longer or otherwise by hand.
-    const int rounds = qEnvironmentVariableIsSet("XLS_DAMAGE_ROUNDS") ? qEnvironmentVariableIntValue("XLS_DAMAGE_ROUNDS") : 200;
-    quint32 seed = qEnvironmentVariableIsSet("XLS_DAMAGE_SEED") ? quint32(qEnvironmentVariableIntValue("XLS_DAMAGE_SEED")) : 12345;
+    const int rounds =
+        qEnvironmentVariableIsSet("XLS_DAMAGE_ROUNDS") ? qEnvironmentVariableIntValue("XLS_DAMAGE_ROUNDS") : 200;
+    quint32 seed =
+        qEnvironmentVariableIsSet("XLS_DAMAGE_SEED") ? quint32(qEnvironmentVariableIntValue("XLS_DAMAGE_SEED")) : 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) & 0xFFFFFF;
@@ -974,8 +1022,13 @@ TEST_F(XlsWorkbookTest, ReadsAndWritesOlderFormatsAndFlagsThem)
 
     // A BIFF2 worksheet: cells carry their attributes in place of a format record index.
     QByteArray biff2 = record(0x0009, le16(0x0002) + le16(0x0010));
-    biff2 += record(0x001E, QByteArray("\x05" "00000", 6));
-    biff2 += record(0x0004, le16(0) + le16(0) + QByteArray(3, '\0') + QByteArray("\x03" "ZIP", 4));
+    biff2 += record(0x001E, QByteArray("\x05"
+                                       "00000",
+                                       6));
+    biff2 += record(0x0004, le16(0) + le16(0) + QByteArray(3, '\0') +
+                                QByteArray("\x03"
+                                           "ZIP",
+                                           4));
     biff2 += record(0x0003, le16(1) + le16(0) + QByteArray("\0\0\0", 3) + le64(501));
     biff2 += record(0x000A, QByteArray());
     const QString two = path("biff2.xls");
@@ -988,8 +1041,12 @@ TEST_F(XlsWorkbookTest, ReadsAndWritesOlderFormatsAndFlagsThem)
 
     // A BIFF4 worksheet: formats numbered by their order, XF records pointing at them, an RK number.
     QByteArray biff4 = record(0x0409, le16(0x0000) + le16(0x0010) + le16(0));
-    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x07" "General", 8));
-    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x0a" "00000-0000", 11));
+    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x07"
+                                                             "General",
+                                                             8));
+    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x0a"
+                                                             "00000-0000",
+                                                             11));
     biff4 += record(0x0443, QByteArray("\0\0", 2) + QByteArray(10, '\0'));
     biff4 += record(0x0443, QByteArray("\0\x01", 2) + QByteArray(10, '\0'));
     biff4 += record(0x0203, le16(0) + le16(0) + le16(1) + le64(123456789));
@@ -1007,7 +1064,10 @@ TEST_F(XlsWorkbookTest, ReadsAndWritesOlderFormatsAndFlagsThem)
     QByteArray globals = record(0x0809, le16(0x0500) + le16(0x0005) + QByteArray(4, '\0'));
     globals += record(0x0022, le16(0));
     const qsizetype boundSheetAt = globals.size();
-    globals += record(0x0085, QByteArray(4, '\0') + le16(0) + QByteArray("\x06" "Liste1", 7));
+    globals += record(0x0085, QByteArray(4, '\0') + le16(0) +
+                                  QByteArray("\x06"
+                                             "Liste1",
+                                             7));
     globals += record(0x000A, QByteArray());
     QByteArray stream = globals + biff5Sheet();
     setU32At(stream, boundSheetAt + 4, quint32(globals.size()));
