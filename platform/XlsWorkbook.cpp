@@ -583,9 +583,9 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
         const quint32 at = dimensionsEnd ? dimensionsEnd : (window2 ? window2 : eofStart);
         sheet.tableStart = sheet.tableEnd = at;
     }
+    // Pieces stay in stream order: where a damaged file gives a cell twice, the later record is the one shown, and
+    // records that are not cells keep their neighbours.
     for (RowData &row : sheet.rows) {
-        std::stable_sort(row.pieces.begin(), row.pieces.end(),
-                         [](const Piece &a, const Piece &b) { return a.colFirst < b.colFirst; });
         auto byColumn = [](const Cell &a, const Cell &b) { return a.col < b.col; };
         if (!std::is_sorted(row.cells.begin(), row.cells.end(), byColumn))
             std::stable_sort(row.cells.begin(), row.cells.end(), byColumn);

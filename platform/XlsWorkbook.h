@@ -59,7 +59,7 @@ private:
     struct RowData
     {
         std::vector<Cell> cells;   // ordered by column, one a column
-        std::vector<Piece> pieces; // in column order
+        std::vector<Piece> pieces; // in stream order, which is column order in a sound file
         Piece rowRecord;           // length 0 when the row has no ROW record
         bool touched = false;      // a cell was set: the ROW record's column span is recomputed
     };
