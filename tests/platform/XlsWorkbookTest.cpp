@@ -459,6 +459,7 @@ TEST_F(XlsWorkbookTest, DeleteRowKeepsSharedFormulasWorking)
     ASSERT_TRUE(book->deleteRow(2));
     ASSERT_TRUE(book->deleteRow(10));
     ASSERT_TRUE(book->setCellValue(3, 3, u8("replaced formula")));
+    ASSERT_TRUE(book->setCellValue(2, 4, u8("over the moved anchor"))); // the anchor moves on once more
     QString error;
     ASSERT_TRUE(book->save(file, &error)) << error.toStdString();
     std::unique_ptr<Workbook> again = open(file);
@@ -475,7 +476,8 @@ TEST_F(XlsWorkbookTest, DeleteRowKeepsSharedFormulasWorking)
     const std::vector<DumpedSheet> after = xlrdDump(file);
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].merged, (std::vector<std::vector<int>>{{1, 2, 7, 9}}));
-    EXPECT_EQ(after[0].cells.at({1, 3}).text, u8("ZIP 00031"));
+    EXPECT_EQ(after[0].cells.at({1, 3}).text, u8("over the moved anchor"));
+    EXPECT_EQ(after[0].cells.at({2, 3}).text, u8("ZIP 00041"));
     EXPECT_EQ(after[0].cells.at({68, 2}).text, u8("1421.0"));
 }
 
