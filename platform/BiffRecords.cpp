@@ -27,14 +27,6 @@ void appendU32(QByteArray &out, quint32 v)
     appendU16(out, quint16(v >> 16));
 }
 
-void appendF64(QByteArray &out, double v)
-{
-    quint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i)
-        out.append(char((bits >> (8 * i)) & 0xFF));
-}
-
 void appendRecord(QByteArray &out, quint16 id, const QByteArray &data)
 {
     appendU16(out, id);
@@ -57,10 +49,9 @@ double rkValue(quint32 rk)
 namespace {
 
 // Windows-1252 in 0x80 to 0x9F; 0 marks the five unassigned bytes, shown as they are (Latin-1).
-const char16_t cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                 0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool usesWindows1252(int codePage)
 {
@@ -137,17 +128,6 @@ bool ContinuedReader::nextPart()
             return true;
     }
     return false;
-}
-
-bool ContinuedReader::atEnd() const
-{
-    if (m_part < m_parts.size() && m_pos < m_parts[m_part].size)
-        return false;
-    for (size_t i = m_part + 1; i < m_parts.size(); ++i) {
-        if (m_parts[i].size > 0)
-            return false;
-    }
-    return true;
 }
 
 qint64 ContinuedReader::remaining() const
@@ -284,8 +264,7 @@ void writeSharedStrings(QByteArray &out, quint32 totalRefs, const std::vector<Sh
     appendU32(out, quint32(strings.size()));
     for (size_t i = 0; i < strings.size(); ++i) {
         const SharedString &s = strings[i];
-        const bool compressed =
-            std::all_of(s.text.begin(), s.text.end(), [](QChar c) { return c.unicode() < 0x100; });
+        const bool compressed = std::all_of(s.text.begin(), s.text.end(), [](QChar c) { return c.unicode() < 0x100; });
         const int charSize = compressed ? 1 : 2;
         const int runCount = int(s.runs.size() / 4);
         const int headerSize = 3 + (runCount ? 2 : 0) + (s.phonetic.isEmpty() ? 0 : 4);

@@ -28,7 +28,6 @@ enum RecordId : quint16 {
     FilePass = 0x002F,
     Continue = 0x003C,
     CodePage = 0x0042,
-    Xf2 = 0x0043,
     DefColWidth = 0x0055,
     ColInfo = 0x007D,
     BoundSheet = 0x0085,
@@ -41,6 +40,9 @@ enum RecordId : quint16 {
     Sst = 0x00FC,
     LabelSst = 0x00FD,
     ExtSst = 0x00FF,
+    CondFormat = 0x01B0,
+    CondFormatRule = 0x01B1,
+    HLink = 0x01B8,
     Dimensions = 0x0200,
     Blank = 0x0201,
     Number = 0x0203,
@@ -60,6 +62,7 @@ enum RecordId : quint16 {
     Format = 0x041E,
     Xf4 = 0x0443,
     ShrFmla = 0x04BC,
+    HLinkToolTip = 0x0800,
     Bof = 0x0809,
 };
 
@@ -88,7 +91,6 @@ inline void setU32(char *p, quint32 v)
 }
 void appendU16(QByteArray &out, quint16 v);
 void appendU32(QByteArray &out, quint32 v);
-void appendF64(QByteArray &out, double v);
 // Appends a record header and body (the body must fit one record).
 void appendRecord(QByteArray &out, quint16 id, const QByteArray &data);
 
@@ -122,7 +124,6 @@ public:
     // An XLUnicodeRichExtendedString (SST entry) or, without rich and phonetic parts, an XLUnicodeString.
     // runs and phonetic receive the raw formatting runs and phonetic block (may be null).
     bool readString(int countBytes, QString &text, QByteArray *runs = nullptr, QByteArray *phonetic = nullptr);
-    bool atEnd() const;
     qint64 remaining() const;
 
 private:

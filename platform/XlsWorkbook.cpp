@@ -234,7 +234,8 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, QString *err
                 problem = workbookerrors::tooLarge();
             } else {
                 book->m_stream.resize(qsizetype(size));
-                if (size > 0 && !gsf_input_read(stream, size_t(size), reinterpret_cast<guint8 *>(book->m_stream.data())))
+                if (size > 0 &&
+                    !gsf_input_read(stream, size_t(size), reinterpret_cast<guint8 *>(book->m_stream.data())))
                     problem = workbookerrors::damaged(QStringLiteral("the workbook stream cannot be read"));
             }
             g_object_unref(stream);
@@ -278,6 +279,8 @@ bool XlsWorkbook::parse(QString *error)
     }
     if (type == 0x0100)
         return fail(error, workbookerrors::unsupported()); // an Excel 4 workbook of bound sheets
+    if (m_biff >= 5 && type != 0x0005 && type != 0x0010 && type != 0x0040)
+        return failDamaged(error, "the workbook stream does not start with a workbook or worksheet");
 
     if (m_biff >= 5 && type == 0x0005) {
         if (!parseGlobals(m_globalsEnd, error))
@@ -439,11 +442,12 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
     quint32 pos = sheet.start;
     int depth = 0;
     bool inTable = false;
-    quint32 tableRecordEnd = 0; // end of the last record of the cell table seen so far
-    quint32 strayStart = 0;     // start of other records met inside the cell table, 0 when none
-    int lastRow = -1;           // row of the last cell table item
+    quint32 tableRecordEnd = 0;  // end of the last record of the cell table seen so far
+    quint32 strayStart = 0;      // start of other records met inside the cell table, 0 when none
+    int lastRow = -1;            // row of the last cell table item
     bool lastWasFormula = false; // the cell table's last item is a FORMULA that may take STRING and such
-    quint32 dimensionsEnd = 0, window2 = 0;
+    bool wantsString = false;    // that FORMULA's text result is still to come
+    quint32 dimensionsEnd = 0, window2 = 0, eofStart = 0;
 
     // Rows are kept in a table by number; a file must not make many sheets with a far-off row cost memory out of
     // all proportion to its size.
@@ -486,6 +490,7 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
         if (isBof(id) || depth > 0 || id == Eof) {
             if (id == Eof && depth == 0) {
                 sheet.end = next;
+                eofStart = pos;
                 break;
             }
             depth += isBof(id) ? 1 : (id == Eof ? -1 : 0);
@@ -523,10 +528,13 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
                             return false;
                         lastRow = r;
                         lastWasFormula = isFormulaId(id, m_biff);
+                        wantsString = lastWasFormula && sheet.rows[size_t(r)].cells.back().kind == Kind::OwnText;
                     } else if (attached) {
                         Piece &owner = sheet.rows[size_t(lastRow)].pieces.back();
                         owner.length = next - owner.offset;
-                        if (id == String || id == String2) {
+                        // Only the first STRING after a formula with a text result holds that text.
+                        if ((id == String || id == String2) && wantsString) {
+                            wantsString = false;
                             QString text;
                             if (m_biff == 8) {
                                 std::vector<ContinuedReader::Part> parts{{body, length}};
@@ -548,9 +556,7 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
                                     return failDamaged(error, "a formula's text result is malformed");
                                 text = decode8Bit(body + at, count, m_codePage);
                             }
-                            std::vector<Cell> &cells = sheet.rows[size_t(lastRow)].cells;
-                            if (!cells.empty() && cells.back().kind == Kind::OwnText)
-                                m_texts[cells.back().text] = text;
+                            m_texts[sheet.rows[size_t(lastRow)].cells.back().text] = text;
                         }
                     } else {
                         lastWasFormula = false; // DBCELL
@@ -574,12 +580,12 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
         sheet.tableEnd = tableRecordEnd;
     } else if (sheet.cells) {
         // No cells yet: new ones go after DIMENSIONS, else before WINDOW2, else before the EOF.
-        const quint32 at = dimensionsEnd ? dimensionsEnd : (window2 ? window2 : sheet.end - 4);
+        const quint32 at = dimensionsEnd ? dimensionsEnd : (window2 ? window2 : eofStart);
         sheet.tableStart = sheet.tableEnd = at;
     }
+    // Pieces stay in stream order: where a damaged file gives a cell twice, the later record is the one shown, and
+    // records that are not cells keep their neighbours.
     for (RowData &row : sheet.rows) {
-        std::stable_sort(row.pieces.begin(), row.pieces.end(),
-                         [](const Piece &a, const Piece &b) { return a.colFirst < b.colFirst; });
         auto byColumn = [](const Cell &a, const Cell &b) { return a.col < b.col; };
         if (!std::is_sorted(row.cells.begin(), row.cells.end(), byColumn))
             std::stable_sort(row.cells.begin(), row.cells.end(), byColumn);
@@ -594,8 +600,7 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
     return true;
 }
 
-bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 length, quint32 offset,
-                           QString *error)
+bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 length, quint32 offset, QString *error)
 {
     const int r = u16(body);
     const quint16 col = u16(body + 2);
@@ -1020,6 +1025,8 @@ bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
     auto it = std::lower_bound(cells.begin(), cells.end(), int(c),
                                [](const Cell &cell, int column) { return cell.col < column; });
     const bool exists = it != cells.end() && it->col == c;
+    if (!exists && text.isEmpty())
+        return true; // an empty text where there is no cell leaves nothing to write
     const quint16 xf = exists ? it->xf : defaultXf(sheet, r, c);
     QByteArray attributes(3, '\0');
     if (!releaseColumn(sheet, r, c, &attributes))
@@ -1039,7 +1046,7 @@ bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
     if (text.isEmpty()) {
         id = m_biff == 2 ? Blank2 : Blank;
         cell.kind = Kind::Blank;
-    } else if (m_biff == 8) {
+    } else if (m_biff == 8 && m_globalsEnd) { // a worksheet stream of its own has no shared string table
         id = LabelSst;
         cell.kind = Kind::SharedText;
         cell.text = sharedStringIndex(text);
@@ -1068,7 +1075,8 @@ bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
     appendRecord(record, id, body);
     RowData &data = sheet.rows[size_t(r)];
     const Piece piece = poolPiece(record, c, c);
-    const auto at = std::find_if(data.pieces.begin(), data.pieces.end(), [c](const Piece &p) { return p.colFirst > c; });
+    const auto at =
+        std::find_if(data.pieces.begin(), data.pieces.end(), [c](const Piece &p) { return p.colFirst > c; });
     data.pieces.insert(at, piece);
     it = std::lower_bound(data.cells.begin(), data.cells.end(), int(c),
                           [](const Cell &existing, int column) { return existing.col < column; });
@@ -1105,9 +1113,9 @@ bool XlsWorkbook::deleteRow(int row)
         }
         sheet.rows.erase(sheet.rows.begin() + r);
         if (!strays.empty()) {
-            std::vector<Piece> &into = r > 0 ? sheet.rows[size_t(r) - 1].pieces
-                                     : size_t(r) < sheet.rows.size() ? sheet.rows[size_t(r)].pieces
-                                                                     : sheet.orphans;
+            std::vector<Piece> &into = r > 0                           ? sheet.rows[size_t(r) - 1].pieces
+                                       : size_t(r) < sheet.rows.size() ? sheet.rows[size_t(r)].pieces
+                                                                       : sheet.orphans;
             into.insert(into.end(), strays.begin(), strays.end());
         }
     }
@@ -1360,12 +1368,65 @@ void XlsWorkbook::writeSheet(QByteArray &out, const Sheet &sheet) const
     for (const Piece &piece : sheet.orphans)
         out.append(pieceData(piece), piece.length);
 
-    // Records after the cell table.
+    // Records after the cell table; merged cells, hyperlinks and conditional formats follow deleted rows.
+    const bool shifted = !sheet.currentRow.empty() && m_biff == 8;
+    bool droppingLink = false; // a hyperlink whose rows are all gone takes its tooltip along
+    int droppingFormats = 0;   // CF records still to drop after a CONDFMT whose ranges are all gone
     for (quint32 pos = sheet.tableEnd; pos < sheet.end;) {
         const quint16 id = u16(d + pos);
         const quint16 length = u16(d + pos + 2);
         const quint32 next = pos + 4 + length;
-        if (id == MergedCells && m_biff == 8 && length >= 2) {
+        const char *body = d + pos + 4;
+        const bool tooltip = id == HLinkToolTip && length >= 10;
+        if (!tooltip)
+            droppingLink = false;
+        if (id != CondFormatRule)
+            droppingFormats = 0;
+        if (shifted && (id == HLink || tooltip) && length >= (tooltip ? 10 : 8)) {
+            const int at = tooltip ? 2 : 0;
+            int first = 0, last = 0;
+            if (droppingLink || !map.range(u16(body + at), u16(body + at + 2), first, last)) {
+                droppingLink = true;
+            } else {
+                const qsizetype start = out.size();
+                out.append(d + pos, 4 + length);
+                setU16(out.data() + start + 4 + at, quint16(first));
+                setU16(out.data() + start + 4 + at + 2, quint16(last));
+            }
+        } else if (shifted && id == CondFormatRule && droppingFormats > 0) {
+            --droppingFormats;
+        } else if (shifted && id == CondFormat && length >= 14 && 14 + 8 * u16(body + 12) <= length) {
+            const int count = u16(body + 12);
+            QByteArray ranges;
+            int kept = 0, top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+            for (int i = 0; i < count; ++i) {
+                const char *ref = body + 14 + 8 * i;
+                int first = 0, last = 0;
+                if (!map.range(u16(ref), u16(ref + 2), first, last))
+                    continue;
+                appendU16(ranges, quint16(first));
+                appendU16(ranges, quint16(last));
+                ranges.append(ref + 4, 4);
+                top = std::min(top, first);
+                bottom = std::max(bottom, last);
+                left = std::min<int>(left, u16(ref + 4));
+                right = std::max<int>(right, u16(ref + 6));
+                ++kept;
+            }
+            if (kept == 0) {
+                droppingFormats = u16(body);
+            } else {
+                QByteArray rebuilt(body, 4);
+                appendU16(rebuilt, quint16(top));
+                appendU16(rebuilt, quint16(bottom));
+                appendU16(rebuilt, quint16(left));
+                appendU16(rebuilt, quint16(right));
+                appendU16(rebuilt, quint16(kept));
+                rebuilt.append(ranges);
+                rebuilt.append(body + 14 + 8 * count, length - 14 - 8 * count);
+                appendRecord(out, CondFormat, rebuilt);
+            }
+        } else if (id == MergedCells && m_biff == 8 && length >= 2) {
             const int count = std::min<int>(u16(d + pos + 4), (length - 2) / 8);
             QByteArray body(2, '\0');
             int kept = 0;
@@ -1530,9 +1591,8 @@ bool copyStorage(GsfInfile *from, GsfOutfile *to, const char *skip, const QByteA
                 gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(target), classId);
             ok = copyStorage(GSF_INFILE(child), GSF_OUTFILE(target), nullptr, replacement, depth + 1);
         } else if (ok && skip && qstrcmp(name, skip) == 0) {
-            ok = replacement.isEmpty() ||
-                 gsf_output_write(target, size_t(replacement.size()),
-                                  reinterpret_cast<const guint8 *>(replacement.constData()));
+            ok = replacement.isEmpty() || gsf_output_write(target, size_t(replacement.size()),
+                                                           reinterpret_cast<const guint8 *>(replacement.constData()));
         } else if (ok) {
             ok = gsf_input_copy(child, target);
         }
@@ -1553,8 +1613,7 @@ QByteArray XlsWorkbook::buildCompoundFile(const QByteArray &stream, QString *err
 {
     initGsf();
     QByteArray result;
-    GsfInput *input =
-        gsf_input_memory_new(reinterpret_cast<const guint8 *>(m_file.constData()), m_file.size(), FALSE);
+    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(m_file.constData()), m_file.size(), FALSE);
     GsfInfile *ole = input ? gsf_infile_msole_new(input, nullptr) : nullptr;
     GsfOutput *memory = gsf_output_memory_new();
     GsfOutfile *outfile = memory ? gsf_outfile_msole_new(memory) : nullptr;
@@ -1595,9 +1654,13 @@ QByteArray XlsWorkbook::buildCompoundFile(const QByteArray &stream, QString *err
 
 bool XlsWorkbook::save(const QString &path, QString *error)
 {
-    const QByteArray stream = buildStream();
+    QByteArray stream = buildStream();
     QByteArray bytes = stream;
     if (!m_bare) {
+        // A workbook stream under 4096 bytes would go to the compound file's small-block store, which not every
+        // spreadsheet program reads a workbook from; zeros after the last EOF are what other writers pad with.
+        if (stream.size() < 4096)
+            stream.append(QByteArray(4096 - stream.size(), '\0'));
         bytes = buildCompoundFile(stream, error);
         if (bytes.isEmpty()) {
             setError(error, workbookerrors::cannotSave(path));

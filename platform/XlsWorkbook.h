@@ -14,7 +14,8 @@
 // The binary workbook back end: BIFF8 (and the older BIFF2 to BIFF5) read from the "Workbook" or "Book" stream of an
 // OLE2 compound file, or from a bare BIFF file. Saving keeps every record it does not change byte for byte, rebuilds
 // only what a change needs (changed rows, the shared string table, stream offsets) and copies the compound file's other
-// streams and storages unchanged.
+// streams and storages unchanged. Deleting a row moves the cells, row records, merged cells, hyperlinks, conditional
+// formats and shared formula links below it; formulas, names, comments and data validation keep the rows they had.
 namespace platform {
 
 class XlsWorkbook : public Workbook
@@ -58,7 +59,7 @@ private:
     struct RowData
     {
         std::vector<Cell> cells;   // ordered by column, one a column
-        std::vector<Piece> pieces; // in column order
+        std::vector<Piece> pieces; // in stream order, which is column order in a sound file
         Piece rowRecord;           // length 0 when the row has no ROW record
         bool touched = false;      // a cell was set: the ROW record's column span is recomputed
     };
@@ -70,13 +71,13 @@ private:
         quint32 end = 0;        // just past the matching EOF
         quint32 tableStart = 0; // first and past-last byte of the cell table (0 and 0 when none)
         quint32 tableEnd = 0;
-        quint32 index = 0;      // INDEX record offset + 1, 0 when none
-        bool cells = false;     // a worksheet or macro sheet, which holds cells
+        quint32 index = 0;  // INDEX record offset + 1, 0 when none
+        bool cells = false; // a worksheet or macro sheet, which holds cells
         bool modified = false;
         std::vector<RowData> rows;
-        std::vector<Piece> orphans;                        // non-cell records of the cell table left without a row
-        std::vector<int> currentRow;                       // current row of each original row, -1 once deleted
-        std::map<quint32, quint32> anchorMoves;            // shared formula anchors moved: (row << 16 | col)
+        std::vector<Piece> orphans;             // non-cell records of the cell table left without a row
+        std::vector<int> currentRow;            // current row of each original row, -1 once deleted
+        std::map<quint32, quint32> anchorMoves; // shared formula anchors moved: (row << 16 | col)
     };
 
     XlsWorkbook() = default;

@@ -7,7 +7,8 @@ Needs python3-xlwt, python3-openpyxl and LibreOffice (soffice) for the second pr
 xls_sheets.xls      (xlwt)  three sheets, shared strings, ZIP and date formats, merged cells, blank trailing rows,
                             a shared string table long enough to need CONTINUE records, non-Latin-1 text
 xls_formulas.xls    (LibreOffice from an openpyxl .xlsx) formulas with cached number, text, bool, error and empty
-                            results, 70 rows (several row blocks with INDEX/DBCELL), merged cells
+                            results, 70 rows, shared formulas, merged cells
+xls_links.xls       (LibreOffice from an openpyxl .xlsx) hyperlinks and conditional formats on a ten-row list
 """
 import datetime
 import os
@@ -94,6 +95,24 @@ def make_formulas_xlsx(path):
     book.save(path)
 
 
+def make_links_xlsx(path):
+    from openpyxl.formatting.rule import CellIsRule
+    from openpyxl.styles import PatternFill
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = 'Links'
+    for r in range(1, 11):
+        sheet.cell(row=r, column=1, value='Row %d' % r)
+        sheet.cell(row=r, column=2, value=r)
+    sheet['A5'].hyperlink = 'https://example.com/five'
+    sheet['A8'].hyperlink = 'https://example.com/eight'
+    yellow = PatternFill('solid', start_color='FFFF00')
+    red = PatternFill('solid', start_color='FF0000')
+    sheet.conditional_formatting.add('B2:B10', CellIsRule(operator='greaterThan', formula=['5'], fill=yellow))
+    sheet.conditional_formatting.add('B3:B3', CellIsRule(operator='lessThan', formula=['5'], fill=red))
+    book.save(path)
+
+
 def convert(source, target, filter_name):
     out_dir = tempfile.mkdtemp()
     try:
@@ -111,6 +130,9 @@ def make_libreoffice_files():
         source = os.path.join(work, 'formulas.xlsx')
         make_formulas_xlsx(source)
         convert(source, os.path.join(HERE, 'xls_formulas.xls'), 'MS Excel 97')
+        links = os.path.join(work, 'links.xlsx')
+        make_links_xlsx(links)
+        convert(links, os.path.join(HERE, 'xls_links.xls'), 'MS Excel 97')
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Prints every cell and merged range of a binary workbook as JSON, read by xlrd (used by the workbook tests)."""
+"""Prints every cell, merged range and hyperlink of a binary workbook as JSON, read by xlrd (for the workbook tests)."""
 import json
 import sys
 
@@ -18,5 +18,7 @@ for sheet in book.sheets():
             if isinstance(value, float):
                 value = repr(value)
             cells.append([r, c, cell.ctype, value, cell.xf_index])
-    sheets.append({'name': sheet.name, 'cells': cells, 'merged': [list(m) for m in sheet.merged_cells]})
+    links = [[h.frowx, h.lrowx, h.fcolx, h.lcolx, h.url_or_path] for h in sheet.hyperlink_list]
+    sheets.append({'name': sheet.name, 'cells': cells, 'merged': [list(m) for m in sheet.merged_cells],
+                   'links': links})
 json.dump({'sheets': sheets}, sys.stdout, ensure_ascii=True)

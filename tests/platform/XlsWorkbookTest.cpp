@@ -12,14 +12,14 @@
 #include <gsf/gsf-utils.h>
 
 #include <QFile>
-#include <cstring>
-#include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,8 @@ void writeCompound(const QString &path, const std::vector<std::pair<const char *
     GsfOutfile *ole = gsf_outfile_msole_new(output);
     for (const auto &stream : streams) {
         GsfOutput *child = gsf_outfile_new_child(ole, stream.first, FALSE);
-        gsf_output_write(child, size_t(stream.second.size()), reinterpret_cast<const guint8 *>(stream.second.constData()));
+        gsf_output_write(child, size_t(stream.second.size()),
+                         reinterpret_cast<const guint8 *>(stream.second.constData()));
         gsf_output_close(child);
         g_object_unref(child);
     }
@@ -149,8 +150,8 @@ bool haveXlrd()
 
 struct Dumped
 {
-    QString text;  // value as xlrd gives it (numbers as repr)
-    int type = 0;  // xlrd cell type
+    QString text; // value as xlrd gives it (numbers as repr)
+    int type = 0; // xlrd cell type
     int xf = 0;
 };
 struct DumpedSheet
@@ -158,6 +159,7 @@ struct DumpedSheet
     QString name;
     std::map<std::pair<int, int>, Dumped> cells; // 0-based row, column
     std::vector<std::vector<int>> merged;
+    std::vector<std::pair<std::vector<int>, QString>> links; // rows and columns (first, last), address
 };
 
 std::vector<DumpedSheet> xlrdDump(const QString &path)
@@ -184,6 +186,10 @@ std::vector<DumpedSheet> xlrdDump(const QString &path)
             for (const QJsonValue &v : m.toArray())
                 range.push_back(v.toInt());
             sheet.merged.push_back(range);
+        }
+        for (const QJsonValue &l : s.toObject().value(QStringLiteral("links")).toArray()) {
+            const QJsonArray a = l.toArray();
+            sheet.links.push_back({{a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()}, a[4].toString()});
         }
         sheets.push_back(sheet);
     }
@@ -242,14 +248,36 @@ TEST_F(XlsWorkbookTest, ReadsSheetsAndCellsAsDisplayed)
         const char *shown;
     };
     const Case cases[] = {
-        {1, 1, "Name"},          {1, 8, "Barcode"},      {2, 1, "Ann Smith"},     {4, 1, "Ann Smith"},
-        {2, 3, "01234"},         {3, 3, "90210"},        {4, 3, "00501"},         {2, 4, "01234-5678"},
-        {3, 4, "90210-1234"},    {4, 4, "00000-5011"},   {2, 5, "03/05/2024"},    {3, 5, "12/31/1999"},
-        {4, 5, "02/29/2000"},    {2, 6, "1,234.50"},     {4, 6, "-7.00"},         {5, 6, "1,000,000.00"},
-        {2, 7, "Zürich – Ω"},    {5, 7, ""},             {2, 8, ""},              {6, 2, "42"},
-        {6, 3, "3.75"},          {6, 4, "TRUE"},         {7, 1, "Merged title"},  {7, 2, ""},
-        {7, 3, "beside merge"},  {13, 1, ""},            {14, 1, ""},             {1, 200, ""},
-        {0, 1, ""},              {1, 0, ""},
+        {1, 1, "Name"},
+        {1, 8, "Barcode"},
+        {2, 1, "Ann Smith"},
+        {4, 1, "Ann Smith"},
+        {2, 3, "01234"},
+        {3, 3, "90210"},
+        {4, 3, "00501"},
+        {2, 4, "01234-5678"},
+        {3, 4, "90210-1234"},
+        {4, 4, "00000-5011"},
+        {2, 5, "03/05/2024"},
+        {3, 5, "12/31/1999"},
+        {4, 5, "02/29/2000"},
+        {2, 6, "1,234.50"},
+        {4, 6, "-7.00"},
+        {5, 6, "1,000,000.00"},
+        {2, 7, "Zürich – Ω"},
+        {5, 7, ""},
+        {2, 8, ""},
+        {6, 2, "42"},
+        {6, 3, "3.75"},
+        {6, 4, "TRUE"},
+        {7, 1, "Merged title"},
+        {7, 2, ""},
+        {7, 3, "beside merge"},
+        {13, 1, ""},
+        {14, 1, ""},
+        {1, 200, ""},
+        {0, 1, ""},
+        {1, 0, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(book->getStringFromCell(c.row, c.col), u8(c.shown)) << "row " << c.row << " col " << c.col;
@@ -277,10 +305,10 @@ TEST_F(XlsWorkbookTest, ReadsCachedFormulaResults)
     EXPECT_EQ(book->sheetName(1), u8("Data"));
     EXPECT_EQ(book->rowCount(), 71);
     EXPECT_EQ(book->colCountOnlyData(), 8);
-    EXPECT_EQ(book->getStringFromCell(2, 2), u8("20.50"));   // "0.00"
-    EXPECT_EQ(book->getStringFromCell(2, 3), u8("41"));      // number
+    EXPECT_EQ(book->getStringFromCell(2, 2), u8("20.50"));     // "0.00"
+    EXPECT_EQ(book->getStringFromCell(2, 3), u8("41"));        // number
     EXPECT_EQ(book->getStringFromCell(2, 4), u8("ZIP 00021")); // text in a STRING record
-    EXPECT_EQ(book->getStringFromCell(2, 5), u8("FALSE"));   // bool
+    EXPECT_EQ(book->getStringFromCell(2, 5), u8("FALSE"));     // bool
     EXPECT_EQ(book->getStringFromCell(40, 5), u8("TRUE"));
     EXPECT_EQ(book->getStringFromCell(2, 6), u8("#DIV/0!")); // error
     EXPECT_EQ(book->getStringFromCell(2, 7), u8(""));        // empty text
@@ -314,7 +342,8 @@ TEST_F(XlsWorkbookTest, SavedCellsReadBackByOtherSoftware)
                             {3, 8, "Zürich – Ω"},
                             {4, 8, "Ωmega"},
                             {5, 8, "Ωmega"},
-                            {2, 7, ""}};
+                            {2, 7, ""},
+                            {5, 10, ""}};
     for (const Write &w : writes)
         ASSERT_TRUE(book->setCellValue(w.row, w.col, u8(w.text)));
     EXPECT_FALSE(book->setCellValue(0, 1, u8("x")));
@@ -350,6 +379,8 @@ TEST_F(XlsWorkbookTest, SavedCellsReadBackByOtherSoftware)
         if (s == 1) {
             for (const Write &w : writes) {
                 const bool existed = expected.count({w.row - 1, w.col - 1}) > 0;
+                if (!existed && !*w.text)
+                    continue; // nothing written where there was no cell
                 Dumped &d = expected[{w.row - 1, w.col - 1}];
                 const int xf = existed ? d.xf : 15;
                 d.text = u8(w.text);
@@ -423,6 +454,7 @@ TEST_F(XlsWorkbookTest, DeleteRowKeepsSharedFormulasWorking)
     ASSERT_TRUE(book->deleteRow(2));
     ASSERT_TRUE(book->deleteRow(10));
     ASSERT_TRUE(book->setCellValue(3, 3, u8("replaced formula")));
+    ASSERT_TRUE(book->setCellValue(2, 4, u8("over the moved anchor"))); // the anchor moves on once more
     QString error;
     ASSERT_TRUE(book->save(file, &error)) << error.toStdString();
     std::unique_ptr<Workbook> again = open(file);
@@ -439,8 +471,43 @@ TEST_F(XlsWorkbookTest, DeleteRowKeepsSharedFormulasWorking)
     const std::vector<DumpedSheet> after = xlrdDump(file);
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].merged, (std::vector<std::vector<int>>{{1, 2, 7, 9}}));
-    EXPECT_EQ(after[0].cells.at({1, 3}).text, u8("ZIP 00031"));
+    EXPECT_EQ(after[0].cells.at({1, 3}).text, u8("over the moved anchor"));
+    EXPECT_EQ(after[0].cells.at({2, 3}).text, u8("ZIP 00041"));
     EXPECT_EQ(after[0].cells.at({68, 2}).text, u8("1421.0"));
+}
+
+TEST_F(XlsWorkbookTest, DeleteRowMovesHyperlinksAndConditionalFormats)
+{
+    // Links on rows 5 and 8; conditional formats on B2:B10 and B3. Rows 3 and 5 go.
+    const QString file = copyFixture("xls_links.xls");
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->deleteRow(5));
+    ASSERT_TRUE(book->deleteRow(3));
+    ASSERT_TRUE(book->save(file));
+
+    const QByteArray saved = readStream(file);
+    std::vector<std::vector<int>> formats; // (first row, last row) of every range of every CONDFMT record
+    for (qsizetype at : recordsWithId(saved, 0x01B0)) {
+        std::vector<int> rows;
+        for (int i = 0; i < u16At(saved, at + 4 + 12); ++i)
+            rows.insert(rows.end(), {u16At(saved, at + 4 + 14 + 8 * i), u16At(saved, at + 4 + 16 + 8 * i)});
+        rows.insert(rows.end(), {u16At(saved, at + 4 + 4), u16At(saved, at + 4 + 6)}); // and the bounding range
+        formats.push_back(rows);
+    }
+    EXPECT_EQ(formats, (std::vector<std::vector<int>>{{1, 7, 1, 7}}));
+    EXPECT_EQ(recordsWithId(saved, 0x01B1).size(), 1u); // the rule of the vanished format went with it
+
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getStringFromCell(6, 1), u8("Row 8"));
+    if (!haveXlrd())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    const std::vector<DumpedSheet> after = xlrdDump(file);
+    ASSERT_EQ(after.size(), 1u);
+    ASSERT_EQ(after[0].links.size(), 1u);
+    EXPECT_EQ(after[0].links[0].first, (std::vector<int>{5, 5, 0, 0}));
+    EXPECT_EQ(after[0].links[0].second, u8("https://example.com/eight"));
 }
 
 TEST_F(XlsWorkbookTest, SharedStringTableGrowsOverContinueRecordsWithMatchingIndex)
@@ -460,7 +527,8 @@ TEST_F(XlsWorkbookTest, SharedStringTableGrowsOverContinueRecordsWithMatchingInd
     const qsizetype sst = recordsWithId(stream, 0x00FC).at(0);
     const qsizetype extSst = recordsWithId(stream, 0x00FF).at(0);
     std::vector<qsizetype> parts{sst};
-    for (qsizetype pos = sst + 4 + u16At(stream, sst + 2); u16At(stream, pos) == 0x003C; pos += 4 + u16At(stream, pos + 2))
+    for (qsizetype pos = sst + 4 + u16At(stream, sst + 2); u16At(stream, pos) == 0x003C;
+         pos += 4 + u16At(stream, pos + 2))
         parts.push_back(pos);
     EXPECT_GT(parts.size(), 3u);
     const quint32 unique = quint32(u16At(stream, sst + 8)) | (quint32(u16At(stream, sst + 10)) << 16);
@@ -508,7 +576,8 @@ TEST_F(XlsWorkbookTest, IndexAndRowBlockPositionsFollowTheSavedLayout)
     };
     // Third sheet: its ROW records, as positions in the new stream (two INDEX records of 4 + 16 + 4n bytes before).
     std::vector<qsizetype> rows3;
-    for (qsizetype pos = bofs[3]; pos < original.size() && u16At(original, pos) != 0x000A; pos += 4 + u16At(original, pos + 2)) {
+    for (qsizetype pos = bofs[3]; pos < original.size() && u16At(original, pos) != 0x000A;
+         pos += 4 + u16At(original, pos + 2)) {
         if (u16At(original, pos) == 0x0208 && rows3.size() < 4)
             rows3.push_back(pos);
     }
@@ -546,7 +615,8 @@ TEST_F(XlsWorkbookTest, IndexAndRowBlockPositionsFollowTheSavedLayout)
         const qsizetype at = indexes[0] + 4 + 16 + 4 * b;
         const qsizetype dbCell = qsizetype(u16At(saved, at)) | (qsizetype(u16At(saved, at + 2)) << 16);
         ASSERT_EQ(u16At(saved, dbCell), 0x00D7) << "block " << b;
-        const qsizetype firstRow = dbCell - (qsizetype(u16At(saved, dbCell + 4)) | (qsizetype(u16At(saved, dbCell + 6)) << 16));
+        const qsizetype firstRow =
+            dbCell - (qsizetype(u16At(saved, dbCell + 4)) | (qsizetype(u16At(saved, dbCell + 6)) << 16));
         ASSERT_EQ(u16At(saved, firstRow), 0x0208) << "block " << b;
         qsizetype cell = firstRow + 20;
         const int rowCountInBlock = (u16At(saved, dbCell + 2) - 4) / 2;
@@ -613,9 +683,9 @@ QByteArray biff8Workbook(const std::vector<QByteArray> &bodies)
 TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
 {
     // One sheet holding one number, and no SST record.
-    const QByteArray stream = biff8Workbook({record(0x0200, QByteArray(14, '\0')) +
-                                             record(0x0203, le16(0) + le16(0) + le16(0) + le64(7)) +
-                                             record(0x023E, QByteArray(18, '\0'))});
+    const QByteArray stream =
+        biff8Workbook({record(0x0200, QByteArray(14, '\0')) + record(0x0203, le16(0) + le16(0) + le16(0) + le64(7)) +
+                       record(0x023E, QByteArray(18, '\0'))});
     const QString file = path("nosst.xls");
     writeCompound(file, {{"Workbook", stream}});
 
@@ -658,10 +728,10 @@ TEST_F(XlsWorkbookTest, LibreOfficeReadsTheSavedWorkbook)
     QTemporaryDir profile;
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                            QStringLiteral("--outdir"), m_dir.path(), file});
+    process.start(soffice,
+                  {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                   QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                   QStringLiteral("--outdir"), m_dir.path(), file});
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
@@ -733,15 +803,35 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     const Case cases[] = {
         {"password", [](QByteArray s) { return s.insert(20, record(0x002F, QByteArray(54, '\1'))); },
          errors::encrypted()},
-        {"sst count too large", [&](QByteArray s) { setU32At(s, sst + 8, 100000); return s; },
+        {"sst count too large",
+         [&](QByteArray s) {
+             setU32At(s, sst + 8, 100000);
+             return s;
+         },
          errors::damaged(u8("the shared string table is shorter than its count"))},
-        {"continue chain runs out", [&](QByteArray s) { setU16At(s, firstContinue, 0x0000); return s; },
+        {"continue chain runs out",
+         [&](QByteArray s) {
+             setU16At(s, firstContinue, 0x0000);
+             return s;
+         },
          errors::damaged(u8("the shared string table is shorter than its count"))},
-        {"sheet offset past the end", [&](QByteArray s) { setU32At(s, boundSheet + 4, 0x7FFFFFF0); return s; },
+        {"sheet offset past the end",
+         [&](QByteArray s) {
+             setU32At(s, boundSheet + 4, 0x7FFFFFF0);
+             return s;
+         },
          errors::damaged(u8("a sheet's position in the workbook stream is wrong"))},
-        {"missing shared string", [&](QByteArray s) { setU32At(s, labelSst + 10, 99999); return s; },
+        {"missing shared string",
+         [&](QByteArray s) {
+             setU32At(s, labelSst + 10, 99999);
+             return s;
+         },
          errors::damaged(u8("a cell refers to a missing shared string"))},
-        {"length past the end", [&](QByteArray s) { setU16At(s, beforeLastEof + 2, 0xFFF0); return s; },
+        {"length past the end",
+         [&](QByteArray s) {
+             setU16At(s, beforeLastEof + 2, 0xFFF0);
+             return s;
+         },
          errors::damaged(u8("a record runs past the end of the workbook stream"))},
         {"stream cut short", [&](QByteArray s) { return s.left(lastEof); },
          errors::damaged(u8("a sheet ends without its EOF record"))},
@@ -764,7 +854,7 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     // Many sheets with one far-off cell each: a small file that would take a great deal of memory.
     const QString far = path("far.xls");
     writeCompound(far, {{"Workbook", biff8Workbook(std::vector<QByteArray>(
-                                          10, record(0x0203, le16(65535) + le16(0) + le16(0) + le64(1))))}});
+                                         10, record(0x0203, le16(65535) + le16(0) + le16(0) + le64(1))))}});
     QString tooLarge;
     EXPECT_FALSE(Workbook::open(far, &tooLarge));
     EXPECT_EQ(tooLarge, errors::tooLarge());
@@ -798,19 +888,42 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
     // damaged-workbook message; nothing crashes or hangs.
     const QByteArray sheets = readStream(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")));
     const QByteArray formulas = readStream(testsupport::testDataPath(QStringLiteral("xls_formulas.xls")));
-    quint32 seed = 12345;
+    const QByteArray links = readStream(testsupport::testDataPath(QStringLiteral("xls_links.xls")));
+    // XLS_DAMAGE_ROUNDS and XLS_DAMAGE_SEED run it longer or otherwise by hand.
+    const int rounds =
+        qEnvironmentVariableIsSet("XLS_DAMAGE_ROUNDS") ? qEnvironmentVariableIntValue("XLS_DAMAGE_ROUNDS") : 200;
+    quint32 seed =
+        qEnvironmentVariableIsSet("XLS_DAMAGE_SEED") ? quint32(qEnvironmentVariableIntValue("XLS_DAMAGE_SEED")) : 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) & 0xFFFFFF;
     };
     const QString file = path("fuzz.xls");
     int opened = 0;
-    for (int round = 0; round < 200; ++round) {
-        QByteArray stream = (round % 2 ? formulas : sheets);
+    for (int round = 0; round < rounds; ++round) {
+        QByteArray stream = round % 3 == 0 ? sheets : (round % 3 == 1 ? formulas : links);
         const int changes = 1 + int(next() % 8);
+        std::vector<qsizetype> records;
+        for (qsizetype pos = 0; pos + 4 <= stream.size(); pos += 4 + u16At(stream, pos + 2))
+            records.push_back(pos);
+        static const quint16 ids[] = {0x0809, 0x000A, 0x00FC, 0x003C, 0x00FF, 0x00FD, 0x0204, 0x027E, 0x00BD,
+                                      0x0203, 0x0006, 0x0207, 0x04BC, 0x0221, 0x0201, 0x00BE, 0x0205, 0x0208,
+                                      0x00D7, 0x020B, 0x0200, 0x00E5, 0x01B8, 0x01B0, 0x01B1, 0x0085, 0x00E0};
         for (int i = 0; i < changes; ++i) {
-            const qsizetype at = qsizetype(next() % quint32(stream.size()));
-            stream[at] = char(next() & 0xFF);
+            const qsizetype record = records[next() % records.size()];
+            switch (next() % 4) {
+            case 0: // another record id
+                setU16At(stream, record, ids[next() % (sizeof ids / sizeof ids[0])]);
+                break;
+            case 1: // another length
+                setU16At(stream, record + 2, quint16(next() % 64));
+                break;
+            default: // a byte of a record body
+                if (record + 4 < stream.size())
+                    stream[record + 4 + qsizetype(next() % 24) % std::max<qsizetype>(1, stream.size() - record - 4)] =
+                        char(next() & 0xFF);
+                break;
+            }
         }
         if (round % 7 == 0)
             stream.truncate(qsizetype(next() % quint32(stream.size())));
@@ -827,16 +940,35 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
         ++opened;
         for (int s = 1; s <= book->sheetCount(); ++s) {
             book->setActiveSheet(s);
-            const int rows = std::min(book->rowCount(), 700);
-            const int cols = std::min(book->colCountOnlyData(), 300);
+            const int rows = std::min(book->rowCount(), 200);
+            const int cols = std::min(book->colCountOnlyData(), 20);
             for (int r = 1; r <= rows; ++r) {
                 for (int c = 1; c <= cols; ++c)
                     book->getStringFromCell(r, c);
             }
             book->setCellValue(2, 2, u8("x"));
+            book->deleteRow(3);
             book->deleteRow(1);
         }
-        book->save(file, &error);
+        // What we write from a workbook we could read, we can read again, with the same content.
+        auto contents = [](Workbook &w) {
+            QStringList all;
+            for (int s = 1; s <= w.sheetCount(); ++s) {
+                w.setActiveSheet(s);
+                const int rows = w.rowCount(), cols = w.colCountOnlyData();
+                all << QStringLiteral("%1 %2 %3").arg(w.sheetName(s)).arg(rows).arg(cols);
+                for (int r = 1; r <= std::min(rows, 200); ++r) {
+                    for (int c = 1; c <= std::min(cols, 20); ++c)
+                        all << w.getStringFromCell(r, c);
+                }
+            }
+            return all;
+        };
+        const QStringList before = contents(*book);
+        ASSERT_TRUE(book->save(file, &error)) << error.toStdString();
+        std::unique_ptr<Workbook> again = Workbook::open(file, &error);
+        ASSERT_TRUE(again) << "round " << round << ": " << error.toStdString();
+        EXPECT_EQ(contents(*again), before) << "round " << round;
     }
     EXPECT_GT(opened, 10);
 }
@@ -887,8 +1019,13 @@ TEST_F(XlsWorkbookTest, ReadsAndWritesOlderFormatsAndFlagsThem)
 
     // A BIFF2 worksheet: cells carry their attributes in place of a format record index.
     QByteArray biff2 = record(0x0009, le16(0x0002) + le16(0x0010));
-    biff2 += record(0x001E, QByteArray("\x05" "00000", 6));
-    biff2 += record(0x0004, le16(0) + le16(0) + QByteArray(3, '\0') + QByteArray("\x03" "ZIP", 4));
+    biff2 += record(0x001E, QByteArray("\x05"
+                                       "00000",
+                                       6));
+    biff2 += record(0x0004, le16(0) + le16(0) + QByteArray(3, '\0') +
+                                QByteArray("\x03"
+                                           "ZIP",
+                                           4));
     biff2 += record(0x0003, le16(1) + le16(0) + QByteArray("\0\0\0", 3) + le64(501));
     biff2 += record(0x000A, QByteArray());
     const QString two = path("biff2.xls");
@@ -901,8 +1038,12 @@ TEST_F(XlsWorkbookTest, ReadsAndWritesOlderFormatsAndFlagsThem)
 
     // A BIFF4 worksheet: formats numbered by their order, XF records pointing at them, an RK number.
     QByteArray biff4 = record(0x0409, le16(0x0000) + le16(0x0010) + le16(0));
-    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x07" "General", 8));
-    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x0a" "00000-0000", 11));
+    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x07"
+                                                             "General",
+                                                             8));
+    biff4 += record(0x041E, QByteArray(2, '\0') + QByteArray("\x0a"
+                                                             "00000-0000",
+                                                             11));
     biff4 += record(0x0443, QByteArray("\0\0", 2) + QByteArray(10, '\0'));
     biff4 += record(0x0443, QByteArray("\0\x01", 2) + QByteArray(10, '\0'));
     biff4 += record(0x0203, le16(0) + le16(0) + le16(1) + le64(123456789));
@@ -920,7 +1061,10 @@ TEST_F(XlsWorkbookTest, ReadsAndWritesOlderFormatsAndFlagsThem)
     QByteArray globals = record(0x0809, le16(0x0500) + le16(0x0005) + QByteArray(4, '\0'));
     globals += record(0x0022, le16(0));
     const qsizetype boundSheetAt = globals.size();
-    globals += record(0x0085, QByteArray(4, '\0') + le16(0) + QByteArray("\x06" "Liste1", 7));
+    globals += record(0x0085, QByteArray(4, '\0') + le16(0) +
+                                  QByteArray("\x06"
+                                             "Liste1",
+                                             7));
     globals += record(0x000A, QByteArray());
     QByteArray stream = globals + biff5Sheet();
     setU32At(stream, boundSheetAt + 4, quint32(globals.size()));
