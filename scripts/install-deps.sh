@@ -12,6 +12,8 @@ packages=(
   fonts-roboto libqt6printsupport6 xvfb xauth
   # tests: loopback HTTP server and independent readers of the files we write
   python3 python3-dbfread python3-xlrd python3-openpyxl
+  # tests: a second spreadsheet program reads the workbooks we save
+  libreoffice-calc-nogui
   # regenerating the sample workbook and the .xls test lists
   python3-xlwt
 )
