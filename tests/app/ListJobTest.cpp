@@ -15,6 +15,7 @@
 #include "platform/AppExit.h"
 #include "platform/CommandLine.h"
 #include "platform/StartupEnvironment.h"
+#include "platform/Workbook.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -659,3 +661,44 @@ TEST_F(ListJobTest, PresortFileGivesTheTstFile)
                        "1 record had a blank or improper zip code and was skipped.\n\n")));
     EXPECT_EQ(pref(engine::prefSerialNo), QStringLiteral("103"));
 }
+
+// Workbooks of both kinds, barcoded from the menu: every record row gets its bars and tracking number in its own
+// cells, the column names in row 1 stay, and the workbook keeps its own format.
+class WorkbookJobTest : public ListJobTest, public testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(WorkbookJobTest, WorkbookIsBarcodedFromTheMenu)
+{
+    const QString extension = QString::fromLatin1(GetParam());
+    {
+        start({QStringLiteral("app"), QStringLiteral("NOSTOP")});
+        setPref(engine::prefIVTracking, QStringLiteral("t"));
+        setPref(engine::prefSaveMode, QStringLiteral("0"));
+        const QString path = documents() + QStringLiteral("job.") + extension;
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("workbook_job/job.")) + extension, path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+
+        runJob(path, {{QStringLiteral("ImbSetUpDlog"), QStringLiteral("nextBtn")}});
+
+        ASSERT_EQ(testsupport::messages().boxes.size(), 1u) << extension.toStdString();
+        EXPECT_TRUE(testsupport::messages().boxes[0].text.startsWith(QStringLiteral("5 barcodes have been added to job.") +
+                                                                     extension + QLatin1Char('.')))
+            << testsupport::messages().boxes[0].text.toStdString();
+        QString error;
+        std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path, &error);
+        ASSERT_TRUE(book) << error.toStdString();
+        EXPECT_EQ(book->isOlderThanExcel97(), false);
+        EXPECT_EQ(book->getStringFromCell(1, 8), QStringLiteral("Barcode"));
+        EXPECT_EQ(book->getStringFromCell(1, 9), QStringLiteral("Tracking"));
+        static const QRegularExpression bars(QStringLiteral("^[FADT]{65}$"));
+        static const QRegularExpression digits(QStringLiteral("^\\d{20}$"));
+        for (int row = 2; row <= 6; ++row) {
+            EXPECT_TRUE(bars.match(book->getStringFromCell(row, 8)).hasMatch()) << row;
+            EXPECT_TRUE(digits.match(book->getStringFromCell(row, 9)).hasMatch()) << row;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, WorkbookJobTest, testing::Values("xlsx", "xls"));
