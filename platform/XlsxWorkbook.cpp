@@ -641,6 +641,9 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         if (std::strcmp(name, "r") != 0 && std::strcmp(name, "spans") != 0)
             row.attributes += serializeAttribute(a);
     }
+    const QByteArray customFormat = QByteArray(rowNode.attribute("customFormat").value()).trimmed();
+    if (customFormat == "1" || customFormat == "true")
+        row.style = std::max(0, rowNode.attribute("s").as_int(0));
     int previousColumn = 0;
     bool cellsSorted = true;
     for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
@@ -839,6 +842,21 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
         if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
             return false;
     }
+    // Column formats, which new cells of the column take on.
+    for (pugi::xml_node cols = sheet.skeleton->document_element().first_child(); cols; cols = cols.next_sibling()) {
+        if (!isNamed(cols, "cols"))
+            continue;
+        for (pugi::xml_node col = cols.first_child(); col; col = col.next_sibling()) {
+            if (!isNamed(col, "col"))
+                continue;
+            ColumnStyle range;
+            range.first = col.attribute("min").as_int(0);
+            range.last = col.attribute("max").as_int(0);
+            range.style = col.attribute("style").as_int(0);
+            if (range.first >= 1 && range.first <= range.last && range.style > 0)
+                sheet.columnStyles.push_back(range);
+        }
+    }
     if (!sorted) {
         std::stable_sort(sheet.rows.begin(), sheet.rows.end(), [](const Row &a, const Row &b) { return a.number < b.number; });
         std::vector<Row> unique;
@@ -920,6 +938,22 @@ const XlsxWorkbook::Cell *XlsxWorkbook::findCell(const Sheet &sheet, int row, in
     return &*cellIt;
 }
 
+// A new cell looks like its neighbours as a spreadsheet would make it: the row's own format when the row has one,
+// else its column's, else none. An index the style sheet does not hold is not written.
+int XlsxWorkbook::newCellStyle(const Sheet &sheet, const Row &row, int col) const
+{
+    int style = row.style;
+    if (style < 0) {
+        style = 0;
+        for (const ColumnStyle &range : sheet.columnStyles)
+            if (col >= range.first && col <= range.last) {
+                style = range.style;
+                break;
+            }
+    }
+    return style > 0 && size_t(style) < m_styleCodes.size() ? style : -1;
+}
+
 XlsxWorkbook::Cell *XlsxWorkbook::findCell(Sheet &sheet, int row, int col, bool create)
 {
     auto rowIt = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row,
@@ -938,6 +972,7 @@ XlsxWorkbook::Cell *XlsxWorkbook::findCell(Sheet &sheet, int row, int col, bool 
             return nullptr;
         Cell fresh;
         fresh.column = col;
+        fresh.style = newCellStyle(sheet, *rowIt, col);
         cellIt = rowIt->cells.insert(cellIt, std::move(fresh));
     }
     return &*cellIt;

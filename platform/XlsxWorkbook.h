@@ -18,7 +18,8 @@ class xml_node;
 }
 
 // An ECMA-376 (.xlsx) workbook: the package stays in memory; saving rewrites only the worksheets that changed and
-// carries every other part over byte for byte. Changed cells are written as inline strings.
+// carries every other part over byte for byte. Changed cells are written as inline strings; a new cell takes the
+// format of its row, else of its column.
 namespace platform {
 
 class XlsxWorkbook final : public Workbook
@@ -72,7 +73,15 @@ public:
     {
         int number = 0;
         QByteArray attributes;    // serialized attributes other than r and spans, with a leading blank
+        int style = -1;           // the row's own format (s with customFormat), -1 without one
         std::vector<Cell> cells;  // by column
+    };
+
+    struct ColumnStyle
+    {
+        int first = 0;            // min and max of a col element
+        int last = 0;
+        int style = 0;
     };
 
     struct Sheet
@@ -84,6 +93,7 @@ public:
         QString prefix;           // namespace prefix of the sheet's elements, with ":" when present
         std::vector<Row> rows;    // by number
         std::vector<CellExtra> extras;
+        std::vector<ColumnStyle> columnStyles; // cols that carry a style, in file order
         QStringList rangeParts;   // tables and comments of the sheet
         bool changed = false;
     };
@@ -94,6 +104,7 @@ private:
     QString displayed(const Sheet &sheet, const Cell &cell) const;
     QString formatCode(int style) const;
     Cell *findCell(Sheet &sheet, int row, int col, bool create);
+    int newCellStyle(const Sheet &sheet, const Row &row, int col) const;
     const Cell *findCell(const Sheet &sheet, int row, int col) const;
     void dropFormula(Sheet &sheet, Cell &cell);
     QByteArray sheetXml(const Sheet &sheet) const;

@@ -122,6 +122,29 @@ def mac_dates(path):
     wb.save(path)
 
 
+def styled_columns(path):
+    """A list whose barcode and tracking columns, and two of whose rows, carry formats of their own."""
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Mail"
+    ws.append(["Name", "Barcode", "Tracking", "Note", "Extra"])
+    for name in ["Ann Lee", "Bob Ray", "Cy Dunn", "Dee Fox"]:
+        ws.append([name])
+    ws.column_dimensions["B"].fill = PatternFill("solid", fgColor="FFFF00")
+    ws.column_dimensions["C"].number_format = "@"
+    ws.column_dimensions["C"].fill = PatternFill("solid", fgColor="00FF00")
+    extra = ws.column_dimensions["E"]  # one col element for E:G
+    extra.min, extra.max = 5, 7
+    extra.fill = PatternFill("solid", fgColor="FF00FF")
+    ws.row_dimensions[3].fill = PatternFill("solid", fgColor="0000FF")  # a row with cells
+    ws.row_dimensions[4].height = 30                                     # size only, no format
+    ws.row_dimensions[7].fill = PatternFill("solid", fgColor="FF0000")  # a row without cells
+    ws["B2"] = "old"
+    ws["B2"].font = Font(bold=True)
+    wb.save(path)
+
+
 if __name__ == "__main__":
     mailing_list("mailing.xlsx")
     mac_dates("dates1904.xlsx")
+    styled_columns("styled_columns.xlsx")

@@ -41,11 +41,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// What openpyxl reads from a workbook, one fact a line; empty when python3 with openpyxl is missing.
-QStringList openpyxlDump(const QString &path)
+// What openpyxl reads from a workbook, one fact a line; empty when python3 with openpyxl is missing. With styles,
+// cell lines end in the fill, and row and column formats are listed.
+QStringList openpyxlDump(const QString &path, bool styles = false)
 {
+    QStringList arguments = {testsupport::testDataPath(QStringLiteral("dump_xlsx.py")), path};
+    if (styles)
+        arguments << QStringLiteral("--styles");
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {testsupport::testDataPath(QStringLiteral("dump_xlsx.py")), path});
+    python.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
         return {};
     return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -301,6 +305,96 @@ TEST(XlsxWorkbookTest, SavedCellsReadBackAndEverythingElseStaysAsItWas)
     expected.sort();
     actual.sort();
     EXPECT_EQ(actual, expected);
+}
+
+TEST(XlsxWorkbookTest, NewCellsTakeTheFormatOfTheirRowElseOfTheirColumn)
+{
+    QTemporaryDir dir;
+    const QString original = copyFixture(dir, QStringLiteral("styled_columns.xlsx"));
+    const QString path = copyFixture(dir, QStringLiteral("styled_columns.xlsx"), QStringLiteral("list.xlsx"));
+    // B is yellow, C green and text ("@"), E:G magenta; row 3 is blue, row 7 (no cells) red, row 4 only taller.
+    const struct
+    {
+        int row, col;
+        const char *value;
+        const char *line; // what openpyxl reads from the saved cell, after "C\tMail\t"
+    } cases[] = {
+        {3, 2, "row3", "B3\tstr\t'row3'\tGeneral\tFalse\tsolid:000000FF"},       // the row's format wins
+        {3, 3, "00301", "C3\tstr\t'00301'\tGeneral\tFalse\tsolid:000000FF"},
+        {4, 2, "bars", "B4\tstr\t'bars'\tGeneral\tFalse\tsolid:00FFFF00"},       // a row without a format
+        {4, 3, "00401", "C4\tstr\t'00401'\t@\tFalse\tsolid:0000FF00"},
+        {4, 4, "plain", "D4\tstr\t'plain'\tGeneral\tFalse\tnone"},               // no column format
+        {5, 6, "inside", "F5\tstr\t'inside'\tGeneral\tFalse\tsolid:00FF00FF"},   // within a col range
+        {5, 8, "outside", "H5\tstr\t'outside'\tGeneral\tFalse\tnone"},
+        {7, 3, "00701", "C7\tstr\t'00701'\tGeneral\tFalse\tsolid:00FF0000"},     // a formatted row without cells
+        {9, 3, "00901", "C9\tstr\t'00901'\t@\tFalse\tsolid:0000FF00"},           // a new row
+        {2, 2, "kept", "B2\tstr\t'kept'\tGeneral\tTrue\tnone"},                  // an existing cell keeps its own
+    };
+    {
+        Opened opened = openWorkbook(path);
+        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        for (const auto &c : cases) {
+            ASSERT_TRUE(opened.workbook->setCellValue(c.row, c.col, QString::fromUtf8(c.value))) << c.line;
+            EXPECT_EQ(opened.workbook->getStringFromCell(c.row, c.col), QString::fromUtf8(c.value)) << c.line;
+        }
+        QString error;
+        ASSERT_TRUE(opened.workbook->save(path, &error)) << error.toStdString();
+    }
+    Opened again = openWorkbook(path);
+    ASSERT_TRUE(again.workbook) << again.error.toStdString();
+    for (const auto &c : cases)
+        EXPECT_EQ(again.workbook->getStringFromCell(c.row, c.col), QString::fromUtf8(c.value)) << c.line;
+
+    if (!haveOpenpyxl())
+        GTEST_SKIP() << "python3 with openpyxl is not available";
+    QStringList expected;
+    for (const QString &line : openpyxlDump(original, true))
+        if (!line.startsWith(QStringLiteral("C\tMail\tB2\t")))
+            expected << line;
+    for (const auto &c : cases)
+        expected << QStringLiteral("C\tMail\t") + QString::fromUtf8(c.line);
+    QStringList actual = openpyxlDump(path, true);
+    ASSERT_FALSE(actual.isEmpty());
+    expected.sort();
+    actual.sort();
+    EXPECT_EQ(actual, expected);
+}
+
+TEST(XlsxWorkbookTest, NewCellsNeverNameAStyleTheWorkbookLacks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("styles.xlsx"));
+    QByteArray rels = workbookRels;
+    rels.replace("</Relationships>", "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                                     "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+                                     "</Relationships>");
+    const QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                              "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"49\"/></cellXfs></styleSheet>";
+    // Column A has style 1; B names a style past the end; C:D has a broken range; row 2 resets to the default.
+    writeFile(path, onePackage(sheetXml("<cols><col min=\"1\" max=\"1\" style=\"1\"/><col min=\"2\" max=\"2\" "
+                                        "style=\"5\"/><col min=\"4\" max=\"3\" style=\"1\"/></cols><sheetData>"
+                                        "<row r=\"2\" customFormat=\"1\"/></sheetData>"),
+                               {{"xl/_rels/workbook.xml.rels", rels}, {"xl/styles.xml", styles}}));
+    {
+        Opened opened = openWorkbook(path);
+        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        for (const auto &[row, col] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}})
+            ASSERT_TRUE(opened.workbook->setCellValue(row, col, QStringLiteral("x")));
+        ASSERT_TRUE(opened.workbook->save(path));
+    }
+    platform::ZipArchive package;
+    ASSERT_TRUE(package.open(testsupport::readFile(path)));
+    QByteArray sheet;
+    ASSERT_EQ(package.read(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 1 << 20), platform::ZipArchive::Status::Ok);
+    const QString cell = QStringLiteral("t=\"inlineStr\"><is><t>x</t></is></c>");
+    EXPECT_EQ(QString::fromUtf8(sheet),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats."
+                             "org/spreadsheetml/2006/main\"><cols>"
+                             "<col min=\"1\" max=\"1\" style=\"1\"/><col min=\"2\" max=\"2\" style=\"5\"/><col "
+                             "min=\"4\" max=\"3\" style=\"1\"/></cols><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\" ") +
+                  cell + QStringLiteral("<c r=\"B1\" ") + cell + QStringLiteral("<c r=\"C1\" ") + cell +
+                  QStringLiteral("</row><row r=\"2\" customFormat=\"1\"><c r=\"A2\" ") + cell +
+                  QStringLiteral("</row></sheetData></worksheet>"));
 }
 
 TEST(XlsxWorkbookTest, TrailingEmptyRowsAreDeletedAndTheWorkbookSaved)
