@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ TEST(HelpPages, EveryPageExistsAndEveryLocalLinkResolves)
         EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("</html>"))) << page.toStdString();
         for (auto it = link.globalMatch(text); it.hasNext();) {
             const QString target = it.next().captured(1);
-            EXPECT_TRUE(pages.contains(target)) << page.toStdString() << " links to " << target.toStdString();
+            EXPECT_TRUE(QFileInfo(helpFolder() + target).isFile())
+                << page.toStdString() << " links to " << target.toStdString();
         }
     }
 }
