@@ -1,7 +1,6 @@
 #include "listbarcoding/DbaseListSource.h"
 
 #include "listbarcoding/RunMessages.h"
-#include "listbarcoding/SeparateResultsFile.h"
 #include "platform/Messages.h"
 
 namespace listbarcoding {
@@ -31,16 +30,13 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
     m_writeFailed = false;
     m_tableUsable = false;
     m_table.closeFile();
-    if (m_separate.isOpen())
-        m_separate.close();
+    m_separate.reset();
 
     if (!options.intoList) {
-        m_separate.setFileName(options.outputPath);
-        if (!m_separate.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            if (error)
-                *error = outputCreateWarning();
+        m_separate = std::make_unique<SeparateResultsFile>(ListFamily::NotText, options.trackingApplies,
+                                                           options.trackingOn);
+        if (!m_separate->open(options.outputPath, false, error))
             return false;
-        }
     }
 
     // Writing back needs the table open for writing; a separate results file only needs it readable.
@@ -77,24 +73,15 @@ QStringList DbaseListSource::readRecord(int r)
 
 bool DbaseListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
 {
-    const bool withTracking = m_options.trackingApplies;
-    if (!m_options.intoList) {
-        const QByteArray line =
-            SeparateResultsFile::recordLine(ListFamily::NotText, withTracking, barcode, tracking, false).toLatin1() +
-            '\n';
-        if (m_separate.write(line) != line.size()) {
-            m_writeFailed = true;
-            return false;
-        }
-        return true;
-    }
+    if (!m_options.intoList)
+        return m_separate && m_separate->writeRecord(barcode, tracking);
     // Only the live record just read is written; deleted records keep their old values.
     if (!m_tableUsable || r != m_lastRead || !m_lastLive)
         return true;
     bool ok = true;
     if (m_options.columns.barcode >= 0)
         ok = m_table.writeField(r, m_options.columns.barcode, barcode) && ok;
-    if (m_options.columns.tracking >= 0 && withTracking)
+    if (m_options.columns.tracking >= 0 && m_options.trackingApplies)
         ok = m_table.writeField(r, m_options.columns.tracking, tracking) && ok;
     if (!ok)
         m_writeFailed = true;
@@ -104,10 +91,9 @@ bool DbaseListSource::writeRecord(int r, const QString &barcode, const QString &
 bool DbaseListSource::finishRun(QString *error)
 {
     bool ok = !m_writeFailed;
-    if (m_separate.isOpen()) {
-        ok = m_separate.flush() && ok;
-        m_separate.close();
-    }
+    if (m_separate)
+        ok = m_separate->close(nullptr) && ok;
+    m_separate.reset();
     ok = m_table.closeFile() && ok;
     m_tableUsable = false;
     if (!ok && error) {

@@ -2,8 +2,7 @@
 
 #include "listbarcoding/DbaseTable.h"
 #include "listbarcoding/ListSource.h"
-
-#include <QFile>
+#include "listbarcoding/SeparateResultsFile.h"
 
 #include <memory>
 
@@ -45,7 +44,7 @@ public:
 private:
     DbaseTable m_table;
     RunOptions m_options;
-    QFile m_separate;
+    std::unique_ptr<SeparateResultsFile> m_separate;
     bool m_tableUsable = false;
     int m_lastRead = 0;
     bool m_lastLive = false;

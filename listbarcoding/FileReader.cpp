@@ -223,9 +223,9 @@ void FileReader::fileReader()
     arguments.fields = fields;
     if (m_listType == listtypes::pave) {
         // Presort files have fixed columns.
-        arguments.zip5 = 1;
-        arguments.zip4 = 2;
-        arguments.dp = 3;
+        arguments.columns.zip5 = 1;
+        arguments.columns.zip4 = 2;
+        arguments.columns.dp = 3;
     } else {
         busy.restore();
         if (!columnDialog(path, records, fields, arguments))
@@ -271,15 +271,16 @@ bool FileReader::columnDialog(const QString &path, int records, int fields, RunA
         return false;
     const QStringList memo = dialog.memoLines();
     const auto at = [&memo](int line) { return memo.value(line, QStringLiteral("-1")).toInt(); };
-    arguments.zip = at(5);
-    arguments.zip5 = at(6);
-    arguments.zip4 = at(7);
-    arguments.dp = at(12);
-    arguments.address = at(13);
-    arguments.serialread = at(14);
-    arguments.oel = at(18);
-    arguments.barcode = at(19);
-    arguments.tracking = at(20);
+    ColumnChoice &columns = arguments.columns;
+    columns.zip = at(5);
+    columns.zip5 = at(6);
+    columns.zip4 = at(7);
+    columns.dp = at(12);
+    columns.address = at(13);
+    columns.serialread = at(14);
+    columns.oel = at(18);
+    columns.barcode = at(19);
+    columns.tracking = at(20);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listbarcoding/ListSource.h"
 #include "listbarcoding/TextListFile.h"
 
 #include <QString>
@@ -17,16 +18,8 @@ struct RunArguments
 {
     QString path;
     int records = 0;
-    int address = -1;
-    int zip5 = -1;
-    int zip4 = -1;
-    int zip = -1;
-    int barcode = -1;
-    int dp = -1;
-    int oel = -1;
-    int serialread = -1;
-    int tracking = -1;
     int fields = 0;
+    ColumnChoice columns;
 };
 
 // The second step of a list job: asks for the list file, recognises it, counts it, settles its columns

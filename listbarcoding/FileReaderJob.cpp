@@ -12,7 +12,8 @@ void fileReader()
     if (!ColumnIDDlog)
         ColumnIDDlog = new TColumnIDDlog(QApplication::activeWindow());
     FileReader reader(ColumnIDDlog->parentWidget(), ColumnIDDlog, [](const RunArguments &a) {
-        inputRdr(a.path, a.records, a.address, a.zip5, a.zip4, a.zip, a.barcode, a.dp, a.oel, a.serialread, a.tracking,
+        const ColumnChoice &c = a.columns;
+        inputRdr(a.path, a.records, c.address, c.zip5, c.zip4, c.zip, c.barcode, c.dp, c.oel, c.serialread, c.tracking,
                  a.fields);
     });
     reader.fileReader();

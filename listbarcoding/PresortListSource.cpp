@@ -2,7 +2,6 @@
 
 #include "engine/AppGlobals.h"
 #include "listbarcoding/RunMessages.h"
-#include "listbarcoding/SeparateResultsFile.h"
 #include "listbarcoding/TextCodec.h"
 
 #include <QFileInfo>
@@ -101,12 +100,17 @@ bool PresortListSource::beginRun(const RunOptions &options, QString *error)
     m_writeFailed = false;
     if (m_output.isOpen())
         m_output.close();
-    QString outputPath = options.outputPath;
-    if (outputPath.isEmpty() && options.intoList)
-        outputPath = engine::prefsDir + QStringLiteral("sbrtemp.txt");
+    m_separate.reset();
+    if (!options.intoList) {
+        m_separate = std::make_unique<SeparateResultsFile>(ListFamily::NotText, options.trackingApplies,
+                                                           options.trackingOn);
+        return m_separate->open(options.outputPath, false, error);
+    }
+    const QString outputPath =
+        options.outputPath.isEmpty() ? engine::prefsDir + QStringLiteral("sbrtemp.txt") : options.outputPath;
     m_options.outputPath = outputPath;
     m_output.setFileName(outputPath);
-    if (outputPath.isEmpty() || !m_output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!m_output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
             *error = outputCreateWarning();
         return false;
@@ -121,18 +125,12 @@ QStringList PresortListSource::readRecord(int r)
 
 bool PresortListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
 {
-    QByteArray bytes;
-    if (m_options.intoList) {
-        const QString kept = r >= 1 && r <= m_lines.size() ? m_lines.at(r - 1).left(keptLength) : QString();
-        // The encoder's digits belong to this record only when its own barcode was just made.
-        const QString digits = !barcode.isEmpty() && m_lastDigits ? m_lastDigits() : QString();
-        bytes = encodeLine(kept + digits);
-    } else {
-        bytes =
-            SeparateResultsFile::recordLine(ListFamily::NotText, m_options.trackingApplies, barcode, tracking, false)
-                .toLatin1() +
-            '\n';
-    }
+    if (!m_options.intoList)
+        return m_separate && m_separate->writeRecord(barcode, tracking);
+    const QString kept = r >= 1 && r <= m_lines.size() ? m_lines.at(r - 1).left(keptLength) : QString();
+    // The encoder's digits belong to this record only when its own barcode was just made.
+    const QString digits = !barcode.isEmpty() && m_lastDigits ? m_lastDigits() : QString();
+    const QByteArray bytes = encodeLine(kept + digits);
     if (!m_output.isOpen() || m_output.write(bytes) != bytes.size()) {
         m_writeFailed = true;
         return false;
@@ -142,20 +140,23 @@ bool PresortListSource::writeRecord(int r, const QString &barcode, const QString
 
 bool PresortListSource::finishRun(QString *error)
 {
+    if (!m_options.intoList) {
+        const bool ok = m_separate ? m_separate->close(nullptr) : true;
+        m_separate.reset();
+        if (!ok && error)
+            *error = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") +
+                     QFileInfo(m_options.outputPath).fileName() +
+                     QStringLiteral(". The disk may be full or the file locked. You may correct the problem and"
+                                    " re-run the file.");
+        return ok;
+    }
+
     bool ok = !m_writeFailed;
     if (m_output.isOpen()) {
         ok = m_output.flush() && ok;
         m_output.close();
     }
     const QString written = m_options.outputPath;
-    if (!m_options.intoList) {
-        if (!ok && error)
-            *error = QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file ") +
-                     QFileInfo(written).fileName() +
-                     QStringLiteral(". The disk may be full or the file locked. You may correct the problem and"
-                                    " re-run the file.");
-        return ok;
-    }
 
     const QString target = tstPath(m_path);
     if (ok) {

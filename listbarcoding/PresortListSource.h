@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listbarcoding/ListSource.h"
+#include "listbarcoding/SeparateResultsFile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -60,7 +61,8 @@ private:
     QByteArray m_lineBreak = "\n";
     DigitsSource m_lastDigits;
     RunOptions m_options;
-    QFile m_output;
+    QFile m_output; // the lines for the "tst" file while results go into the list
+    std::unique_ptr<SeparateResultsFile> m_separate;
     bool m_writeFailed = false;
 };
 

@@ -1,5 +1,7 @@
 #include "listbarcoding/SeparateResultsFile.h"
 
+#include "listbarcoding/RunMessages.h"
+
 #include <QFileInfo>
 
 namespace listbarcoding {
@@ -51,9 +53,9 @@ bool SeparateResultsFile::open(const QString &path, bool withHeader, QString *er
 {
     m_failed = false;
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (path.isEmpty() || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
-            *error = QStringLiteral("Tarnwick could not create this output file.");
+            *error = outputCreateWarning();
         return false;
     }
     if (withHeader)

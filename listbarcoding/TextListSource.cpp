@@ -1,5 +1,6 @@
 #include "listbarcoding/TextListSource.h"
 
+#include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextCodec.h"
 
 #include <QFileInfo>
@@ -45,7 +46,7 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     m_temp.setFileName(options.outputPath);
     if (!m_temp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
-            *error = QStringLiteral("Tarnwick could not create this output file.");
+            *error = outputCreateWarning();
         return false;
     }
     if (m_file.hasByteOrderMark() && m_temp.write("\xEF\xBB\xBF", 3) != 3)

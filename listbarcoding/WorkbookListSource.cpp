@@ -1,6 +1,5 @@
 #include "listbarcoding/WorkbookListSource.h"
 
-#include "listbarcoding/SeparateResultsFile.h"
 #include "platform/Messages.h"
 
 #include <QFileInfo>
@@ -159,16 +158,11 @@ bool WorkbookListSource::beginRun(const RunOptions &options, QString *error)
 {
     m_options = options;
     m_writeFailed = false;
-    m_separateFailed = false;
-    if (m_separate.isOpen())
-        m_separate.close();
+    m_separate.reset();
     if (!options.intoList) {
-        m_separate.setFileName(options.outputPath);
-        if (!m_separate.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            if (error)
-                *error = QStringLiteral("Tarnwick could not create this output file.");
-            return false;
-        }
+        m_separate = std::make_unique<SeparateResultsFile>(ListFamily::NotText, options.trackingApplies,
+                                                           options.trackingOn);
+        return m_separate->open(options.outputPath, false, error);
     }
     return true;
 }
@@ -184,14 +178,8 @@ QStringList WorkbookListSource::readRecord(int r)
 
 bool WorkbookListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
 {
-    if (!m_options.intoList) {
-        const QByteArray line = SeparateResultsFile::recordLine(ListFamily::NotText, m_options.trackingApplies, barcode, tracking, false).toLatin1() + '\n';
-        if (m_separate.write(line) != line.size()) {
-            m_separateFailed = true;
-            return false;
-        }
-        return true;
-    }
+    if (!m_options.intoList)
+        return m_separate && m_separate->writeRecord(barcode, tracking);
     bool ok = true;
     if (m_options.columns.barcode >= 0)
         ok = m_workbook->setCellValue(r, m_options.columns.barcode + 1, barcode) && ok;
@@ -204,11 +192,8 @@ bool WorkbookListSource::writeRecord(int r, const QString &barcode, const QStrin
 
 bool WorkbookListSource::finishRun(QString *error)
 {
-    bool separateOk = !m_separateFailed;
-    if (m_separate.isOpen()) {
-        separateOk = m_separate.flush() && separateOk;
-        m_separate.close();
-    }
+    const bool separateOk = m_separate ? m_separate->close(nullptr) : true;
+    m_separate.reset();
     // Saved at the end of every run, also when the results went to a separate file.
     bool saved = false;
     try {

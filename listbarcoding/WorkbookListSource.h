@@ -1,9 +1,8 @@
 #pragma once
 
 #include "listbarcoding/ListSource.h"
+#include "listbarcoding/SeparateResultsFile.h"
 #include "platform/Workbook.h"
-
-#include <QFile>
 
 #include <functional>
 #include <memory>
@@ -85,9 +84,8 @@ private:
     int m_removedRows = 0;
 
     RunOptions m_options;
-    QFile m_separate;
+    std::unique_ptr<SeparateResultsFile> m_separate;
     bool m_writeFailed = false;
-    bool m_separateFailed = false;
 };
 
 } // namespace listbarcoding

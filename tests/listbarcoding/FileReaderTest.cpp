@@ -229,10 +229,10 @@ TEST_F(FileReaderTest, InteractiveAcceptanceHandsTheColumnsToTheRun)
     EXPECT_EQ(run->path, path);
     EXPECT_EQ(run->records, 2);
     EXPECT_EQ(run->fields, 4);
-    EXPECT_EQ(run->zip, 2);
-    EXPECT_EQ(run->dp, 3);
-    EXPECT_EQ(run->address, -1);
-    EXPECT_EQ(run->barcode, -1);
+    EXPECT_EQ(run->columns.zip, 2);
+    EXPECT_EQ(run->columns.dp, 3);
+    EXPECT_EQ(run->columns.address, -1);
+    EXPECT_EQ(run->columns.barcode, -1);
     EXPECT_EQ(listAtRun, listtypes::merge);
     EXPECT_EQ(currentList(), nullptr); // released when the job ends
     EXPECT_EQ(listEncoding(), TextEncoding::Utf8);
@@ -258,7 +258,7 @@ TEST_F(FileReaderTest, InvalidUtf8FallsBackToTheCodePage)
     EXPECT_EQ(listEncoding(), TextEncoding::SingleByte);
     EXPECT_EQ(type, listtypes::tabMerge);
     ASSERT_TRUE(run.has_value());
-    EXPECT_EQ(run->zip, 1);
+    EXPECT_EQ(run->columns.zip, 1);
 }
 
 TEST_F(FileReaderTest, UnattendedRunAcceptsGoodNamesWithoutShowingAnything)
@@ -269,8 +269,8 @@ TEST_F(FileReaderTest, UnattendedRunAcceptsGoodNamesWithoutShowingAnything)
     EXPECT_EQ(dialog.tag(), 2);
     EXPECT_TRUE(testsupport::messages().boxes.empty());
     ASSERT_TRUE(run.has_value());
-    EXPECT_EQ(run->zip, 1);
-    EXPECT_EQ(run->dp, 2);
+    EXPECT_EQ(run->columns.zip, 1);
+    EXPECT_EQ(run->columns.dp, 2);
     EXPECT_EQ(engine::prefs->line(engine::prefZipColumn), QStringLiteral("ZIP"));
 }
 
@@ -292,8 +292,8 @@ TEST_F(FileReaderTest, UnattendedRunThatFailsAsksTheUser)
     EXPECT_EQ(dialog.tagWhenShown, 0);
     EXPECT_EQ(dialog.size(), QSize(975, 500));
     ASSERT_TRUE(run.has_value());
-    EXPECT_EQ(run->zip, 1);
-    EXPECT_EQ(run->dp, 2);
+    EXPECT_EQ(run->columns.zip, 1);
+    EXPECT_EQ(run->columns.dp, 2);
 }
 
 TEST_F(FileReaderTest, PresortFilesSkipTheDialog)
@@ -325,11 +325,11 @@ TEST_F(FileReaderTest, PresortFilesSkipTheDialog)
     ASSERT_TRUE(run.has_value());
     EXPECT_EQ(run->records, 3);
     EXPECT_EQ(run->fields, 4);
-    EXPECT_EQ(run->zip5, 1);
-    EXPECT_EQ(run->zip4, 2);
-    EXPECT_EQ(run->dp, 3);
-    EXPECT_EQ(run->zip, -1);
-    EXPECT_EQ(run->address, -1);
+    EXPECT_EQ(run->columns.zip5, 1);
+    EXPECT_EQ(run->columns.zip4, 2);
+    EXPECT_EQ(run->columns.dp, 3);
+    EXPECT_EQ(run->columns.zip, -1);
+    EXPECT_EQ(run->columns.address, -1);
     EXPECT_EQ(listAtRun, listtypes::pave);
     EXPECT_TRUE(testsupport::messages().boxes.empty());
 }
