@@ -1,13 +1,10 @@
 #include "platform/AppExit.h"
 
+#include "engine/Designators.h"
 #include "engine/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-
-namespace engine {
-void releaseDesignators(); // defined with the designator list
-}
 
 namespace platform {
 namespace {

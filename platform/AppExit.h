@@ -4,8 +4,8 @@
 namespace platform {
 
 // Releases the settings list and the designator list (once, however often it is called) and asks the
-// event loop to end. Before the loop runs it only marks the application as ending; main() checks
-// applicationEnding() and returns instead of starting the loop.
+// event loop to end. Before the loop runs it only marks the application as ending; the application's start
+// checks applicationEnding() and returns without a main window, so main() never starts the loop.
 void endApplication();
 bool applicationEnding();
 // For tests: forget that the application was asked to end.
