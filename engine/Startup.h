@@ -22,7 +22,7 @@ public:
     virtual bool makePath(const QString &folder) = 0; // creates the folder with its missing parents
     virtual bool setCurrentFolder(const QString &folder) = 0;
     // Copies the sample workbook from the bundle into Documents (called only when the bundle has it and
-    // Documents lacks it). Nothing is copied until a workbook writer is available.
+    // Documents lacks it). This default copies nothing.
     virtual void copySampleWorkbook(const QString &from, const QString &to) {}
 };
 
