@@ -4,8 +4,6 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 
-#include <array>
-
 namespace engine {
 namespace {
 

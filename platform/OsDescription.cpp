@@ -2,7 +2,6 @@
 
 #include <QOperatingSystemVersion>
 #include <QRegularExpression>
-#include <QStringList>
 #include <QSysInfo>
 
 namespace platform {

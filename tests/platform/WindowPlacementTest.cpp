@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -114,8 +113,7 @@ TEST_F(CentreOnMainWindow, TheMainWindowItselfIsCentredOnTheScreen)
 {
     platform::centreOnMainWindow(&m_main);
     const QRect area = m_main.screen()->availableGeometry();
-    EXPECT_EQ(m_main.geometry().topLeft(),
-              area.topLeft() + QPoint(area.width() / 2 - 487, area.height() / 2 - 250));
+    EXPECT_EQ(m_main.geometry().topLeft(), area.topLeft() + QPoint(area.width() / 2 - 487, area.height() / 2 - 250));
 }
 
 TEST(MainWindowRegistration, AGoneMainWindowIsForgotten)

@@ -11,7 +11,6 @@
 
 #include <deque>
 #include <iosfwd>
-#include <utility>
 #include <vector>
 
 namespace testsupport {
