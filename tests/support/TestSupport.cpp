@@ -12,16 +12,17 @@ namespace testsupport {
 QString ScriptedChooser::openFile(QWidget *, const platform::OpenRequest &request)
 {
     openRequests.push_back(request);
-    if (answers.empty())
-        return QString();
-    QString answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return nextAnswer();
 }
 
 QString ScriptedChooser::saveFile(QWidget *, const platform::SaveRequest &request)
 {
     saveRequests.push_back(request);
+    return nextAnswer();
+}
+
+QString ScriptedChooser::nextAnswer()
+{
     if (answers.empty())
         return QString();
     QString answer = answers.front();

@@ -47,6 +47,9 @@ public:
     std::deque<QString> answers;
     std::vector<platform::OpenRequest> openRequests;
     std::vector<platform::SaveRequest> saveRequests;
+
+private:
+    QString nextAnswer(); // the next prepared path, "" (cancel) when none is left
 };
 
 // Records opened addresses instead of opening them.
