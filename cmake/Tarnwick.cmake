@@ -34,7 +34,7 @@ function(tarnwick_add_tests folder)
     tarnwick_warnings(${target})
     add_test(NAME ${folder}.${test_name} COMMAND ${target})
     set_tests_properties(${folder}.${test_name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         TIMEOUT 300)
   endforeach()
 endfunction()
