@@ -13,8 +13,11 @@ QString sampleWorkbookName()
 
 bool copySampleWorkbook(const QString &resourcesDir, const QString &documentsDir, const WorkbookOpener &open)
 {
-    const QString target = documentsDir + sampleWorkbookName();
-    const QString source = resourcesDir + sampleWorkbookName();
+    return copyWorkbookFile(resourcesDir + sampleWorkbookName(), documentsDir + sampleWorkbookName(), open);
+}
+
+bool copyWorkbookFile(const QString &source, const QString &target, const WorkbookOpener &open)
+{
     // exists() also sees a folder or a broken link of that name; neither is replaced.
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() || !QFileInfo(source).isFile())
         return false;

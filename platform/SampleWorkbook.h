@@ -19,4 +19,7 @@ using WorkbookOpener = std::function<std::unique_ptr<Workbook>(const QString &pa
 // in Documents is never replaced. Shows nothing: true when a copy was made, false otherwise. Both folders end in "/".
 bool copySampleWorkbook(const QString &resourcesDir, const QString &documentsDir, const WorkbookOpener &open = {});
 
+// The same for one workbook given by its full paths: source is opened and saved as target, which is never replaced.
+bool copyWorkbookFile(const QString &source, const QString &target, const WorkbookOpener &open = {});
+
 } // namespace platform

@@ -5,8 +5,6 @@
 #include "platform/SampleWorkbook.h"
 #include "platform/SystemInfo.h"
 
-#include <QFileInfo>
-
 namespace platform {
 
 QStringList StartupEnvironment::fontFamilies()
@@ -56,7 +54,7 @@ bool StartupEnvironment::setCurrentFolder(const QString &folder)
 void StartupEnvironment::copySampleWorkbook(const QString &from, const QString &to)
 {
     // Opened and saved through the workbook layer, so the copy is a workbook this system can read.
-    platform::copySampleWorkbook(QFileInfo(from).path() + u'/', QFileInfo(to).path() + u'/');
+    platform::copyWorkbookFile(from, to);
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -74,4 +75,22 @@ TEST_F(StartupEnvironmentTest, SettingsFolderFailureEndsTheApplication)
     EXPECT_EQ(box.kind, platform::MessageKind::Error);
     EXPECT_EQ(box.text, s("Sorry, Tarnwick is unable to create the directory ") + home.prefsDir() +
                             s(" and cannot continue. Please contact us for help resolving this."));
+}
+
+TEST_F(StartupEnvironmentTest, SampleWorkbookIsCopiedToTheGivenPathOnlyOnce)
+{
+    const QString from = home.path() + s("/Resources/Tarnwick Sample.xls");
+    const QString to = home.documentsDir() + s("Tarnwick Sample.xls");
+    QDir().mkpath(home.path() + s("/Resources"));
+    ASSERT_TRUE(QFile::copy(testsupport::testDataPath(s("../../resources/Tarnwick Sample.xls")), from));
+
+    platform::StartupEnvironment environment;
+    environment.copySampleWorkbook(from, to);
+    ASSERT_TRUE(QFileInfo(to).isFile());
+    EXPECT_FALSE(testsupport::readFile(to).isEmpty());
+
+    ASSERT_TRUE(testsupport::writeFile(to, "changed by the user"));
+    environment.copySampleWorkbook(from, to);
+    EXPECT_EQ(testsupport::readFile(to), QByteArray("changed by the user"));
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
 }
