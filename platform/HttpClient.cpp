@@ -7,10 +7,22 @@
 namespace platform {
 namespace {
 
+struct BodyTarget
+{
+    QByteArray *body;
+    bool tooLarge = false;
+};
+
 size_t appendBody(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
-    return size * count;
+    auto *to = static_cast<BodyTarget *>(target);
+    const size_t bytes = size * count;
+    if (bytes > size_t(HttpClient::maxBodyBytes - to->body->size())) {
+        to->tooLarge = true;
+        return 0; // anything short of bytes makes the transfer fail
+    }
+    to->body->append(data, qsizetype(bytes));
+    return bytes;
 }
 
 void initialiseCurlOnce()
@@ -54,11 +66,14 @@ HttpResponse HttpClient::get(const QString &url, const QList<QByteArray> &header
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    BodyTarget bodyTarget{&response.body};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bodyTarget);
 
     const CURLcode result = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-    if (result != CURLE_OK) {
+    if (bodyTarget.tooLarge) {
+        response.error = QStringLiteral("the reply is longer than %1 bytes").arg(maxBodyBytes);
+    } else if (result != CURLE_OK) {
         response.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
     } else if (response.status < 200 || response.status > 299) {
         response.error = QStringLiteral("HTTP status %1").arg(response.status);

@@ -8,6 +8,7 @@ prints the port on its first output line.
   /__last               the last /cgi-bin/version.pl request: path, then one header per line
   /redirect/N           redirects to /redirect/N-1; /redirect/0 answers "arrived"
   /status/N             answers with status N
+  /large/N              answers with N bytes of "x"
 """
 import http.server
 import sys
@@ -59,6 +60,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(302, b"moved", [("Location", "/redirect/%d" % (left - 1))])
             else:
                 self.reply(200, b"arrived")
+        elif parsed.path.startswith("/large/"):
+            self.reply(200, b"x" * int(parsed.path.rsplit("/", 1)[1]))
         elif parsed.path.startswith("/status/"):
             self.reply(int(parsed.path.rsplit("/", 1)[1]), b"status page")
         else:

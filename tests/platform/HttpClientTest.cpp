@@ -66,6 +66,19 @@ TEST_F(HttpClientTest, AnErrorStatusIsAFailure)
     EXPECT_EQ(response.error, QStringLiteral("HTTP status 500"));
 }
 
+TEST_F(HttpClientTest, AReplyLongerThanTheLimitIsAFailure)
+{
+    const qsizetype limit = HttpClient::maxBodyBytes;
+    const auto full = HttpClient::get(s_server->url(QStringLiteral("/large/%1").arg(limit)), {});
+    ASSERT_TRUE(full.ok) << full.error.toStdString();
+    EXPECT_EQ(full.body.size(), limit);
+
+    const auto over = HttpClient::get(s_server->url(QStringLiteral("/large/%1").arg(limit + 1)), {});
+    EXPECT_FALSE(over.ok);
+    EXPECT_LE(over.body.size(), limit);
+    EXPECT_EQ(over.error, QStringLiteral("the reply is longer than 1048576 bytes"));
+}
+
 TEST(HttpClientOffline, ARefusedConnectionIsAFailure)
 {
     const int port = LocalHttpServer::closedPort();
