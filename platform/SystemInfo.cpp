@@ -13,13 +13,16 @@
 #endif
 
 namespace platform {
+namespace {
 
-static QString withoutTrailingSlash(QString path)
+QString withoutTrailingSlash(QString path)
 {
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     return path;
 }
+
+} // namespace
 
 QString homeFolder()
 {
@@ -74,8 +77,7 @@ bool sameFile(const QString &a, const QString &b)
     // The file's identity on its disk, whatever path, link or letter case led to it.
     struct stat first;
     struct stat second;
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &second) != 0)
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 || ::stat(QFile::encodeName(b).constData(), &second) != 0)
         return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 #else
