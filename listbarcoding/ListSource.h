@@ -95,12 +95,12 @@ ListSource *currentList();
 void setCurrentList(std::unique_ptr<ListSource> list); // replaces (and frees) the current list
 std::unique_ptr<ListSource> takeCurrentList();
 
-// The field widths of the opened dBase table, one per field in field order (at most 101). Whoever opens
-// a dBase table fills it; the column dialog's width checks and the run's field reading use it.
+// The field widths of the opened dBase table, one per field in field order. Whoever opens a dBase table
+// fills it; the column dialog's width checks use it.
 std::vector<int> &fieldLengths();
 
 // The text encoding of the opened text list, chosen once when the list is opened and used for every
-// later read and write of it. A presort file is read with the value left by the last text list.
+// later read and write of it. Other formats decide their own encoding.
 enum class TextEncoding { Utf8, SingleByte };
 TextEncoding &listEncoding();
 
