@@ -15,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QSysInfo>
 #include <QWidget>
 
 namespace listbarcoding {
