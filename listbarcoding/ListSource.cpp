@@ -43,11 +43,6 @@ void setCurrentList(std::unique_ptr<ListSource> list)
     currentListSlot() = std::move(list);
 }
 
-std::unique_ptr<ListSource> takeCurrentList()
-{
-    return std::move(currentListSlot());
-}
-
 std::vector<int> &fieldLengths()
 {
     static std::vector<int> lengths;

@@ -93,7 +93,6 @@ public:
 // reach the list through it; the list reader sets it when a list is opened and clears it at the end.
 ListSource *currentList();
 void setCurrentList(std::unique_ptr<ListSource> list); // replaces (and frees) the current list
-std::unique_ptr<ListSource> takeCurrentList();
 
 // The field widths of the opened dBase table, one per field in field order. Whoever opens a dBase table
 // fills it; the column dialog's width checks use it.
