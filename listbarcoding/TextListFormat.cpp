@@ -44,11 +44,6 @@ ListFamily TextListFormat::family(const QString &listType)
     return ListFamily::NotText;
 }
 
-bool TextListFormat::isText(const QString &listType)
-{
-    return family(listType) != ListFamily::NotText;
-}
-
 bool TextListFormat::hasHeaderLine(const QString &listType)
 {
     return listType == listtypes::tabMerge || listType == listtypes::barDelimited || listType == listtypes::merge;

@@ -28,8 +28,6 @@ class TextListFormat
 {
 public:
     static ListFamily family(const QString &listType);
-    // The five text types; other parts of the system compare the first five characters with "Ascii".
-    static bool isText(const QString &listType);
     // "Ascii Tab-Merge", "Ascii Bar-Delimited" and "Ascii Merge": line 0 holds the column names.
     static bool hasHeaderLine(const QString &listType);
 
