@@ -33,11 +33,6 @@ const SingleByteTable &table()
 
 } // namespace
 
-char16_t TextCodec::singleByteChar(unsigned char byte)
-{
-    return table().toChar[byte];
-}
-
 bool TextCodec::isStrictUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
