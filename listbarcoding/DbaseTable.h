@@ -17,7 +17,7 @@ struct DbaseField
 };
 
 // A dBase table read and written byte by byte: the 32-byte header, the field descriptors and
-// fixed-length records, all little-endian. Nothing outside a record's chosen fields is ever written.
+// fixed-length records, all little-endian. Nothing outside a record's chosen fields is ever changed.
 class DbaseTable
 {
 public:
