@@ -89,6 +89,9 @@ public:
     virtual bool finishRun(QString *error) = 0;
 };
 
+// True for the list types whose record browser starts at the column names (see browsesColumnNames).
+bool listTypeBrowsesColumnNames(const QString &listType);
+
 // The list opened by the current list job, or nullptr between jobs. The column dialog and the run
 // reach the list through it; the list reader sets it when a list is opened and clears it at the end.
 ListSource *currentList();
