@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <limits>
 
-
 namespace listbarcoding {
 namespace {
 
@@ -120,7 +119,6 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     qint64 counter = 0;
     const QString counterText = settings.line(engine::prefSerialNo);
     if (!parseCounter(counterText, counter)) {
-        m_abandoned = true;
         platform::showError(counterError(counterText));
         return;
     }

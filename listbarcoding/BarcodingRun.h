@@ -29,7 +29,6 @@ public:
     void run(const QString &path, int records, const ColumnChoice &columns);
 
     // What the run did, for its callers and tests.
-    bool abandoned() const { return m_abandoned; } // line 10 was not a number
     const QString &outputPath() const { return m_outputPath; }
     const RunTotals &totals() const { return m_totals; }
     const QString &summary() const { return m_summary; }
@@ -40,7 +39,6 @@ private:
 
     ListSource &m_list;
     RunProgress *m_progress;
-    bool m_abandoned = false;
     QString m_outputPath;
     RunTotals m_totals;
     QString m_summary;

@@ -1,16 +1,15 @@
 #include "listbarcoding/BarcodingRun.h"
 
+#include "listbarcoding/ListSource.h"
 #include "listbarcoding/RunProgress.h"
 
 namespace listbarcoding {
-
-ListSource *currentList(); // the list that the list reader opened for this job
 
 void inputRdr(const QString &path, int records, int address, int zip5, int zip4, int zip, int barcode, int dp, int oel,
               int serialread, int tracking, int fields)
 {
     Q_UNUSED(fields); // the list splits its own records into its field count
-    ListSource *list = currentList();
+    ListSource *list = currentList(); // the list that the list reader opened for this job
     if (!list)
         return;
     ColumnChoice columns;

@@ -50,8 +50,7 @@ QStringList ColumnSelection::initialMemo(const QString &listType, const QString 
 
 bool ColumnSelection::startsAtColumnNames() const
 {
-    using namespace listtypes;
-    return m_listType == merge || m_listType == tabMerge || m_listType == barDelimited || m_listType == dBase;
+    return listTypeBrowsesColumnNames(m_listType);
 }
 
 QString ColumnSelection::fileTypeText(const QString &path, const QString &listType, const QString &recordsText)

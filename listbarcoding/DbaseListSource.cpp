@@ -26,7 +26,7 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
 {
     m_options = options;
     m_lastRead = 0;
-    m_lastLive = false;
+    m_record.clear();
     m_writeFailed = false;
     m_tableUsable = false;
     m_table.closeFile();
@@ -65,10 +65,9 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
 QStringList DbaseListSource::readRecord(int r)
 {
     const int lastField = m_options.columns.highest();
-    const QByteArray record = m_tableUsable ? m_table.readRecordBytes(r) : QByteArray();
+    m_record = m_tableUsable ? m_table.readRecordBytes(r) : QByteArray();
     m_lastRead = r;
-    m_lastLive = DbaseTable::isLive(record);
-    return m_table.runFields(record, lastField);
+    return m_table.runFields(m_record, lastField);
 }
 
 bool DbaseListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
@@ -76,13 +75,15 @@ bool DbaseListSource::writeRecord(int r, const QString &barcode, const QString &
     if (!m_options.intoList)
         return m_separate && m_separate->writeRecord(barcode, tracking);
     // Only the live record just read is written; deleted records keep their old values.
-    if (!m_tableUsable || r != m_lastRead || !m_lastLive)
+    if (!m_tableUsable || r != m_lastRead || !DbaseTable::isLive(m_record))
         return true;
+    // One write per record: a write costs far more than the bytes it carries.
     bool ok = true;
     if (m_options.columns.barcode >= 0)
-        ok = m_table.writeField(r, m_options.columns.barcode, barcode) && ok;
+        ok = m_table.setField(m_record, m_options.columns.barcode, barcode) && ok;
     if (m_options.columns.tracking >= 0 && m_options.trackingApplies)
-        ok = m_table.writeField(r, m_options.columns.tracking, tracking) && ok;
+        ok = m_table.setField(m_record, m_options.columns.tracking, tracking) && ok;
+    ok = m_table.writeRecordBytes(r, m_record) && ok;
     if (!ok)
         m_writeFailed = true;
     return ok;

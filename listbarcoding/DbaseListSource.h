@@ -47,7 +47,8 @@ private:
     std::unique_ptr<SeparateResultsFile> m_separate;
     bool m_tableUsable = false;
     int m_lastRead = 0;
-    bool m_lastLive = false;
+    // The record last read: its chosen fields are set here and the whole record written back at once.
+    QByteArray m_record;
     bool m_writeFailed = false;
 };
 

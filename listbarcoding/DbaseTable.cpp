@@ -264,20 +264,50 @@ QStringList DbaseTable::browseFields(const QByteArray &record) const
     return texts;
 }
 
+QByteArray DbaseTable::fieldBytes(int k, const QString &value) const
+{
+    const int width = m_fields[k].width;
+    QByteArray bytes = TextCodec::encodeSingleByte(QStringView(value).left(width));
+    bytes.append(QByteArray(width - bytes.size(), ' '));
+    return bytes;
+}
+
+bool DbaseTable::recordInsideFile(int r) const
+{
+    return recordPosition(r) + m_recordLength <= m_file.size();
+}
+
 bool DbaseTable::writeField(int r, int k, const QString &value)
 {
     if (!isWritable() || r < 1 || r > m_recordCount || k < 0 || k >= m_fields.size())
         return false;
     const DbaseField &field = m_fields[k];
-    const qint64 recordAt = recordPosition(r);
-    // The record must still lie wholly inside the file: a write never extends or reshapes it.
-    if (recordAt + m_recordLength > m_file.size() || field.offset + field.width > m_recordLength)
+    if (!recordInsideFile(r) || field.offset + field.width > m_recordLength)
         return false;
-    QByteArray bytes = TextCodec::encodeSingleByte(QStringView(value).left(field.width));
-    bytes.append(QByteArray(field.width - bytes.size(), ' '));
-    if (!m_file.seek(recordAt + field.offset))
+    const QByteArray bytes = fieldBytes(k, value);
+    if (!m_file.seek(recordPosition(r) + field.offset))
         return false;
     return m_file.write(bytes) == bytes.size();
+}
+
+bool DbaseTable::setField(QByteArray &record, int k, const QString &value) const
+{
+    if (record.size() != m_recordLength || k < 0 || k >= m_fields.size())
+        return false;
+    const DbaseField &field = m_fields[k];
+    if (field.offset + field.width > m_recordLength)
+        return false;
+    record.replace(field.offset, field.width, fieldBytes(k, value));
+    return true;
+}
+
+bool DbaseTable::writeRecordBytes(int r, const QByteArray &record)
+{
+    if (!isWritable() || r < 1 || r > m_recordCount || record.size() != m_recordLength || !recordInsideFile(r))
+        return false;
+    if (!m_file.seek(recordPosition(r)))
+        return false;
+    return m_file.write(record) == record.size();
 }
 
 } // namespace listbarcoding

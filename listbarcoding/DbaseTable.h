@@ -17,7 +17,7 @@ struct DbaseField
 };
 
 // A dBase table read and written byte by byte: the 32-byte header, the field descriptors and
-// fixed-length records, all little-endian. Nothing outside a record's chosen fields is ever written.
+// fixed-length records, all little-endian. Nothing outside a record's chosen fields is ever changed.
 class DbaseTable
 {
 public:
@@ -61,6 +61,12 @@ public:
     // Overwrites field k of record r with value, cut or padded with blanks to the field's width.
     // Writes exactly the field's bytes and nothing else; false when they cannot be written.
     bool writeField(int r, int k, const QString &value);
+    // Puts value into field k of a record read by readRecordBytes, cut or padded as writeField does;
+    // false (the record untouched) when there is no such field or the record is not whole.
+    bool setField(QByteArray &record, int k, const QString &value) const;
+    // Writes a whole record read by readRecordBytes (and changed by setField) back to record r in one
+    // write: bytes it did not change go back exactly as they were read. False when it cannot be written.
+    bool writeRecordBytes(int r, const QByteArray &record);
 
     static QString recordsTooLongMessage();
 
@@ -73,6 +79,9 @@ private:
     };
     static Header parseHeader(const QByteArray &bytes);
     qint64 recordPosition(int r) const;
+    QByteArray fieldBytes(int k, const QString &value) const;
+    // True when record r lies wholly inside the file as it is now: a write never extends or reshapes it.
+    bool recordInsideFile(int r) const;
 
     QString m_path;
     int m_recordCount = 0;

@@ -5,6 +5,7 @@
 #include "listbarcoding/ColumnIDDlog.h"
 #include "listbarcoding/ListSource.h"
 #include "listbarcoding/ProductInfo.h"
+#include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextListFormat.h"
 #include "listbarcoding/TextListSource.h"
 #include "platform/CommandLine.h"
@@ -14,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QSysInfo>
 #include <QWidget>
 
 namespace listbarcoding {
@@ -27,8 +27,7 @@ QString fileName(const QString &path)
 
 void couldNotRead(const QString &path)
 {
-    platform::showWarning(QStringLiteral("Tarnwick could not read ") + fileName(path) +
-                          QStringLiteral(". The file may be in use by another application."));
+    platform::showWarning(listReadFailure(path));
 }
 
 // The busy cursor on the main window from recognising the list until the column dialog shows or the job

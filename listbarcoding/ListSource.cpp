@@ -11,11 +11,15 @@ int ColumnChoice::highest() const
     return std::max({address, zip5, zip4, zip, barcode, dp, oel, serialread, tracking});
 }
 
-bool ListSource::browsesColumnNames() const
+bool listTypeBrowsesColumnNames(const QString &type)
 {
-    const QString type = listType();
     return type == QLatin1String("Ascii Tab-Merge") || type == QLatin1String("Ascii Bar-Delimited") ||
            type == QLatin1String("Ascii Merge") || type == QLatin1String("dBase");
+}
+
+bool ListSource::browsesColumnNames() const
+{
+    return listTypeBrowsesColumnNames(listType());
 }
 
 QStringList ListSource::columnNames()
@@ -41,11 +45,6 @@ ListSource *currentList()
 void setCurrentList(std::unique_ptr<ListSource> list)
 {
     currentListSlot() = std::move(list);
-}
-
-std::unique_ptr<ListSource> takeCurrentList()
-{
-    return std::move(currentListSlot());
 }
 
 std::vector<int> &fieldLengths()

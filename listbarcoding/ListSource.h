@@ -89,18 +89,20 @@ public:
     virtual bool finishRun(QString *error) = 0;
 };
 
+// True for the list types whose record browser starts at the column names (see browsesColumnNames).
+bool listTypeBrowsesColumnNames(const QString &listType);
+
 // The list opened by the current list job, or nullptr between jobs. The column dialog and the run
 // reach the list through it; the list reader sets it when a list is opened and clears it at the end.
 ListSource *currentList();
 void setCurrentList(std::unique_ptr<ListSource> list); // replaces (and frees) the current list
-std::unique_ptr<ListSource> takeCurrentList();
 
-// The field widths of the opened dBase table, one per field in field order (at most 101). Whoever opens
-// a dBase table fills it; the column dialog's width checks and the run's field reading use it.
+// The field widths of the opened dBase table, one per field in field order. Whoever opens a dBase table
+// fills it; the column dialog's width checks use it.
 std::vector<int> &fieldLengths();
 
 // The text encoding of the opened text list, chosen once when the list is opened and used for every
-// later read and write of it. A presort file is read with the value left by the last text list.
+// later read and write of it. Other formats decide their own encoding.
 enum class TextEncoding { Utf8, SingleByte };
 TextEncoding &listEncoding();
 

@@ -164,11 +164,13 @@ bool PresortListSource::finishRun(QString *error)
         QFile temp(written);
         QSaveFile out(target);
         ok = temp.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
-        if (ok) {
-            const QByteArray bytes = temp.readAll();
-            temp.close();
-            ok = out.write(bytes) == bytes.size() && out.commit();
+        // Copied in pieces: a large presort file need not be held in memory a second time.
+        while (ok && !temp.atEnd()) {
+            const QByteArray piece = temp.read(qint64(1) << 20);
+            ok = !piece.isEmpty() && out.write(piece) == piece.size();
         }
+        temp.close();
+        ok = ok && out.commit();
         if (!ok)
             out.cancelWriting();
     }

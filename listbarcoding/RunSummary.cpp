@@ -2,6 +2,7 @@
 
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
+#include "listbarcoding/RecordChecker.h"
 #include "platform/Messages.h"
 
 #include <QFileInfo>
@@ -41,7 +42,7 @@ QString skipLine(int count, const QString &one, const QString &many)
 
 QString pieceIdText(qint64 serial, const QString &mailerId)
 {
-    return QString::number(serial).rightJustified(mailerId.size() == 6 ? 9 : 6, QLatin1Char('0'));
+    return RecordChecker::padSerial(QString::number(serial), mailerId);
 }
 
 QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine::SettingsStore &settings)

@@ -30,7 +30,8 @@ struct SummaryTarget
     QString listType;
 };
 
-// A serial as the Postal Wizard's piece ID: 9 digits for a 6-character Mailer ID, else 6 (never cut).
+// A serial as the Postal Wizard's piece ID, padded as the run pads serials: 6 digits for a 9-digit Mailer ID,
+// else 9 (never cut).
 QString pieceIdText(qint64 serial, const QString &mailerId);
 
 // The run's closing message. When barcodes were made, stores the piece-ID range (or the Mailing ID twice) in

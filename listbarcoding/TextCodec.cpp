@@ -33,11 +33,6 @@ const SingleByteTable &table()
 
 } // namespace
 
-char16_t TextCodec::singleByteChar(unsigned char byte)
-{
-    return table().toChar[byte];
-}
-
 bool TextCodec::isStrictUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -101,6 +96,11 @@ QByteArray TextCodec::encodeSingleByte(QStringView text, bool *ok)
     const auto &toByte = table().toByte;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
+        // ASCII is its own byte: most text never needs the table.
+        if (c < 0x80) {
+            bytes[i] = static_cast<char>(c);
+            continue;
+        }
         const auto it = toByte.constFind(c);
         if (it != toByte.constEnd()) {
             bytes[i] = static_cast<char>(it.value());

@@ -23,9 +23,6 @@ public:
 
     static QString decode(QByteArrayView bytes, TextEncoding encoding);
     static QByteArray encode(QStringView text, TextEncoding encoding, bool *ok = nullptr);
-
-    // The character a code-page byte stands for.
-    static char16_t singleByteChar(unsigned char byte);
 };
 
 } // namespace listbarcoding

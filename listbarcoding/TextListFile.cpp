@@ -60,6 +60,7 @@ void TextListFile::index()
     m_checkpoints.clear();
     m_lineCount = 0;
     m_cursorLine = -1;
+    m_cursorNext = -1;
     const char *p = m_bytes.constData();
     const qint64 n = m_bytes.size();
     if (n == 0)
@@ -95,11 +96,14 @@ qint64 TextListFile::nextStart(qint64 start) const
 
 qint64 TextListFile::startOf(int i) const
 {
+    // A line's text, its break and the next line each ask for its bounds: they are found once.
+    if (i == m_cursorLine)
+        return m_cursorStart;
     int line = (i / checkpointEvery) * checkpointEvery;
     qint64 start = m_checkpoints[size_t(i / checkpointEvery)];
-    if (m_cursorLine >= line && m_cursorLine <= i) {
-        line = m_cursorLine;
-        start = m_cursorStart;
+    if (m_cursorLine >= line && m_cursorLine < i) {
+        line = m_cursorLine + 1;
+        start = startOfNext(m_cursorLine);
     }
     while (line < i) {
         start = nextStart(start);
@@ -107,7 +111,16 @@ qint64 TextListFile::startOf(int i) const
     }
     m_cursorLine = i;
     m_cursorStart = start;
+    m_cursorNext = -1;
     return start;
+}
+
+qint64 TextListFile::startOfNext(int i) const
+{
+    const qint64 start = startOf(i);
+    if (m_cursorNext < 0)
+        m_cursorNext = nextStart(start);
+    return m_cursorNext;
 }
 
 TextEncoding TextListFile::detectEncoding() const
@@ -129,7 +142,8 @@ qint64 TextListFile::contentStart(int i) const
 qint64 TextListFile::contentEnd(int i) const
 {
     const qint64 start = contentStart(i);
-    qint64 end = nextStart(start);
+    // The byte-order mark holds no line break, so line 0 ends where it would without it.
+    qint64 end = startOfNext(i);
     const char *p = m_bytes.constData();
     if (end > start && p[end - 1] == '\n') {
         --end;

@@ -47,6 +47,7 @@ private:
     void index();
     qint64 startOf(int i) const;
     qint64 nextStart(qint64 start) const; // where the line after the one starting at start begins
+    qint64 startOfNext(int i) const;      // nextStart of line i, found once per line
     qint64 contentStart(int i) const;
     qint64 contentEnd(int i) const;
 
@@ -55,6 +56,7 @@ private:
     int m_lineCount = 0;
     mutable int m_cursorLine = -1; // the last line looked up, for reading in order
     mutable qint64 m_cursorStart = 0;
+    mutable qint64 m_cursorNext = -1; // where the line after the cursor line starts; -1 until found
     int m_bomLength = 0;
     TextEncoding m_encoding = TextEncoding::Utf8;
 };

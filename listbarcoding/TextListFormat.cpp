@@ -44,11 +44,6 @@ ListFamily TextListFormat::family(const QString &listType)
     return ListFamily::NotText;
 }
 
-bool TextListFormat::isText(const QString &listType)
-{
-    return family(listType) != ListFamily::NotText;
-}
-
 bool TextListFormat::hasHeaderLine(const QString &listType)
 {
     return listType == listtypes::tabMerge || listType == listtypes::barDelimited || listType == listtypes::merge;
@@ -106,11 +101,15 @@ int TextListFormat::commonFieldCount(const QString &line0, const QString &line1,
 
 void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStringList &fields, const QString &listType)
 {
+    parseAsciiRecord(fieldCount, line, fields, family(listType));
+}
+
+void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStringList &fields, ListFamily fam)
+{
     while (fields.size() < fieldCount)
         fields.append(QString());
     for (QString &f : fields)
         f.clear();
-    const ListFamily fam = family(listType);
     if (fam == ListFamily::NotText)
         return;
     const qsizetype n = line.size();
@@ -148,8 +147,13 @@ void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStri
 
 QStringList TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, const QString &listType)
 {
+    return parseAsciiRecord(fieldCount, line, family(listType));
+}
+
+QStringList TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, ListFamily family)
+{
     QStringList fields;
-    parseAsciiRecord(fieldCount, line, fields, listType);
+    parseAsciiRecord(fieldCount, line, fields, family);
     return fields;
 }
 

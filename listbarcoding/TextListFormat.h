@@ -28,8 +28,6 @@ class TextListFormat
 {
 public:
     static ListFamily family(const QString &listType);
-    // The five text types; other parts of the system compare the first five characters with "Ascii".
-    static bool isText(const QString &listType);
     // "Ascii Tab-Merge", "Ascii Bar-Delimited" and "Ascii Merge": line 0 holds the column names.
     static bool hasHeaderLine(const QString &listType);
 
@@ -44,6 +42,9 @@ public:
     // filled. A type outside the five leaves them all empty. No escapes; nothing is trimmed.
     static void parseAsciiRecord(int fieldCount, const QString &line, QStringList &fields, const QString &listType);
     static QStringList parseAsciiRecord(int fieldCount, const QString &line, const QString &listType);
+    // The same for a list whose family is already known (a run parses every record with it).
+    static void parseAsciiRecord(int fieldCount, const QString &line, QStringList &fields, ListFamily family);
+    static QStringList parseAsciiRecord(int fieldCount, const QString &line, ListFamily family);
 
     // Writing back: the line rebuilt from its fields, and a value appended in the family's form.
     // rawHasQuote: the record's raw line held a double quote (a comma line is then written quoted).

@@ -15,7 +15,7 @@ namespace listbarcoding {
 
 TextListSource::TextListSource(QString path, QString listType, TextListFile file, int fieldCount)
     : m_path(std::move(path)), m_listType(std::move(listType)), m_file(std::move(file)), m_fieldCount(fieldCount),
-      m_family(TextListFormat::family(m_listType))
+      m_family(TextListFormat::family(m_listType)), m_headerLine(TextListFormat::hasHeaderLine(m_listType))
 {
 }
 
@@ -23,14 +23,14 @@ int TextListSource::recordCount() const
 {
     if (m_fieldCount <= 0)
         return 0;
-    return m_file.lineCount() - (TextListFormat::hasHeaderLine(m_listType) ? 1 : 0);
+    return m_file.lineCount() - (m_headerLine ? 1 : 0);
 }
 
 QStringList TextListSource::browseRecord(int position)
 {
     if ((position == 0 && !browsesColumnNames()) || position < 0 || position > recordCount())
-        return TextListFormat::parseAsciiRecord(m_fieldCount, QString(), m_listType);
-    return TextListFormat::parseAsciiRecord(m_fieldCount, m_file.line(lineOfRecord(position)), m_listType);
+        return TextListFormat::parseAsciiRecord(m_fieldCount, QString(), m_family);
+    return TextListFormat::parseAsciiRecord(m_fieldCount, m_file.line(lineOfRecord(position)), m_family);
 }
 
 bool TextListSource::beginRun(const RunOptions &options, QString *error)
@@ -38,10 +38,9 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     m_options = options;
     m_writeFailed = false;
     m_lastRead = -1;
-    const bool header = TextListFormat::hasHeaderLine(m_listType);
     if (!options.intoList) {
         m_separate = std::make_unique<SeparateResultsFile>(m_family, options.trackingApplies, options.trackingOn);
-        return m_separate->open(options.outputPath, header, error);
+        return m_separate->open(options.outputPath, m_headerLine, error);
     }
     m_temp.setFileName(options.outputPath);
     if (!m_temp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -51,7 +50,7 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     }
     if (m_file.hasByteOrderMark() && m_temp.write("\xEF\xBB\xBF", 3) != 3)
         m_writeFailed = true;
-    if (header) {
+    if (m_headerLine) {
         const QString line =
             TextListFormat::outputHeader(m_file.line(0), m_family, options.addColumns, options.columns.barcode,
                                          options.columns.tracking, options.trackingApplies, options.trackingOn);
@@ -65,7 +64,7 @@ QStringList TextListSource::readRecord(int r)
     const int line = lineOfRecord(r);
     m_lastRead = r;
     m_lastRaw = m_file.line(line);
-    m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, m_lastRaw, m_listType);
+    m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, m_lastRaw, m_family);
     return m_lastFields;
 }
 
@@ -78,7 +77,7 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
     // A line with more fields than the list's first line keeps the extra ones when it is rebuilt.
     const int ownCount = TextListFormat::countFields(m_lastRaw, m_family);
     const QStringList fields = ownCount > m_fieldCount
-                                   ? TextListFormat::parseAsciiRecord(ownCount, m_lastRaw, m_listType)
+                                   ? TextListFormat::parseAsciiRecord(ownCount, m_lastRaw, m_family)
                                    : m_lastFields;
     const QString line =
         TextListFormat::outputRecord(m_lastRaw, fields, m_family, m_options.addColumns, m_options.columns.barcode,

@@ -38,7 +38,7 @@ public:
     static bool replaceList(const QString &listPath, const QString &tempPath, QString *error);
 
 private:
-    int lineOfRecord(int r) const { return TextListFormat::hasHeaderLine(m_listType) ? r : r - 1; }
+    int lineOfRecord(int r) const { return m_headerLine ? r : r - 1; }
     bool writeOutputLine(const QString &line, int sourceLine);
 
     QString m_path;
@@ -46,6 +46,7 @@ private:
     TextListFile m_file;
     int m_fieldCount;
     ListFamily m_family;
+    bool m_headerLine; // line 0 holds the column names
 
     RunOptions m_options;
     QFile m_temp;

@@ -1,5 +1,6 @@
 #include "listbarcoding/WorkbookListSource.h"
 
+#include "listbarcoding/RunMessages.h"
 #include "platform/Messages.h"
 
 #include <QFileInfo>
@@ -20,8 +21,7 @@ QString fileName(const QString &path)
 
 QString WorkbookListSource::couldNotReadMessage(const QString &path)
 {
-    return QStringLiteral("Tarnwick could not read ") + fileName(path) +
-           QStringLiteral(". The file may be in use by another application.");
+    return listReadFailure(path);
 }
 
 QString WorkbookListSource::olderThanExcel97Message(const QString &path)

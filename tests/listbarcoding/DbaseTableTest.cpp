@@ -185,6 +185,40 @@ TEST(DbaseTableTest, WriteFieldTouchesExactlyTheFieldsBytes)
     EXPECT_EQ(testsupport::readFile(path), expected);
 }
 
+TEST(DbaseTableTest, RecordWrittenWholeChangesOnlyTheFieldsSetInIt)
+{
+    testsupport::TempHome home;
+    const QList<Field> fields = {{"ZIP", 5}, {"CODE", 6}, {"TAIL", 3}};
+    const QByteArray original =
+        build(fields, {{false, {"12345", "OLDOLD", "XYZ"}}, {false, {"54321", "OLDOLD", "XYZ"}}});
+    const QString path = writeTable(home, original);
+    DbaseTable table;
+    QString warning;
+    ASSERT_TRUE(table.open(path, &warning));
+    ASSERT_TRUE(table.openFile(QIODevice::ReadWrite));
+    QByteArray record = table.readRecordBytes(2);
+    EXPECT_TRUE(table.setField(record, 1, QStringLiteral("ABC")));
+    EXPECT_FALSE(table.setField(record, 3, QStringLiteral("X"))); // no such field
+    QByteArray shortRecord = record.left(4);
+    EXPECT_FALSE(table.setField(shortRecord, 1, QStringLiteral("X")));
+    EXPECT_EQ(shortRecord, record.left(4));
+    EXPECT_TRUE(table.writeRecordBytes(2, record));
+    EXPECT_FALSE(table.writeRecordBytes(3, record));        // no such record
+    EXPECT_FALSE(table.writeRecordBytes(1, record.left(4))); // not a whole record
+    EXPECT_TRUE(table.closeFile());
+    QByteArray expected = original;
+    expected.replace(fieldPosition(fields, 2, 1), 6, "ABC   ");
+    EXPECT_EQ(testsupport::readFile(path), expected);
+
+    // A file cut short meanwhile is never extended by writing a record past its end.
+    const QByteArray cut = original.left(original.size() - 4);
+    ASSERT_TRUE(testsupport::writeFile(path, cut));
+    ASSERT_TRUE(table.openFile(QIODevice::ReadWrite));
+    EXPECT_FALSE(table.writeRecordBytes(2, record));
+    EXPECT_TRUE(table.closeFile());
+    EXPECT_EQ(testsupport::readFile(path), cut);
+}
+
 TEST(DbaseTableTest, FieldsAreReadAndWrittenThroughTheSingleByteCodePage)
 {
     testsupport::TempHome home;
