@@ -225,8 +225,10 @@ QString resolveTarget(const QString &baseFolder, const QString &target)
     QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : baseFolder + target;
     QStringList parts;
     for (const QString &piece : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (piece == QStringLiteral(".."))
-            parts.removeLast();
+        if (piece == QStringLiteral("..")) {
+            if (!parts.isEmpty()) // a target climbing above the package root stays at the root
+                parts.removeLast();
+        }
         else if (piece != QStringLiteral("."))
             parts << piece;
     }
