@@ -1,8 +1,3 @@
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
-
 #include "platform/Workbook.h"
 
 #include <QFile>
@@ -53,32 +48,6 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// An encrypted ECMA-376 package travels inside an OLE2 compound file as the stream "EncryptedPackage".
-bool isEncryptedPackage(const QString &path)
-{
-    static const bool initialised = [] {
-        gsf_init();
-        return true;
-    }();
-    Q_UNUSED(initialised);
-    const QByteArray name = QFile::encodeName(path);
-    GsfInput *input = gsf_input_stdio_new(name.constData(), nullptr);
-    if (!input)
-        return false;
-    bool found = false;
-    GsfInfile *ole = gsf_infile_msole_new(input, nullptr);
-    if (ole) {
-        GsfInput *child = gsf_infile_child_by_name(ole, "EncryptedPackage");
-        if (child) {
-            found = true;
-            g_object_unref(child);
-        }
-        g_object_unref(ole);
-    }
-    g_object_unref(input);
-    return found;
-}
-
 } // namespace
 
 std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
@@ -96,13 +65,8 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
     static const char ole2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (head.startsWith(QByteArray(zipLocal, 4)) || head.startsWith(QByteArray(zipEmpty, 4)))
         return openXlsxWorkbook(path, error);
-    if (head.startsWith(QByteArray(ole2, 8))) {
-        if (isEncryptedPackage(path)) {
-            setError(error, workbookerrors::encrypted());
-            return nullptr;
-        }
-        return openXlsWorkbook(path, error);
-    }
+    if (head.startsWith(QByteArray(ole2, 8)))
+        return openXlsWorkbook(path, error); // also refuses an encrypted package, which travels in OLE2
     // A bare BIFF2 to BIFF5 stream starts with its BOF record.
     if (head.size() >= 4) {
         const int recordId = quint8(head[0]) | (quint8(head[1]) << 8);

@@ -206,6 +206,14 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, QString *err
             setError(error, workbookerrors::damaged(QStringLiteral("the compound file structure is invalid")));
             return nullptr;
         }
+        // An encrypted ECMA-376 package travels inside an OLE2 compound file as the stream "EncryptedPackage".
+        if (GsfInput *encrypted = gsf_infile_child_by_name(ole, "EncryptedPackage")) {
+            g_object_unref(encrypted);
+            g_object_unref(ole);
+            g_object_unref(input);
+            setError(error, workbookerrors::encrypted());
+            return nullptr;
+        }
         // Excel 97 files written for Excel 5 as well carry both streams; the newer one wins.
         GsfInput *stream = nullptr;
         for (const char *wanted : {"Workbook", "Book"}) {
