@@ -5,6 +5,8 @@
 
 namespace platform {
 
+using workbookerrors::setError;
+
 namespace workbookerrors {
 QString cannotOpen(const QString &path)
 {
@@ -38,17 +40,12 @@ QString cannotSave(const QString &path)
 {
     return QStringLiteral("Cannot save ") + path + QStringLiteral(".");
 }
-} // namespace workbookerrors
-
-namespace {
-
 void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
 }
-
-} // namespace
+} // namespace workbookerrors
 
 std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
 {

@@ -57,6 +57,9 @@ QString encrypted();                       // "The workbook is encrypted or prot
 QString binaryWorkbook();                  // "The workbook is an Excel Binary (.xlsb) file."
 QString tooLarge();                        // "The workbook is too large to read."
 QString cannotSave(const QString &path);   // "Cannot save <path>."
+
+// Puts text into *error when the caller asked for a message.
+void setError(QString *error, const QString &text);
 } // namespace workbookerrors
 
 // The largest uncompressed size accepted for any one part of a workbook; larger parts are refused as too large.

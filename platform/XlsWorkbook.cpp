@@ -25,11 +25,7 @@ using namespace biff;
 
 namespace {
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
+using workbookerrors::setError;
 
 bool fail(QString *error, const QString &text)
 {

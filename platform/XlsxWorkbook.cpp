@@ -32,11 +32,7 @@ namespace {
 
 const char rowsMarker[] = "tarnwick-rows-go-here";
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
+using workbookerrors::setError;
 
 const char *localName(const char *name)
 {
