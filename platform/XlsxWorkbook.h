@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QStringList>
 #include <QString>
-#include <QVector>
 
 #include <memory>
 #include <vector>
