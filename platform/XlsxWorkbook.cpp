@@ -983,9 +983,8 @@ QString XlsxWorkbook::formatCode(int style) const
     return m_styleCodes[size_t(style)];
 }
 
-QString XlsxWorkbook::displayed(const Sheet &sheet, const Cell &cell) const
+QString XlsxWorkbook::displayed(const Cell &cell) const
 {
-    Q_UNUSED(sheet);
     switch (cell.type) {
     case CellType::Empty:
         return QString();
@@ -1016,7 +1015,7 @@ QString XlsxWorkbook::getStringFromCell(int row, int col) const
 {
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     const Cell *cell = findCell(sheet, row, col);
-    return cell ? displayed(sheet, *cell) : QString();
+    return cell ? displayed(*cell) : QString();
 }
 
 // A cell that loses its formula; when it carried the text of a shared formula, the cells that share it keep
