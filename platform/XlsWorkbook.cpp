@@ -608,6 +608,9 @@ bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 l
 {
     const int r = u16(body);
     const quint16 col = u16(body + 2);
+    // That column marks the records among the cells that are not cells.
+    if (col == strayColumn)
+        return failDamaged(error, "a cell lies outside the sheet");
     RowData &row = sheet.rows[size_t(r)];
     Piece piece{offset, 4u + length, false, col, col};
     Cell cell;

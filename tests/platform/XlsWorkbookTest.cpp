@@ -859,6 +859,14 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     EXPECT_FALSE(Workbook::open(far, &tooLarge));
     EXPECT_EQ(tooLarge, errors::tooLarge());
 
+    // Column 0xFFFF is no column of a sheet: taken as one, a deleted row's cell came back after saving.
+    const QString offSheet = path("offsheet.xls");
+    writeCompound(offSheet, {{"Workbook", biff8Workbook({record(0x0203, le16(0) + le16(0) + le16(0) + le64(1)) +
+                                                         record(0x0203, le16(1) + le16(0xFFFF) + le16(0) + le64(2))})}});
+    QString offSheetError;
+    EXPECT_FALSE(Workbook::open(offSheet, &offSheetError));
+    EXPECT_EQ(offSheetError, errors::damaged(u8("a cell lies outside the sheet")));
+
     // A compound file of something else, a truncated file and plain garbage.
     const QString other = path("letter.xls");
     writeCompound(other, {{"WordDocument", QByteArray(600, 'w')}});
