@@ -861,8 +861,9 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
 
     // Column 0xFFFF is no column of a sheet: taken as one, a deleted row's cell came back after saving.
     const QString offSheet = path("offsheet.xls");
-    writeCompound(offSheet, {{"Workbook", biff8Workbook({record(0x0203, le16(0) + le16(0) + le16(0) + le64(1)) +
-                                                         record(0x0203, le16(1) + le16(0xFFFF) + le16(0) + le64(2))})}});
+    const QByteArray offSheetCells = record(0x0203, le16(0) + le16(0) + le16(0) + le64(1)) +
+                                     record(0x0203, le16(1) + le16(0xFFFF) + le16(0) + le64(2));
+    writeCompound(offSheet, {{"Workbook", biff8Workbook({offSheetCells})}});
     QString offSheetError;
     EXPECT_FALSE(Workbook::open(offSheet, &offSheetError));
     EXPECT_EQ(offSheetError, errors::damaged(u8("a cell lies outside the sheet")));
