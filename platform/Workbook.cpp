@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace platform {
 
@@ -76,6 +77,17 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
     else
         setError(error, workbookerrors::notAWorkbook());
     return nullptr;
+}
+
+bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // QSaveFile also refuses a target that exists and is not writable.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        setError(error, workbookerrors::cannotSave(path));
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -62,6 +62,10 @@ QString cannotSave(const QString &path);   // "Cannot save <path>."
 void setError(QString *error, const QString &text);
 } // namespace workbookerrors
 
+// Writes a saved workbook's bytes through a temporary file beside the target that then replaces it, so a failure leaves
+// the target as it was. A read-only target is refused, although its folder would let a new file take its place.
+bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error);
+
 // The largest uncompressed size accepted for any one part of a workbook; larger parts are refused as too large.
 constexpr qint64 maxWorkbookPartSize = qint64(512) * 1024 * 1024;
 

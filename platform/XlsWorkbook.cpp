@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -1674,14 +1673,7 @@ bool XlsWorkbook::save(const QString &path, QString *error)
             return false;
         }
     }
-    // QSaveFile writes a temporary file beside the target and renames it over the target only once complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        setError(error, workbookerrors::cannotSave(path));
-        return false;
-    }
-    return true;
+    return writeWorkbookFile(path, bytes, error);
 }
 
 } // namespace platform

@@ -5,10 +5,8 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -1416,18 +1414,7 @@ bool XlsxWorkbook::save(const QString &path, QString *error)
         setError(error, workbookerrors::cannotSave(path));
         return false;
     }
-    // A read-only file stays as it is, although its folder would let a new file take its place.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isWritable()) {
-        setError(error, workbookerrors::cannotSave(path));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, workbookerrors::cannotSave(path));
-        return false;
-    }
-    return true;
+    return writeWorkbookFile(path, bytes, error);
 }
 
 } // namespace platform

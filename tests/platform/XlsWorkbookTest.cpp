@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -991,6 +992,18 @@ TEST_F(XlsWorkbookTest, SaveFailureLeavesNoFileAndReportsIt)
     EXPECT_FALSE(book->save(target, &error));
     EXPECT_EQ(error, errors::cannotSave(target));
     EXPECT_FALSE(QFile::exists(target));
+
+    // A read-only workbook is not replaced, although its folder would allow it (permissions do not stop a superuser).
+    if (::geteuid() != 0) {
+        const QString readOnly = path("readonly.xls");
+        ASSERT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")), readOnly));
+        QFile(readOnly).setPermissions(QFileDevice::ReadOwner);
+        const QByteArray before = testsupport::readFile(readOnly);
+        EXPECT_FALSE(book->save(readOnly, &error));
+        EXPECT_EQ(error, errors::cannotSave(readOnly));
+        EXPECT_EQ(testsupport::readFile(readOnly), before);
+        QFile(readOnly).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
