@@ -79,6 +79,25 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
     return nullptr;
 }
 
+bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, workbookerrors::cannotOpen(path));
+        return false;
+    }
+    if (file.size() > maxWorkbookPartSize) {
+        setError(error, workbookerrors::tooLarge());
+        return false;
+    }
+    bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        setError(error, workbookerrors::cannotOpen(path));
+        return false;
+    }
+    return true;
+}
+
 bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     // QSaveFile also refuses a target that exists and is not writable.

@@ -62,6 +62,10 @@ QString cannotSave(const QString &path);   // "Cannot save <path>."
 void setError(QString *error, const QString &text);
 } // namespace workbookerrors
 
+// Reads a whole workbook file for a back end; refuses one larger than maxWorkbookPartSize. False with a message in
+// *error (when given).
+bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error);
+
 // Writes a saved workbook's bytes through a temporary file beside the target that then replaces it, so a failure leaves
 // the target as it was. A read-only target is refused, although its folder would let a new file take its place.
 bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error);

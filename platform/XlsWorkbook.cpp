@@ -12,7 +12,6 @@
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -168,23 +167,10 @@ std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, QString *error)
 
 std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, workbookerrors::cannotOpen(path));
-        return nullptr;
-    }
-    if (file.size() > maxWorkbookPartSize) {
-        setError(error, workbookerrors::tooLarge());
-        return nullptr;
-    }
     std::unique_ptr<XlsWorkbook> book(new XlsWorkbook);
     book->m_path = path;
-    book->m_file = file.readAll();
-    if (book->m_file.size() != file.size()) {
-        setError(error, workbookerrors::cannotOpen(path));
+    if (!readWorkbookFile(path, book->m_file, error))
         return nullptr;
-    }
-    file.close();
 
     static const char ole2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (!book->m_file.startsWith(QByteArray(ole2, 8))) {

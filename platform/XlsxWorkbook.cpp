@@ -4,7 +4,6 @@
 #include "platform/NumberFormat.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
 #include <QLocale>
 
@@ -477,17 +476,9 @@ XlsxWorkbook::~XlsxWorkbook() = default;
 bool XlsxWorkbook::load(const QString &path, QString *error)
 {
     m_path = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, workbookerrors::cannotOpen(path));
+    QByteArray bytes;
+    if (!readWorkbookFile(path, bytes, error))
         return false;
-    }
-    if (file.size() > maxWorkbookPartSize) {
-        setError(error, workbookerrors::tooLarge());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
     if (!m_package.open(bytes)) {
         setError(error, workbookerrors::damaged(QStringLiteral("not a readable zip package")));
         return false;
