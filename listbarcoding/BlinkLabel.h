@@ -4,7 +4,7 @@ class QWidget;
 
 namespace listbarcoding {
 
-// Flashes a label three times: disabled (drawn dimmed) for 200 ms, then enabled for 200 ms, each change
+// Flashes a label (or any widget) three times: disabled (drawn dimmed) for 200 ms, then enabled for 200 ms, each change
 // drawn at once. Blocks input meanwhile, as the waits do not process messages.
 void blinkLabel(QWidget *label);
 

@@ -1,8 +1,8 @@
 #include "listbarcoding/ColumnIDDlog.h"
 
 #include "engine/AppGlobals.h"
+#include "listbarcoding/BlinkLabel.h"
 #include "listbarcoding/ListSource.h"
-#include "platform/Pacer.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowPlacement.h"
 
@@ -422,14 +422,7 @@ void TColumnIDDlog::HelpBtnClick()
 
 void TColumnIDDlog::blinkdropdown(QComboBox *dropdown)
 {
-    for (int round = 0; round < 3; ++round) {
-        dropdown->setEnabled(false);
-        platform::pacer().processEvents();
-        platform::pacer().pause(200);
-        dropdown->setEnabled(true);
-        platform::pacer().processEvents();
-        platform::pacer().pause(200);
-    }
+    blinkLabel(dropdown); // flashes any widget the same way
 }
 
 void TColumnIDDlog::reject()

@@ -161,6 +161,8 @@ void TMainWindow::buildComponents()
     m_subheading = makeLabel(headingPanel, QStringLiteral("Subheading"),
                              QStringLiteral("Checking the Velloran server for any messages..."),
                              QRect(15, 51, 415, 134), 12, Qt::AlignLeft | Qt::AlignTop, true);
+    // It shows whatever the message server answers: markup there is text, never formatting.
+    m_subheading->setTextFormat(Qt::PlainText);
 
     m_panel1 = makePanel(content, QStringLiteral("Panel1"), QRect(285, 232, 405, 195));
     makeLabel(m_panel1, QStringLiteral("Label1"), QStringLiteral("Add barcodes to your mailing ..."),

@@ -5,11 +5,6 @@ namespace {
 QString s_hostOverride;
 } // namespace
 
-QString makerName()
-{
-    return QStringLiteral("Velloran");
-}
-
 QString productWebAddress()
 {
     return QStringLiteral("https://www.velloran.com/tarnwick");

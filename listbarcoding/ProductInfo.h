@@ -5,9 +5,6 @@
 // The maker's addresses and the message service's fixed values, kept in one place.
 namespace listbarcoding {
 
-// The maker, as named in the window texts.
-QString makerName(); // "Velloran"
-
 // The product's web site, named in the offline notice (no trailing "/").
 QString productWebAddress(); // "https://www.velloran.com/tarnwick"
 

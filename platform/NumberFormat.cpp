@@ -266,7 +266,6 @@ Section parseSection(const QString &code)
     Section section;
     QVector<Token> &tokens = section.tokens;
     const int size = code.size();
-    bool afterSlash = false;
     for (int i = 0; i < size;) {
         const QChar c = code.at(i);
         const QChar lower = c.toLower();
@@ -360,7 +359,6 @@ Section parseSection(const QString &code)
             ++i;
         } else if (c == QLatin1Char('/') && section.hasDigits && !section.isDate) {
             tokens.append({Tok::Slash, QString(c), 0});
-            afterSlash = true;
             ++i;
             int n = 0;
             while (i + n < size && code.at(i + n).isDigit() && code.at(i + n) != QLatin1Char('0'))
@@ -410,7 +408,6 @@ Section parseSection(const QString &code)
             addLiteral(tokens, QString(c));
             ++i;
         }
-        Q_UNUSED(afterSlash);
     }
     for (const Token &t : tokens)
         if (t.kind == Tok::ElapsedHour || t.kind == Tok::ElapsedMinute || t.kind == Tok::ElapsedSecond)

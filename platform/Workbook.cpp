@@ -1,14 +1,12 @@
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
-
 #include "platform/Workbook.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace platform {
+
+using workbookerrors::setError;
 
 namespace workbookerrors {
 QString cannotOpen(const QString &path)
@@ -43,43 +41,12 @@ QString cannotSave(const QString &path)
 {
     return QStringLiteral("Cannot save ") + path + QStringLiteral(".");
 }
-} // namespace workbookerrors
-
-namespace {
-
 void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
 }
-
-// An encrypted ECMA-376 package travels inside an OLE2 compound file as the stream "EncryptedPackage".
-bool isEncryptedPackage(const QString &path)
-{
-    static const bool initialised = [] {
-        gsf_init();
-        return true;
-    }();
-    Q_UNUSED(initialised);
-    const QByteArray name = QFile::encodeName(path);
-    GsfInput *input = gsf_input_stdio_new(name.constData(), nullptr);
-    if (!input)
-        return false;
-    bool found = false;
-    GsfInfile *ole = gsf_infile_msole_new(input, nullptr);
-    if (ole) {
-        GsfInput *child = gsf_infile_child_by_name(ole, "EncryptedPackage");
-        if (child) {
-            found = true;
-            g_object_unref(child);
-        }
-        g_object_unref(ole);
-    }
-    g_object_unref(input);
-    return found;
-}
-
-} // namespace
+} // namespace workbookerrors
 
 std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
 {
@@ -96,13 +63,8 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
     static const char ole2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (head.startsWith(QByteArray(zipLocal, 4)) || head.startsWith(QByteArray(zipEmpty, 4)))
         return openXlsxWorkbook(path, error);
-    if (head.startsWith(QByteArray(ole2, 8))) {
-        if (isEncryptedPackage(path)) {
-            setError(error, workbookerrors::encrypted());
-            return nullptr;
-        }
-        return openXlsWorkbook(path, error);
-    }
+    if (head.startsWith(QByteArray(ole2, 8)))
+        return openXlsWorkbook(path, error); // also refuses an encrypted package, which travels in OLE2
     // A bare BIFF2 to BIFF5 stream starts with its BOF record.
     if (head.size() >= 4) {
         const int recordId = quint8(head[0]) | (quint8(head[1]) << 8);
@@ -115,6 +77,36 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
     else
         setError(error, workbookerrors::notAWorkbook());
     return nullptr;
+}
+
+bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, workbookerrors::cannotOpen(path));
+        return false;
+    }
+    if (file.size() > maxWorkbookPartSize) {
+        setError(error, workbookerrors::tooLarge());
+        return false;
+    }
+    bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        setError(error, workbookerrors::cannotOpen(path));
+        return false;
+    }
+    return true;
+}
+
+bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // QSaveFile also refuses a target that exists and is not writable.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        setError(error, workbookerrors::cannotSave(path));
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -57,7 +57,18 @@ QString encrypted();                       // "The workbook is encrypted or prot
 QString binaryWorkbook();                  // "The workbook is an Excel Binary (.xlsb) file."
 QString tooLarge();                        // "The workbook is too large to read."
 QString cannotSave(const QString &path);   // "Cannot save <path>."
+
+// Puts text into *error when the caller asked for a message.
+void setError(QString *error, const QString &text);
 } // namespace workbookerrors
+
+// Reads a whole workbook file for a back end; refuses one larger than maxWorkbookPartSize. False with a message in
+// *error (when given).
+bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error);
+
+// Writes a saved workbook's bytes through a temporary file beside the target that then replaces it, so a failure leaves
+// the target as it was. A read-only target is refused, although its folder would let a new file take its place.
+bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error);
 
 // The largest uncompressed size accepted for any one part of a workbook; larger parts are refused as too large.
 constexpr qint64 maxWorkbookPartSize = qint64(512) * 1024 * 1024;

@@ -12,9 +12,7 @@
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -25,11 +23,7 @@ using namespace biff;
 
 namespace {
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
+using workbookerrors::setError;
 
 bool fail(QString *error, const QString &text)
 {
@@ -173,23 +167,10 @@ std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, QString *error)
 
 std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, workbookerrors::cannotOpen(path));
-        return nullptr;
-    }
-    if (file.size() > maxWorkbookPartSize) {
-        setError(error, workbookerrors::tooLarge());
-        return nullptr;
-    }
     std::unique_ptr<XlsWorkbook> book(new XlsWorkbook);
     book->m_path = path;
-    book->m_file = file.readAll();
-    if (book->m_file.size() != file.size()) {
-        setError(error, workbookerrors::cannotOpen(path));
+    if (!readWorkbookFile(path, book->m_file, error))
         return nullptr;
-    }
-    file.close();
 
     static const char ole2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (!book->m_file.startsWith(QByteArray(ole2, 8))) {
@@ -204,6 +185,14 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, QString *err
             if (input)
                 g_object_unref(input);
             setError(error, workbookerrors::damaged(QStringLiteral("the compound file structure is invalid")));
+            return nullptr;
+        }
+        // An encrypted ECMA-376 package travels inside an OLE2 compound file as the stream "EncryptedPackage".
+        if (GsfInput *encrypted = gsf_infile_child_by_name(ole, "EncryptedPackage")) {
+            g_object_unref(encrypted);
+            g_object_unref(ole);
+            g_object_unref(input);
+            setError(error, workbookerrors::encrypted());
             return nullptr;
         }
         // Excel 97 files written for Excel 5 as well carry both streams; the newer one wins.
@@ -604,6 +593,9 @@ bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 l
 {
     const int r = u16(body);
     const quint16 col = u16(body + 2);
+    // That column marks the records among the cells that are not cells.
+    if (col == strayColumn)
+        return failDamaged(error, "a cell lies outside the sheet");
     RowData &row = sheet.rows[size_t(r)];
     Piece piece{offset, 4u + length, false, col, col};
     Cell cell;
@@ -1667,14 +1659,7 @@ bool XlsWorkbook::save(const QString &path, QString *error)
             return false;
         }
     }
-    // QSaveFile writes a temporary file beside the target and renames it over the target only once complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        setError(error, workbookerrors::cannotSave(path));
-        return false;
-    }
-    return true;
+    return writeWorkbookFile(path, bytes, error);
 }
 
 } // namespace platform

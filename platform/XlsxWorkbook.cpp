@@ -4,11 +4,8 @@
 #include "platform/NumberFormat.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -32,11 +29,7 @@ namespace {
 
 const char rowsMarker[] = "tarnwick-rows-go-here";
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
+using workbookerrors::setError;
 
 const char *localName(const char *name)
 {
@@ -225,8 +218,10 @@ QString resolveTarget(const QString &baseFolder, const QString &target)
     QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : baseFolder + target;
     QStringList parts;
     for (const QString &piece : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (piece == QStringLiteral(".."))
-            parts.removeLast();
+        if (piece == QStringLiteral("..")) {
+            if (!parts.isEmpty()) // a target climbing above the package root stays at the root
+                parts.removeLast();
+        }
         else if (piece != QStringLiteral("."))
             parts << piece;
     }
@@ -481,17 +476,9 @@ XlsxWorkbook::~XlsxWorkbook() = default;
 bool XlsxWorkbook::load(const QString &path, QString *error)
 {
     m_path = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, workbookerrors::cannotOpen(path));
+    QByteArray bytes;
+    if (!readWorkbookFile(path, bytes, error))
         return false;
-    }
-    if (file.size() > maxWorkbookPartSize) {
-        setError(error, workbookerrors::tooLarge());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
     if (!m_package.open(bytes)) {
         setError(error, workbookerrors::damaged(QStringLiteral("not a readable zip package")));
         return false;
@@ -985,9 +972,8 @@ QString XlsxWorkbook::formatCode(int style) const
     return m_styleCodes[size_t(style)];
 }
 
-QString XlsxWorkbook::displayed(const Sheet &sheet, const Cell &cell) const
+QString XlsxWorkbook::displayed(const Cell &cell) const
 {
-    Q_UNUSED(sheet);
     switch (cell.type) {
     case CellType::Empty:
         return QString();
@@ -1018,7 +1004,7 @@ QString XlsxWorkbook::getStringFromCell(int row, int col) const
 {
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     const Cell *cell = findCell(sheet, row, col);
-    return cell ? displayed(sheet, *cell) : QString();
+    return cell ? displayed(*cell) : QString();
 }
 
 // A cell that loses its formula; when it carried the text of a shared formula, the cells that share it keep
@@ -1419,18 +1405,7 @@ bool XlsxWorkbook::save(const QString &path, QString *error)
         setError(error, workbookerrors::cannotSave(path));
         return false;
     }
-    // A read-only file stays as it is, although its folder would let a new file take its place.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isWritable()) {
-        setError(error, workbookerrors::cannotSave(path));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, workbookerrors::cannotSave(path));
-        return false;
-    }
-    return true;
+    return writeWorkbookFile(path, bytes, error);
 }
 
 } // namespace platform

@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QStringList>
 #include <QString>
-#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -101,7 +100,7 @@ public:
 private:
     bool loadSheet(Sheet &sheet, QString *error);
     bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted, QString *error);
-    QString displayed(const Sheet &sheet, const Cell &cell) const;
+    QString displayed(const Cell &cell) const;
     QString formatCode(int style) const;
     Cell *findCell(Sheet &sheet, int row, int col, bool create);
     int newCellStyle(const Sheet &sheet, const Row &row, int col) const;

@@ -100,6 +100,13 @@ TEST_F(WelcomeDlogTest, TheTimerChecksMessagesOnceAndHides)
     EXPECT_FALSE(welcome->isVisible());
     EXPECT_EQ(m_main->subheading()->text(), QStringLiteral("Tarnwick 4.1.2 is current."));
     EXPECT_EQ(server.lastRequest().size() > 1, true);
+
+    // The answer comes over the network: a leading tag must not turn it into rich text.
+    ASSERT_TRUE(server.setAnswer(200, QStringLiteral("<h1>Tarnwick</h1> <img src=\"x.png\">")));
+    auto *again = new TwelcomeDlog(m_main.get());
+    again->Timer1Timer();
+    EXPECT_EQ(m_main->subheading()->text(), QStringLiteral("<h1>Tarnwick</h1> <img src=\"x.png\">"));
+    EXPECT_EQ(m_main->subheading()->textFormat(), Qt::PlainText);
 }
 
 TEST_F(WelcomeDlogTest, AboutBoxShowsOkAndBuildTextAndRunsNoMessageCheck)

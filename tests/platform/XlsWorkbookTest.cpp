@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -859,6 +860,15 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     EXPECT_FALSE(Workbook::open(far, &tooLarge));
     EXPECT_EQ(tooLarge, errors::tooLarge());
 
+    // Column 0xFFFF is no column of a sheet: taken as one, a deleted row's cell came back after saving.
+    const QString offSheet = path("offsheet.xls");
+    const QByteArray offSheetCells = record(0x0203, le16(0) + le16(0) + le16(0) + le64(1)) +
+                                     record(0x0203, le16(1) + le16(0xFFFF) + le16(0) + le64(2));
+    writeCompound(offSheet, {{"Workbook", biff8Workbook({offSheetCells})}});
+    QString offSheetError;
+    EXPECT_FALSE(Workbook::open(offSheet, &offSheetError));
+    EXPECT_EQ(offSheetError, errors::damaged(u8("a cell lies outside the sheet")));
+
     // A compound file of something else, a truncated file and plain garbage.
     const QString other = path("letter.xls");
     writeCompound(other, {{"WordDocument", QByteArray(600, 'w')}});
@@ -982,6 +992,18 @@ TEST_F(XlsWorkbookTest, SaveFailureLeavesNoFileAndReportsIt)
     EXPECT_FALSE(book->save(target, &error));
     EXPECT_EQ(error, errors::cannotSave(target));
     EXPECT_FALSE(QFile::exists(target));
+
+    // A read-only workbook is not replaced, although its folder would allow it (permissions do not stop a superuser).
+    if (::geteuid() != 0) {
+        const QString readOnly = path("readonly.xls");
+        ASSERT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")), readOnly));
+        QFile(readOnly).setPermissions(QFileDevice::ReadOwner);
+        const QByteArray before = testsupport::readFile(readOnly);
+        EXPECT_FALSE(book->save(readOnly, &error));
+        EXPECT_EQ(error, errors::cannotSave(readOnly));
+        EXPECT_EQ(testsupport::readFile(readOnly), before);
+        QFile(readOnly).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
