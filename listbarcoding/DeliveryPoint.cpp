@@ -46,6 +46,31 @@ QStringView view(const Buffer &b)
     return QStringView(b.constData(), b.size());
 }
 
+// Plain code-unit comparisons, inlined: these run for every prefix and designator of every record, where the
+// library's general search costs a call each time.
+bool hasPrefix(QStringView s, QStringView prefix)
+{
+    return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin());
+}
+
+bool hasSuffix(QStringView s, QStringView suffix)
+{
+    return s.size() >= suffix.size() && std::equal(suffix.begin(), suffix.end(), s.end() - suffix.size());
+}
+
+// The first occurrence of `needle` at or after `from` (from >= 0), or -1.
+qsizetype find(QStringView haystack, QStringView needle, qsizetype from)
+{
+    if (needle.isEmpty())
+        return haystack.indexOf(needle, from);
+    const QChar first = needle.front();
+    for (qsizetype p = from; p + needle.size() <= haystack.size(); ++p) {
+        if (haystack[p] == first && std::equal(needle.begin() + 1, needle.end(), haystack.begin() + p + 1))
+            return p;
+    }
+    return -1;
+}
+
 // What may follow " " + designator, weakest first: when several occur, the last one in this order wins.
 // The empty one (a bare " #") is tried for "#" only.
 const QStringView unitSuffixes[] = {u" ", u". ", u"# ", u" #", u". #", u" NO. ", u" NO ", u". NO. ", u". NO ", u""};
@@ -79,7 +104,7 @@ bool endsWithOrdinal(QStringView s)
     static const QStringView endings[] = {u"1ST", u"2ND", u"3RD", u"4TH",  u"5TH",  u"6TH", u"7TH",
                                           u"8TH", u"9TH", u"0TH", u"11TH", u"12TH", u"13TH"};
     for (QStringView e : endings)
-        if (s.endsWith(e))
+        if (hasSuffix(s, e))
             return true;
     return false;
 }
@@ -92,14 +117,14 @@ QStringView unitAfter(QStringView designator, QStringView address, qsizetype hid
     int best = -1;
     qsizetype restStart = 0;
     // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
-    for (qsizetype p = address.indexOf(designator, 1); p >= 0 && best < patterns - 1;
-         p = address.indexOf(designator, p + 1)) {
+    for (qsizetype p = find(address, designator, 1); p >= 0 && best < patterns - 1;
+         p = find(address, designator, p + 1)) {
         if (address[p - 1] != blank || p + designator.size() <= hidden)
             continue;
         const qsizetype after = p + designator.size();
         const QStringView tail = address.mid(after);
         for (int k = patterns - 1; k > best; --k) {
-            if (tail.startsWith(unitSuffixes[k])) {
+            if (hasPrefix(tail, unitSuffixes[k])) {
                 best = k;
                 restStart = after + unitSuffixes[k].size();
                 break;
@@ -297,7 +322,7 @@ QString Highrise(const QString &address, const QString &zip)
     // A designator word inside a box prefix names no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
     qsizetype prefixLength = 0;
     for (QStringView prefix : boxPrefixes) {
-        if (view(a).startsWith(prefix)) {
+        if (hasPrefix(view(a), prefix)) {
             prefixLength = prefix.size();
             break;
         }
@@ -356,13 +381,13 @@ QString dpFromAddress(const QString &address, const QString &zip, const QString 
 
     bool box = false;
     for (QStringView prefix : boxPrefixes) {
-        if (a.startsWith(prefix)) {
+        if (hasPrefix(a, prefix)) {
             box = true;
             break;
         }
     }
     if (box) {
-        const qsizetype at = a.indexOf(u"BOX ");
+        const qsizetype at = find(a, u"BOX ", 0);
         a = at >= 0 ? a.mid(at + 4) : QStringView(u"99");
     }
 
