@@ -106,6 +106,7 @@ void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStri
 
 void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStringList &fields, ListFamily fam)
 {
+    fields.reserve(fieldCount); // one allocation for the list instead of one per growth step
     while (fields.size() < fieldCount)
         fields.append(QString());
     for (QString &f : fields)
