@@ -171,4 +171,12 @@ QByteArray TextListFile::lineBreak(int i) const
     return m_bytes.mid(end, nextStart(end) - end);
 }
 
+QByteArrayView TextListFile::lineBreakView(int i) const
+{
+    if (i < 0 || i >= lineCount())
+        return QByteArrayView();
+    const qint64 end = contentEnd(i);
+    return QByteArrayView(m_bytes.constData() + end, nextStart(end) - end);
+}
+
 } // namespace listbarcoding

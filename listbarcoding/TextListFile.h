@@ -3,6 +3,7 @@
 #include "listbarcoding/ListSource.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <vector>
@@ -40,6 +41,7 @@ public:
     int lineCount() const { return m_lineCount; }
     QString line(int i) const;         // "" when out of range
     QByteArray lineBreak(int i) const; // the line's own break bytes ("" for a last line without one)
+    QByteArrayView lineBreakView(int i) const; // the same bytes without a copy, valid while the file is loaded
     qint64 size() const { return m_bytes.size(); }
 
 private:

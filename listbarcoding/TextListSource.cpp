@@ -88,7 +88,8 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
 bool TextListSource::writeOutputLine(const QString &line, int sourceLine)
 {
     // Each line keeps the break it had in the list, so unchanged lines come back byte for byte.
-    const QByteArray bytes = TextCodec::encode(line, m_file.encoding()) + m_file.lineBreak(sourceLine);
+    QByteArray bytes = TextCodec::encode(line, m_file.encoding());
+    bytes.append(m_file.lineBreakView(sourceLine));
     if (m_temp.write(bytes) != bytes.size())
         m_writeFailed = true;
     return !m_writeFailed;
