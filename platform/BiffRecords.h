@@ -79,6 +79,21 @@ inline quint32 u32(const char *p)
 }
 double f64(const char *p);
 
+// The header of the record that starts at pos in a stream: its id, its body length, its body and where the next
+// record starts. The caller has made sure that the four header bytes lie inside the stream.
+struct RecordHeader
+{
+    quint16 id;
+    quint16 length;
+    quint32 next;
+    const char *body;
+};
+inline RecordHeader recordAt(const char *stream, quint32 pos)
+{
+    const quint16 length = u16(stream + pos + 2);
+    return {u16(stream + pos), length, pos + 4 + length, stream + pos + 4};
+}
+
 inline void setU16(char *p, quint16 v)
 {
     p[0] = char(v & 0xFF);

@@ -360,12 +360,9 @@ bool XlsWorkbook::parseGlobals(quint32 &end, QString *error)
     while (true) {
         if (pos + 4 > size)
             return failDamaged(error, "the workbook globals end without their EOF record");
-        const quint16 id = u16(d + pos);
-        const quint16 length = u16(d + pos + 2);
-        const quint32 next = pos + 4 + length;
+        const auto [id, length, next, body] = recordAt(d, pos);
         if (next > size)
             return failDamaged(error, "a record runs past the end of the workbook stream");
-        const char *body = d + pos + 4;
         if (first) {
             first = false;
         } else if (id == Eof) {
@@ -465,12 +462,9 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
     while (true) {
         if (pos + 4 > size)
             return failDamaged(error, "a sheet ends without its EOF record");
-        const quint16 id = u16(d + pos);
-        const quint16 length = u16(d + pos + 2);
-        const quint32 next = pos + 4 + length;
+        const auto [id, length, next, body] = recordAt(d, pos);
         if (next > size)
             return failDamaged(error, "a record runs past the end of the workbook stream");
-        const char *body = d + pos + 4;
         if (first) {
             first = false;
             pos = next;
@@ -1365,10 +1359,7 @@ void XlsWorkbook::writeSheet(QByteArray &out, const Sheet &sheet) const
     bool droppingLink = false; // a hyperlink whose rows are all gone takes its tooltip along
     int droppingFormats = 0;   // CF records still to drop after a CONDFMT whose ranges are all gone
     for (quint32 pos = sheet.tableEnd; pos < sheet.end;) {
-        const quint16 id = u16(d + pos);
-        const quint16 length = u16(d + pos + 2);
-        const quint32 next = pos + 4 + length;
-        const char *body = d + pos + 4;
+        const auto [id, length, next, body] = recordAt(d, pos);
         const bool tooltip = id == HLinkToolTip && length >= 10;
         if (!tooltip)
             droppingLink = false;
