@@ -61,6 +61,20 @@ bool haveOpenpyxl()
     return have;
 }
 
+// The bytes of a zip written into an in-memory source; frees the source.
+QByteArray takeZipBytes(zip_source_t *target, zip_error_t &error)
+{
+    zip_source_open(target);
+    zip_source_seek(target, 0, SEEK_END);
+    QByteArray bytes(int(zip_source_tell(target)), '\0');
+    zip_source_seek(target, 0, SEEK_SET);
+    zip_source_read(target, bytes.data(), zip_uint64_t(bytes.size()));
+    zip_source_close(target);
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return bytes;
+}
+
 // A zip package built entry by entry, in the order given.
 QByteArray makeZip(const std::vector<std::pair<std::string, QByteArray>> &entries, bool stored = false)
 {
@@ -76,15 +90,7 @@ QByteArray makeZip(const std::vector<std::pair<std::string, QByteArray>> &entrie
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     zip_close(archive);
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    QByteArray out(int(zip_source_tell(target)), '\0');
-    zip_source_seek(target, 0, SEEK_SET);
-    zip_source_read(target, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return out;
+    return takeZipBytes(target, error);
 }
 
 const QByteArray contentTypes =
@@ -735,14 +741,7 @@ TEST(XlsxWorkbookTest, ZipEncryptedPartsAreRefused)
             encryptionWorks = zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, "secret") == 0;
     }
     zip_close(archive);
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    QByteArray bytes(int(zip_source_tell(target)), '\0');
-    zip_source_seek(target, 0, SEEK_SET);
-    zip_source_read(target, bytes.data(), zip_uint64_t(bytes.size()));
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
+    const QByteArray bytes = takeZipBytes(target, error);
     if (!encryptionWorks)
         GTEST_SKIP() << "this libzip cannot encrypt";
     QTemporaryDir dir;
