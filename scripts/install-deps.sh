@@ -9,9 +9,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev libgsf-1-dev
   # running
-  fonts-roboto libqt6printsupport6 xvfb xauth
+  fonts-roboto fonts-liberation libqt6printsupport6 xvfb xauth
   # tests: loopback HTTP server and independent readers of the files we write
   python3 python3-dbfread python3-xlrd python3-openpyxl
+  # tests: printed barcodes are rendered and scanned back by an independent decoder
+  libzxing-dev poppler-utils
   # tests: a second spreadsheet program reads the workbooks we save
   libreoffice-calc-nogui
   # regenerating the sample workbook and the .xls test lists
