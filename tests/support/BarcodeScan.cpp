@@ -1,0 +1,61 @@
+#include "support/BarcodeScan.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// The decoder hands its text over as UTF-8.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+namespace testsupport {
+
+ScanResult scanBarcode(const QImage &image, const QRect &region)
+{
+    QImage grey = (region.isNull() ? image : image.copy(region)).convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return {};
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    hints.setTryRotate(false);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return {};
+    ScanResult scan;
+    scan.found = true;
+    scan.text = QString::fromStdString(result.text());
+    scan.format = QString::fromStdString(ZXing::ToString(result.format()));
+    scan.symbologyIdentifier = QString::fromStdString(result.symbologyIdentifier());
+    return scan;
+}
+
+bool pdftoppmAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+}
+
+QImage renderPdfPage(const QString &pdfPath, int page, int dpi)
+{
+    if (!pdftoppmAvailable())
+        return {};
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                               QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                               QStringLiteral("-gray"), QStringLiteral("-png"),
+                                               QStringLiteral("-singlefile"), pdfPath, prefix});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+bool runningInCi()
+{
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
+} // namespace testsupport

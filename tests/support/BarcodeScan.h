@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+// Reads printed barcodes back with an independent decoder (zxing-cpp), and renders PDF pages to images with
+// poppler's pdftoppm, so that tests check that a barcode scans, not only that it matches our own tables.
+namespace testsupport {
+
+struct ScanResult
+{
+    bool found = false;
+    QString text;                // the decoded content as UTF-8 text
+    QString format;              // the decoder's name of the symbology, e.g. "Code128"
+    QString symbologyIdentifier; // e.g. "]C0" for Code 128, "]C1" for GS1-128 (FNC1 in first position)
+};
+
+// Decodes the first barcode found in image (or in region of it, when given). Any image format; it is converted
+// to 8-bit grey first.
+ScanResult scanBarcode(const QImage &image, const QRect &region = {});
+
+// Whether pdftoppm can be run.
+bool pdftoppmAvailable();
+
+// Page `page` (from 1) of a PDF file rendered to a grey image at dpi dots per inch; a null image when pdftoppm is
+// missing or fails.
+QImage renderPdfPage(const QString &pdfPath, int page, int dpi);
+
+// True when running in continuous integration (the environment variable CI is set): a tool the install script
+// provides must then be present, and its absence fails the test instead of skipping it.
+bool runningInCi();
+
+} // namespace testsupport
+
+// Inside a test body: fails under CI, skips elsewhere, when pdftoppm cannot be run.
+#define TARNWICK_REQUIRE_PDFTOPPM()                                                                                   \
+    do {                                                                                                               \
+        if (!testsupport::pdftoppmAvailable()) {                                                                       \
+            if (testsupport::runningInCi())                                                                            \
+                FAIL() << "pdftoppm (poppler-utils) is missing; scripts/install-deps.sh installs it";                  \
+            else                                                                                                       \
+                GTEST_SKIP() << "pdftoppm (poppler-utils) is missing";                                                 \
+        }                                                                                                              \
+    } while (false)
