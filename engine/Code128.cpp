@@ -20,7 +20,7 @@ constexpr std::array<const char *, 107> patterns = {
     "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", // 70-79
     "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141", // 80-89
     "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141", // 90-99
-    "114131", "311141", "411131", "",       "",       "211232", "2331112"                                // 100-106
+    "114131", "311141", "411131", "",       "",       "211232", "2331112"                               // 100-106
 };
 
 bool isAsciiDigit(QChar c)
@@ -118,12 +118,9 @@ QStringList placardSymbols(const QString &mailerId, const QString &containerId)
         if (subsetBValue(c) < 0)
             return {};
     }
-    QStringList symbols{code128Code(code128::startC),
-                        code128Code(code128::fnc1),
+    QStringList symbols{code128Code(code128::startC), code128Code(code128::fnc1),
                         QStringLiteral("99"), // the application identifier, as one subset-C pair
-                        code128Code(code128::codeB),
-                        twoDigits(subsetBValue(u'M')),
-                        code128Code(code128::codeC)};
+                        code128Code(code128::codeB),  twoDigits(subsetBValue(u'M')), code128Code(code128::codeC)};
     bool inSubsetC = true;
     int i = 0;
     while (i < data.size()) {

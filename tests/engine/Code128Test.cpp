@@ -53,10 +53,10 @@ TEST(Code128Test, SymbolTableSamples)
         const char *code;
         const char *pattern;
     } rows[] = {
-        {"00", "212222"},  {"01", "222122"},   {"07", "122312"}, {"45", "113123"}, {"99", "113141"},
-        {"H0", "114131"},  {"H1", "311141"},   {"H2", "411131"}, {"H5", "211232"}, {"H6", "2331112"},
-        {"H3", ""},        {"H4", ""},         {"H7", ""},       {"H9", ""},       {"", ""},
-        {"0", ""},         {"123", ""},        {"A1", ""},       {"1A", ""},       {"h5", ""},
+        {"00", "212222"}, {"01", "222122"}, {"07", "122312"}, {"45", "113123"}, {"99", "113141"},
+        {"H0", "114131"}, {"H1", "311141"}, {"H2", "411131"}, {"H5", "211232"}, {"H6", "2331112"},
+        {"H3", ""},       {"H4", ""},       {"H7", ""},       {"H9", ""},       {"", ""},
+        {"0", ""},        {"123", ""},      {"A1", ""},       {"1A", ""},       {"h5", ""},
     };
     for (const auto &row : rows)
         EXPECT_EQ(charset128C(s(row.code)), s(row.pattern)) << row.code;
@@ -151,11 +151,13 @@ TEST(Code128Test, ContainerSymbolSequences)
         // all digits: subset C throughout; 17 symbols, check 92
         {"123456", "1", codes({"12", "34", "56"}) + repeated("00", 5) + codes({"01", "92"})},
         // letters switch to B; the two digits after them stay in B (a switch back needs four digits)
-        {"123456", "AB12", codes({"12", "34", "56"}) + repeated("00", 4) + codes({CODE_B, "33", "34", "17", "18", "44"})},
+        {"123456", "AB12",
+         codes({"12", "34", "56"}) + repeated("00", 4) + codes({CODE_B, "33", "34", "17", "18", "44"})},
         // four digits after a letter switch back to C
         {"123456", "AB1234", codes({"12", "34", "56", "00", "00", "00", CODE_B, "33", "34", CODE_C, "12", "34", "09"})},
         // a digit before a letter goes out in B (value 16 for "0"); a blank is B value 0
-        {"123456", "A 1", codes({"12", "34", "56"}) + repeated("00", 4) + codes({CODE_B, "16", "33", "00", "17", "17"})},
+        {"123456", "A 1",
+         codes({"12", "34", "56"}) + repeated("00", 4) + codes({CODE_B, "16", "33", "00", "17", "17"})},
         // 9-digit Mailer ID: the ID is padded to 9
         {"912345678", "1", codes({"91", "23", "45", "67", "80", "00", "00", "00", "01", "53"})},
         // an ID longer than its padding stays whole; the odd last digit goes out in B

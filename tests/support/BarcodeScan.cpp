@@ -1,6 +1,5 @@
 #include "support/BarcodeScan.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -37,20 +36,26 @@ bool pdftoppmAvailable()
     return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
 }
 
-QImage renderPdfPage(const QString &pdfPath, int page, int dpi)
+QImage renderPdfPage(const QString &pdfPath, int page, int dpi, const QRect &crop)
 {
     if (!pdftoppmAvailable())
         return {};
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
+    QStringList arguments = {QStringLiteral("-r"),    QString::number(dpi),         QStringLiteral("-f"),
+                             QString::number(page),   QStringLiteral("-l"),         QString::number(page),
+                             QStringLiteral("-gray"), QStringLiteral("-singlefile")};
+    if (!crop.isNull()) {
+        arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y")
+                  << QString::number(crop.y()) << QStringLiteral("-W") << QString::number(crop.width())
+                  << QStringLiteral("-H") << QString::number(crop.height());
+    }
+    arguments << pdfPath << prefix;
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                                               QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                               QStringLiteral("-gray"), QStringLiteral("-png"),
-                                               QStringLiteral("-singlefile"), pdfPath, prefix});
+    process.start(QStringLiteral("pdftoppm"), arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
-    return QImage(prefix + QStringLiteral(".png"));
+    return QImage(prefix + QStringLiteral(".pgm")); // uncompressed: quick to write and read
 }
 
 bool runningInCi()

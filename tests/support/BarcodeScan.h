@@ -23,9 +23,10 @@ ScanResult scanBarcode(const QImage &image, const QRect &region = {});
 // Whether pdftoppm can be run.
 bool pdftoppmAvailable();
 
-// Page `page` (from 1) of a PDF file rendered to a grey image at dpi dots per inch; a null image when pdftoppm is
-// missing or fails.
-QImage renderPdfPage(const QString &pdfPath, int page, int dpi);
+// Page `page` (from 1) of a PDF file rendered to a grey image at dpi dots per inch, or only the part crop (in
+// pixels of that rendering) when given; a null image when pdftoppm is missing or fails. A whole letter page at
+// 600 dpi is larger than Qt reads by default: crop it, or print on a smaller page.
+QImage renderPdfPage(const QString &pdfPath, int page, int dpi, const QRect &crop = {});
 
 // True when running in continuous integration (the environment variable CI is set): a tool the install script
 // provides must then be present, and its absence fails the test instead of skipping it.
@@ -34,7 +35,7 @@ bool runningInCi();
 } // namespace testsupport
 
 // Inside a test body: fails under CI, skips elsewhere, when pdftoppm cannot be run.
-#define TARNWICK_REQUIRE_PDFTOPPM()                                                                                   \
+#define TARNWICK_REQUIRE_PDFTOPPM()                                                                                    \
     do {                                                                                                               \
         if (!testsupport::pdftoppmAvailable()) {                                                                       \
             if (testsupport::runningInCi())                                                                            \
