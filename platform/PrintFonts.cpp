@@ -70,7 +70,8 @@ QList<FontMapping> mapPrintFonts()
     QString narrowFallback = anyNarrowFamily();
     if (narrowFallback.isEmpty())
         narrowFallback = regular.drawnWith;
-    const FontMapping narrow = mapFamily(narrowFontFamily(), {QStringLiteral("Liberation Sans Narrow")}, narrowFallback);
+    const FontMapping narrow =
+        mapFamily(narrowFontFamily(), {QStringLiteral("Liberation Sans Narrow")}, narrowFallback);
     return {regular, narrow};
 }
 

@@ -13,9 +13,9 @@ QString narrowFontFamily();   // "Arial Narrow"
 
 struct FontMapping
 {
-    QString family;     // as the printouts name it
-    QString drawnWith;  // the installed family that draws it
-    bool metricTwin;    // drawnWith is the family itself or one with the same metrics
+    QString family;    // as the printouts name it
+    QString drawnWith; // the installed family that draws it
+    bool metricTwin;   // drawnWith is the family itself or one with the same metrics
 };
 
 // Maps both families; called once at start (and by tests). Without a metric twin of the narrow family it falls

@@ -24,8 +24,8 @@ int nearestResolution(const QList<PrinterResolution> &resolutions, PrinterResolu
     long bestDistance = 0;
     for (int i = 0; i < resolutions.size(); ++i) {
         const PrinterResolution &r = resolutions.at(i);
-        const long distance = std::labs(long(r.horizontal) - wanted.horizontal) +
-                              std::labs(long(r.vertical) - wanted.vertical);
+        const long distance =
+            std::labs(long(r.horizontal) - wanted.horizontal) + std::labs(long(r.vertical) - wanted.vertical);
         if (best < 0 || distance < bestDistance) {
             best = i;
             bestDistance = distance;

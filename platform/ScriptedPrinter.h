@@ -33,10 +33,10 @@ public:
     QList<PrinterResolution> listed;
     PrinterResolution current{600, 600};
     QPageLayout layout;
-    int reportedPageWidth = -1;                 // -1: the layout's printable width at the current resolution
+    int reportedPageWidth = -1;                  // -1: the layout's printable width at the current resolution
     std::deque<PrintDialogResult> dialogAnswers; // consumed in order; when none is left the dialog is cancelled
-    bool refuseDocuments = false;               // beginDocument fails
-    QString pdfFolder;                          // not empty: documents are written there as PDF files
+    bool refuseDocuments = false;                // beginDocument fails
+    QString pdfFolder;                           // not empty: documents are written there as PDF files
 
     // The record.
     std::vector<PrintDialogRequest> dialogRequests;

@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 6. A letter width equal to the page width is not narrower: 500 (4250 dots) stays in the choice.
         DpiCase{"LetterWidthEqualToPage", {{1200, 1200}, {500, 500}}, 4250, {1200, 1200}, {500, 500}, {500, 500}},
         // 7. 8.5 x 301 = 2558.5 rounds to the even 2558, narrower than 2559: 301 is skipped.
-        DpiCase{"LetterWidthRoundsHalfToEven", {{301, 301}, {1200, 1200}}, 2559, {301, 301}, {1200, 1200},
-                {1200, 1200}},
+        DpiCase{
+            "LetterWidthRoundsHalfToEven", {{301, 301}, {1200, 1200}}, 2559, {301, 301}, {1200, 1200}, {1200, 1200}},
         // 8. No resolution listed: the printer keeps its own.
         DpiCase{"NoResolutions", {}, 3900, {1200, 1200}, {600, 600}, {1200, 1200}},
         // 9. Not even a current resolution: one dot per point, never a factor of 0.
