@@ -1,4 +1,5 @@
 #include "listbarcoding/ApplicationStart.h"
+#include "platform/PrintFonts.h"
 #include "platform/StartupEnvironment.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::mapPrintFonts();
     platform::StartupEnvironment environment;
     // The mail-piece dialogs (tags, mail categories, reply mail, placards) are bound here as they arrive.
     const listbarcoding::OtherWindows mailPieceWindows;

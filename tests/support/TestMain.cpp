@@ -2,6 +2,8 @@
 // instead of shown, so that no test touches the user's files or waits for a click.
 #include "support/TestSupport.h"
 
+#include "platform/PrintFonts.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -24,6 +26,7 @@ int main(int argc, char **argv)
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     QApplication app(argc, argv);
+    platform::mapPrintFonts();
 
     testsupport::RecordingMessages recorder;
     testsupport::s_messages = &recorder;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Printer.h"
+
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+// The one way every printout is printed: the print dialog preset to page 1 and one copy, the printer resolution
+// chosen once, then each copy sent as a document of one page under the printout's title, with the busy cursor
+// shown meanwhile.
+namespace platform {
+
+struct PrintJob
+{
+    QString title;
+    // Draws one page in printer dots; the painter starts out in its default state for every copy.
+    std::function<void(QPainter &canvas)> drawPage;
+    // Optional: after the resolution is chosen and before the first copy, and after each copy has been drawn
+    // (still inside that copy's document).
+    std::function<void()> beforeFirstCopy;
+    std::function<void()> afterEachCopy;
+};
+
+enum class PrintOutcome {
+    NoPrinter, // warned; nothing printed
+    Cancelled, // nothing printed
+    Printed,   // every copy sent
+    Failed     // the printer refused a document; warned, the remaining copies not sent
+};
+
+// Runs the job on the printer. Exceptions from the job's functions end the open document unsent and pass on,
+// with the cursor restored.
+PrintOutcome runPrintJob(QWidget *parent, const PrintJob &job, Printer &printer = platform::printer());
+
+QString noPrinterMessage();
+QString printFailedMessage();
+
+} // namespace platform

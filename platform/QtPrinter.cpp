@@ -1,0 +1,127 @@
+#include "platform/QtPrinter.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+namespace platform {
+
+QtPrinter::QtPrinter(QPrinter &printer) : m_printer(printer) {}
+
+QtPrinter::~QtPrinter() = default;
+
+QList<PrinterResolution> QtPrinter::resolutions() const
+{
+    // A PDF writer is no print device; QPrinter would report a fixed 72 dpi for it, which is not what it draws at.
+    QList<PrinterResolution> result;
+    if (m_printer.outputFormat() != QPrinter::NativeFormat)
+        return result;
+    const QPrinterInfo device(m_printer);
+    if (device.isNull())
+        return result;
+    // Qt knows one value per resolution, the same across and down.
+    const QList<int> dpis = device.supportedResolutions();
+    for (const int dpi : dpis) {
+        if (dpi > 0)
+            result.append({dpi, dpi});
+    }
+    return result;
+}
+
+PrinterResolution QtPrinter::currentResolution() const
+{
+    return {m_printer.resolution(), m_printer.resolution()};
+}
+
+PrinterResolution QtPrinter::selectResolution(int horizontal, int vertical)
+{
+    const QList<PrinterResolution> listed = resolutions();
+    const int index = nearestResolution(listed, {horizontal, vertical});
+    if (index < 0)
+        return currentResolution();
+    m_printer.setResolution(listed.at(index).horizontal);
+    return listed.at(index);
+}
+
+int QtPrinter::pageWidth() const
+{
+    return m_printer.pageLayout().paintRectPixels(m_printer.resolution()).width();
+}
+
+QPointF QtPrinter::printableOffset() const
+{
+    if (m_printer.fullPage()) // drawing then starts at the paper's corner
+        return QPointF(0, 0);
+    const QPageLayout layout = m_printer.pageLayout();
+    return layout.paintRect(QPageLayout::Point).topLeft() - layout.fullRect(QPageLayout::Point).topLeft();
+}
+
+void QtPrinter::setTitle(const QString &title)
+{
+    m_printer.setDocName(title);
+}
+
+bool QtPrinter::beginDocument()
+{
+    if (m_painter)
+        return false; // one document at a time
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&m_printer))
+        return false;
+    m_painter = std::move(painter);
+    return true;
+}
+
+QPainter *QtPrinter::painter()
+{
+    return m_painter.get();
+}
+
+bool QtPrinter::endDocument()
+{
+    if (!m_painter)
+        return false;
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    return ended && m_printer.printerState() != QPrinter::Error;
+}
+
+void QtPrinter::abortDocument()
+{
+    if (!m_painter)
+        return;
+    m_printer.abort();
+    m_painter->end();
+    m_painter.reset();
+}
+
+PrintDialogResult QtPrinter::runPrintDialog(QWidget *parent, const PrintDialogRequest &request)
+{
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty())
+        return {PrintDialogResult::Outcome::NoPrinter, 0};
+    if (m_printer.outputFormat() == QPrinter::NativeFormat && m_printer.printerName().isEmpty()) {
+        const QString chosen = QPrinterInfo::defaultPrinterName();
+        m_printer.setPrinterName(chosen.isEmpty() ? printers.constFirst() : chosen);
+    }
+
+    m_printer.setCopyCount(std::max(1, request.copies));
+    QPrintDialog dialog(&m_printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(request.fromPage, request.toPage);
+    dialog.setFromTo(request.fromPage, request.toPage);
+    dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return {PrintDialogResult::Outcome::Cancelled, 0};
+
+    const int copies = std::max(1, m_printer.copyCount());
+    // Every copy is sent as a document of its own; left on the printer, the count would multiply each of them.
+    m_printer.setCopyCount(1);
+    return {PrintDialogResult::Outcome::Confirmed, copies};
+}
+
+} // namespace platform

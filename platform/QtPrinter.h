@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Printer.h"
+
+#include <memory>
+
+class QPrinter;
+
+// The printer as Qt drives it: resolutions of the chosen print device, the page layout of the given QPrinter
+// (the application's shared page setup), one QPainter per document, and Qt's print dialog. Given a QPrinter
+// that writes PDF, it prints into the file instead; such a printer lists no resolutions of its own.
+namespace platform {
+
+class QtPrinter : public Printer
+{
+public:
+    explicit QtPrinter(QPrinter &printer); // the caller keeps the QPrinter alive
+    ~QtPrinter() override;
+
+    QList<PrinterResolution> resolutions() const override;
+    PrinterResolution currentResolution() const override;
+    PrinterResolution selectResolution(int horizontal, int vertical) override;
+    int pageWidth() const override;
+    QPointF printableOffset() const override;
+
+    void setTitle(const QString &title) override;
+    bool beginDocument() override;
+    QPainter *painter() override;
+    bool endDocument() override;
+    void abortDocument() override;
+
+    PrintDialogResult runPrintDialog(QWidget *parent, const PrintDialogRequest &request) override;
+
+protected:
+    QPrinter &qprinter() { return m_printer; }
+
+private:
+    QPrinter &m_printer;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+} // namespace platform

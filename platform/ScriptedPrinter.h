@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Printer.h"
+
+#include <QImage>
+#include <QPageLayout>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+
+// A printer for tests: it lists the resolutions it is given, its print dialog answers with the prepared
+// outcomes, and each document becomes an image (white paper, printable area only) at the selected resolution,
+// or a PDF file when a folder is named. Everything asked of it is recorded.
+namespace platform {
+
+class ScriptedPrinter final : public Printer
+{
+public:
+    struct Document
+    {
+        QString title;
+        QImage page;     // image output: the printable area, one pixel per dot
+        QString pdfPath; // PDF output: the file written
+    };
+
+    ScriptedPrinter();
+    ~ScriptedPrinter() override;
+
+    // The script. Letter paper with 1-inch margins and 600 dpi unless a test says otherwise.
+    QList<PrinterResolution> listed;
+    PrinterResolution current{600, 600};
+    QPageLayout layout;
+    int reportedPageWidth = -1;                  // -1: the layout's printable width at the current resolution
+    std::deque<PrintDialogResult> dialogAnswers; // consumed in order; when none is left the dialog is cancelled
+    bool refuseDocuments = false;                // beginDocument fails
+    QString pdfFolder;                           // not empty: documents are written there as PDF files
+
+    // The record.
+    std::vector<PrintDialogRequest> dialogRequests;
+    std::vector<PrinterResolution> selectionRequests; // what selectResolution was asked for
+    std::vector<Document> documents;                  // the ended ones, in order
+    int abortedDocuments = 0;
+
+    QList<PrinterResolution> resolutions() const override { return listed; }
+    PrinterResolution currentResolution() const override { return current; }
+    PrinterResolution selectResolution(int horizontal, int vertical) override;
+    int pageWidth() const override;
+    QPointF printableOffset() const override;
+
+    void setTitle(const QString &title) override { m_title = title; }
+    bool beginDocument() override;
+    QPainter *painter() override { return m_painter.get(); }
+    bool endDocument() override;
+    void abortDocument() override;
+
+    PrintDialogResult runPrintDialog(QWidget *parent, const PrintDialogRequest &request) override;
+
+private:
+    QString m_title;
+    std::unique_ptr<QImage> m_image;
+    std::unique_ptr<QPrinter> m_pdf;
+    QString m_pdfPath;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+} // namespace platform

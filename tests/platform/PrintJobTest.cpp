@@ -1,0 +1,141 @@
+#include "platform/PrintJob.h"
+
+#include "platform/PrintingHelpers.h"
+#include "platform/ScriptedPrinter.h"
+
+#include "support/TestSupport.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using Outcome = platform::PrintDialogResult::Outcome;
+
+const QString NoPrinterWarning = QStringLiteral(
+    "Sorry, no printer is selected as default. Please set a default printer in your system preferences and try again.");
+
+// A printer at 600 dpi and a job that records what happens in which order and draws a square 1 inch from the corner.
+class PrintJobTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::messages().boxes.clear();
+        m_printer.listed = {{600, 600}};
+        m_job.title = QStringLiteral("Tray/Sack Tags");
+        m_job.beforeFirstCopy = [this] { m_events << QStringLiteral("before"); };
+        m_job.afterEachCopy = [this] { m_events << QStringLiteral("after %1").arg(m_printer.documents.size() + 1); };
+        m_job.drawPage = [this](QPainter &canvas) {
+            m_events << QStringLiteral("draw %1").arg(m_printer.documents.size() + 1);
+            m_busyWhileDrawing =
+                QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            canvas.fillRect(QRect(600, 600, 60, 60), Qt::black);
+        };
+    }
+
+    platform::PrintOutcome run() { return platform::runPrintJob(nullptr, m_job, m_printer); }
+
+    platform::ScriptedPrinter m_printer;
+    platform::PrintJob m_job;
+    QStringList m_events;
+    bool m_busyWhileDrawing = false;
+};
+
+TEST_F(PrintJobTest, NoPrinterWarnsAndPrintsNothing)
+{
+    m_printer.dialogAnswers = {{Outcome::NoPrinter, 0}};
+    EXPECT_EQ(run(), platform::PrintOutcome::NoPrinter);
+
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(testsupport::messages().boxes[0].text, NoPrinterWarning);
+    EXPECT_TRUE(m_printer.documents.empty());
+    EXPECT_TRUE(m_printer.selectionRequests.empty()); // no resolution chosen either
+    EXPECT_TRUE(m_events.isEmpty());
+}
+
+TEST_F(PrintJobTest, CancelledPrintsNothingAndSaysNothing)
+{
+    m_printer.dialogAnswers = {{Outcome::Cancelled, 0}};
+    EXPECT_EQ(run(), platform::PrintOutcome::Cancelled);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    EXPECT_TRUE(m_printer.documents.empty());
+    EXPECT_TRUE(m_printer.selectionRequests.empty());
+    EXPECT_TRUE(m_events.isEmpty());
+}
+
+TEST_F(PrintJobTest, EachCopyIsADocumentOfOnePageUnderTheTitle)
+{
+    m_printer.dialogAnswers = {{Outcome::Confirmed, 3}};
+    EXPECT_EQ(run(), platform::PrintOutcome::Printed);
+
+    ASSERT_EQ(m_printer.dialogRequests.size(), 1u);
+    EXPECT_EQ(m_printer.dialogRequests[0].fromPage, 1);
+    EXPECT_EQ(m_printer.dialogRequests[0].toPage, 1);
+    EXPECT_EQ(m_printer.dialogRequests[0].copies, 1);
+    EXPECT_EQ(m_printer.selectionRequests.size(), 1u); // the resolution is chosen once for all copies
+    EXPECT_FLOAT_EQ(platform::dotsPerPointX(), 600 / 72.0f);
+
+    ASSERT_EQ(m_printer.documents.size(), 3u);
+    for (const auto &document : m_printer.documents) {
+        EXPECT_EQ(document.title, QStringLiteral("Tray/Sack Tags"));
+        // Letter paper inside 1-inch margins at 600 dpi.
+        EXPECT_EQ(document.page.size(), QSize(3900, 5400));
+        EXPECT_EQ(qGray(document.page.pixel(630, 630)), 0);
+        EXPECT_EQ(qGray(document.page.pixel(599, 630)), 255);
+    }
+    // The hook after a copy runs while that copy's document is still open.
+    EXPECT_EQ(m_events, QStringList({QStringLiteral("before"), QStringLiteral("draw 1"), QStringLiteral("after 1"),
+                                     QStringLiteral("draw 2"), QStringLiteral("after 2"), QStringLiteral("draw 3"),
+                                     QStringLiteral("after 3")}));
+    EXPECT_TRUE(m_busyWhileDrawing);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+TEST_F(PrintJobTest, CopiesCanGoToPdfFilesOneEach)
+{
+    QTemporaryDir folder;
+    m_printer.pdfFolder = folder.path();
+    m_printer.dialogAnswers = {{Outcome::Confirmed, 2}};
+    EXPECT_EQ(run(), platform::PrintOutcome::Printed);
+    ASSERT_EQ(m_printer.documents.size(), 2u);
+    EXPECT_NE(m_printer.documents[0].pdfPath, m_printer.documents[1].pdfPath);
+    for (const auto &document : m_printer.documents)
+        EXPECT_TRUE(testsupport::readFile(document.pdfPath).startsWith("%PDF")) << document.pdfPath.toStdString();
+}
+
+TEST_F(PrintJobTest, RefusedDocumentWarnsAndGivesTheCursorBack)
+{
+    m_printer.dialogAnswers = {{Outcome::Confirmed, 2}};
+    m_printer.refuseDocuments = true;
+    EXPECT_EQ(run(), platform::PrintOutcome::Failed);
+
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].text,
+              QStringLiteral("The printer did not accept the document. Please check the printer and try again."));
+    EXPECT_TRUE(m_printer.documents.empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PrintJobTest, FailureWhileDrawingThrowsTheDocumentAwayAndGivesTheCursorBack)
+{
+    m_printer.dialogAnswers = {{Outcome::Confirmed, 3}};
+    m_job.afterEachCopy = [this] {
+        if (m_printer.documents.size() == 1)
+            throw std::runtime_error("settings could not be saved");
+    };
+    EXPECT_THROW(run(), std::runtime_error);
+    EXPECT_EQ(m_printer.documents.size(), 1u);
+    EXPECT_EQ(m_printer.abortedDocuments, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "platform/QtPrinter.h"
+
+#include "engine/DotConversion.h"
+#include "platform/PrintJob.h"
+#include "platform/PrintSettings.h"
+#include "platform/PrintingHelpers.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A Qt printer writing PDF at 600 dpi on Letter paper with 1-inch margins, its dialog confirmed as told.
+class PdfPrinter final : public platform::QtPrinter
+{
+public:
+    explicit PdfPrinter(const QString &path) : QtPrinter(m_qprinter), m_qprinter(QPrinter::HighResolution)
+    {
+        m_qprinter.setOutputFormat(QPrinter::PdfFormat);
+        m_qprinter.setOutputFileName(path);
+        m_qprinter.setResolution(600);
+        m_qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                             QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+    }
+    platform::PrintDialogResult runPrintDialog(QWidget *, const platform::PrintDialogRequest &) override
+    {
+        return {platform::PrintDialogResult::Outcome::Confirmed, 1};
+    }
+    QPrinter m_qprinter;
+};
+
+// The poppler tools are installed by scripts/install-deps.sh: missing on CI they are a fault, elsewhere a skip.
+#define REQUIRE_TOOL(name)                                                                                             \
+    do {                                                                                                               \
+        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty()) {                                          \
+            if (!qEnvironmentVariableIsEmpty("CI"))                                                                    \
+                FAIL() << name " is missing (poppler-utils)";                                                          \
+            GTEST_SKIP() << name " is missing (poppler-utils)";                                                        \
+        }                                                                                                              \
+    } while (false)
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QRect inkOf(const QImage &page)
+{
+    const QImage image = page.convertToFormat(QImage::Format_Grayscale8);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] < 128)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+TEST(QtPrinterTest, PrintsOnePagePdfAtSixHundredDpiWithTheDrawingInPlace)
+{
+    REQUIRE_TOOL("pdftoppm");
+    REQUIRE_TOOL("pdfinfo");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
+    PdfPrinter printer(pdf);
+
+    // 36 x 18 points from the printable area's corner, 144 by 9 points: at 600 dpi 300,150 and 1200 by 75 dots.
+    platform::PrintJob job;
+    job.title = QStringLiteral("Container Placard");
+    job.drawPage = [](QPainter &canvas) {
+        const float h = platform::dotsPerPointX();
+        const float v = platform::dotsPerPointY();
+        canvas.fillRect(
+            QRect(engine::toDots(36, h), engine::toDots(18, v), engine::toDots(144, h), engine::toDots(9, v)),
+            Qt::black);
+    };
+    ASSERT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed);
+    // A PDF writer lists no resolutions: the printer keeps the 600 dpi it was set to.
+    EXPECT_FLOAT_EQ(platform::dotsPerPointX(), 600 / 72.0f);
+
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Container Placard\\n"))))
+        << info.toStdString();
+
+    const QString base = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, base});
+    // A Letter page at 600 dpi is larger than Qt reads by default.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    const QImage page(base + QStringLiteral(".png"));
+    QImageReader::setAllocationLimit(limit);
+    ASSERT_EQ(page.size(), QSize(5100, 6600)); // 8.5 by 11 inches
+    // The printable area begins 1 inch (600 dots) in from the paper's corner.
+    const QRect ink = inkOf(page);
+    EXPECT_NEAR(ink.left(), 900, 1);
+    EXPECT_NEAR(ink.top(), 750, 1);
+    EXPECT_NEAR(ink.width(), 1200, 1);
+    EXPECT_NEAR(ink.height(), 75, 1);
+}
+
+TEST(QtPrinterTest, OffsetIsThePaintRectangleAgainstThePaper)
+{
+    QPrinter qprinter(QPrinter::HighResolution);
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       QMarginsF(0.5, 0.25, 1.0, 2.0), QPageLayout::Inch));
+    platform::QtPrinter printer(qprinter);
+    EXPECT_EQ(platform::getoffsets(printer), QPointF(36, 18));
+
+    qprinter.setResolution(300);
+    EXPECT_EQ(printer.pageWidth(), 2100); // 8.5 - 0.5 - 1.0 inches
+    EXPECT_TRUE(printer.resolutions().isEmpty());
+    EXPECT_EQ(printer.selectResolution(600, 600), (platform::PrinterResolution{300, 300}));
+
+    qprinter.setFullPage(true); // drawing then starts at the paper's corner
+    EXPECT_EQ(platform::getoffsets(printer), QPointF(0, 0));
+}
+
+TEST(QtPrinterTest, TheApplicationsPrinterUsesTheSharedPageSetup)
+{
+    // The shared page setup starts with 1-inch margins.
+    EXPECT_EQ(platform::getoffsets(platform::printer()), QPointF(72, 72));
+    QPrinter &shared = platform::sharedPrinter();
+    const QPageLayout kept = shared.pageLayout();
+    shared.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                     QMarginsF(0.25, 0.5, 0.25, 0.5), QPageLayout::Inch));
+    EXPECT_EQ(platform::getoffsets(platform::printer()), QPointF(18, 36));
+    shared.setPageLayout(kept);
+}
+
+TEST(QtPrinterTest, DialogReportsNoPrinterOnAMachineWithout)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    const auto answer = platform::printer().runPrintDialog(nullptr, {});
+    EXPECT_EQ(answer.outcome, platform::PrintDialogResult::Outcome::NoPrinter);
+    EXPECT_EQ(answer.copies, 0);
+}
+
+} // namespace
