@@ -153,7 +153,8 @@ bool createIMBarcode(const QString &zip, const QString &dp, const QString &oel, 
         if (replyServiceTypeId)
             *replyServiceTypeId = id;
         const QString mailerId = prefs ? prefs->line(prefMailerID) : QString();
-        lastImbDigits = QLatin1String("00") + id + (isMailerId(mailerId) ? mailerId : QStringLiteral("000000")) + serial;
+        lastImbDigits =
+            QLatin1String("00") + id + (isMailerId(mailerId) ? mailerId : QStringLiteral("000000")) + serial;
     } else {
         trackingMade = CreateTracking(oel, serial, lastImbDigits);
     }
