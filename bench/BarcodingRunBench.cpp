@@ -6,11 +6,17 @@
 //   BarcodingRunBench --benchmark_filter=WithDeliveryPoint
 //   BarcodingRunBench --benchmark_filter=FromAddress
 //   BarcodingRunBench --benchmark_filter=ListReadAndWriteOnly   (the list's share of both)
+// The floor the two runs are measured against: CreateIMBarcodeOnly/1 (delivery points from the list) and
+// CreateIMBarcodeOnly/0 (worked out from the address) make the same million barcodes from the same records,
+// without the list. SplittingOnly is the part of ListReadAndWriteOnly spent decoding and splitting lines.
 #include "engine/AppGlobals.h"
+#include "engine/CharTables.h"
 #include "engine/Designators.h"
+#include "engine/ImbEncoder.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/BarcodingRun.h"
+#include "listbarcoding/DeliveryPoint.h"
 #include "listbarcoding/FileReader.h"
 #include "listbarcoding/TextListFile.h"
 #include "listbarcoding/TextListFormat.h"
@@ -24,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -216,6 +223,66 @@ void ListReadAndWriteOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(ListReadAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The million createIMBarcode calls of a run, with the ZIP+4, delivery point and serial each record gives
+// (worked out before the timing starts): what the run could not be faster than.
+void CreateIMBarcodeOnly(benchmark::State &state)
+{
+    const bool withDp = state.range(0) != 0;
+    QTemporaryDir folder;
+    installSettings(folder.path());
+    engine::codewordtochartable();
+    const QString path = makeList(folder.path(), withDp);
+    std::unique_ptr<listbarcoding::TextListSource> list = openList(path, state);
+    if (!list)
+        return;
+    struct Input
+    {
+        QString zip4, dp, serial;
+    };
+    std::vector<Input> inputs;
+    inputs.reserve(kRecords);
+    for (int r = 1; r <= list->recordCount(); ++r) {
+        const QStringList fields = list->readRecord(r);
+        Input in;
+        in.zip4 = fields.at(4).left(5) + fields.at(4).mid(6);
+        in.dp = withDp ? fields.at(5) : listbarcoding::Highrise(fields.at(1), in.zip4).mid(10, 2);
+        in.serial = QString::number(r).rightJustified(9, QLatin1Char('0'));
+        inputs.push_back(in);
+    }
+    const QString mailing = QStringLiteral("n");
+    int made = 0;
+    for (auto _ : state) {
+        QString bars;
+        for (const Input &in : inputs) {
+            made += engine::createIMBarcode(in.zip4, in.dp, QString(), in.serial, mailing, bars) ? 1 : 0;
+            benchmark::DoNotOptimize(bars.constData());
+        }
+    }
+    if (made != int(state.iterations()) * kRecords)
+        state.SkipWithError("not every record gave a barcode");
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(CreateIMBarcodeOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every record's line decoded and split into its fields, as the run reads them.
+void SplittingOnly(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    installSettings(folder.path());
+    const QString path = makeList(folder.path(), true);
+    std::unique_ptr<listbarcoding::TextListSource> list = openList(path, state);
+    if (!list)
+        return;
+    for (auto _ : state) {
+        for (int r = 1; r <= list->recordCount(); ++r) {
+            QStringList fields = list->readRecord(r);
+            benchmark::DoNotOptimize(fields);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(SplittingOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -77,5 +77,6 @@ void BM_DbaseInPlaceRun(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_DbaseInPlaceRun)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The target: a million records written in place in under a second.
+BENCHMARK(BM_DbaseInPlaceRun)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

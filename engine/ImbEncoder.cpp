@@ -64,7 +64,7 @@ const CrcTable &crcTable()
     return table;
 }
 
-bool asciiDigits(const QString &text, qsizetype count)
+bool asciiDigits(QStringView text, qsizetype count)
 {
     if (text.size() < count)
         return false;
@@ -76,7 +76,7 @@ bool asciiDigits(const QString &text, qsizetype count)
     return true;
 }
 
-bool encodeBars(const QString &tracking, const QString &routing, QString &barLetters);
+bool encodeBars(QStringView tracking, QStringView routing, QString &barLetters);
 
 bool isMailerId(const QString &text)
 {
@@ -142,29 +142,36 @@ bool createIMBarcode(const QString &zip, const QString &dp, const QString &oel, 
                      const QString &replyFlag, QString &barLetters, const ReplyOptions &reply,
                      QString *replyServiceTypeId)
 {
-    QString routing;
-    if (zip.size() == 5)
-        routing = zip;
-    else if (zip.size() == 9)
-        routing = zip + dp;
+    // The digits are assembled once, in lastImbDigits (which keeps its buffer from call to call), and encoded
+    // from there: tracking code first, routing digits after it.
+    const QStringView routingDp = zip.size() == 9 ? QStringView(dp) : QStringView();
+    const qsizetype routingLength = (zip.size() == 5 || zip.size() == 9) ? zip.size() + routingDp.size() : 0;
 
-    QString tracking;
     bool trackingMade = true;
     if (replyFlag == QLatin1String("y")) {
         const QString id = engine::replyServiceTypeId(reply.replyType, reply.ballot, reply.midBased, reply.ivTracking);
         if (replyServiceTypeId)
             *replyServiceTypeId = id;
         const QString mailerId = prefs ? prefs->line(prefMailerID) : QString();
-        tracking = QLatin1String("00") + id + (isMailerId(mailerId) ? mailerId : QStringLiteral("000000")) + serial;
+        lastImbDigits =
+            QLatin1String("00") + id + (isMailerId(mailerId) ? mailerId : QStringLiteral("000000")) + serial;
     } else {
-        trackingMade = CreateTracking(oel, serial, tracking);
+        trackingMade = CreateTracking(oel, serial, lastImbDigits);
     }
-    lastImbDigits = tracking + routing;
+    const qsizetype trackingLength = lastImbDigits.size();
+    if (routingLength > 0) {
+        lastImbDigits.append(zip);
+        lastImbDigits.append(routingDp);
+    }
     if (!trackingMade) {
         barLetters.clear();
         return false;
     }
-    return encodeImb(tracking, routing, barLetters);
+    const QStringView digits(lastImbDigits);
+    const bool made = encodeBars(digits.first(trackingLength), digits.sliced(trackingLength), barLetters);
+    if (!made)
+        barLetters.clear();
+    return made;
 }
 
 bool encodeImb(const QString &tracking, const QString &routing, QString &barLetters)
@@ -179,7 +186,7 @@ bool encodeImb(const QString &tracking, const QString &routing, QString &barLett
 
 namespace {
 
-bool encodeBars(const QString &tracking, const QString &routing, QString &barLetters)
+bool encodeBars(QStringView tracking, QStringView routing, QString &barLetters)
 {
     // Only the first 20 characters are encoded; they must all be digits.
     if (!asciiDigits(tracking, kTrackingDigits))
@@ -199,7 +206,7 @@ bool encodeBars(const QString &tracking, const QString &routing, QString &barLet
         codewordtochartable();
 
     // Binary value: routing value, then the tracking digits (the second barcode-identifier digit counts 0 to 4).
-    const QChar *digits = tracking.constData();
+    const QChar *digits = tracking.data();
     ImbNumber value = routingValue;
     binhexMultiplybyTen(value);
     binhexAdd(digits[0].unicode() - u'0', value);

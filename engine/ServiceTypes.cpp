@@ -4,6 +4,8 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -206,36 +208,117 @@ bool FindServiceCode(const QString &mailClass, const QString &acsType, const QSt
     return true;
 }
 
-QString barcodeIdentifier(const QString &oel)
+namespace {
+
+// The identifier an endorsement line asks for, without copying the line: it is looked at once per barcode.
+const char *identifierOf(QStringView oel)
 {
     qsizetype start = 0;
     while (start < oel.size() && (oel.at(start) == u'*' || oel.at(start) == u' '))
         ++start;
+    const QStringView text = oel.mid(start);
     // Only "a" to "z" change case; every other character is compared as it is.
-    QString text = oel.mid(start, 11);
-    for (QChar &c : text) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    }
+    const auto startsWith = [text](QLatin1String prefix) {
+        if (text.size() < prefix.size())
+            return false;
+        for (qsizetype i = 0; i < prefix.size(); ++i) {
+            char16_t c = text.at(i).unicode();
+            if (c >= u'a' && c <= u'z')
+                c = char16_t(c - u'a' + u'A');
+            if (c != char16_t(static_cast<unsigned char>(prefix.at(i).toLatin1())))
+                return false;
+        }
+        return true;
+    };
     const char *identifier = "00";
+    // Most lines start with none of the prefixes' first letters.
+    if (text.isEmpty() || !QLatin1String("FCE5S3AOMfcesaom").contains(text.front()))
+        return identifier;
     for (const PrefixRule &rule : kPrefixRules) {
-        if (!text.isEmpty() && text.at(0) == QLatin1Char(rule.prefix.front()) && text.startsWith(rule.prefix))
+        if (startsWith(rule.prefix))
             identifier = rule.identifier;
     }
-    return QString::fromLatin1(identifier);
+    return identifier;
+}
+
+// What a mailing's tracking code takes from the settings: the Service Type ID followed by the Mailer ID.
+// Worked out again only when one of the settings lines it comes from has changed, since the run asks for it
+// once per record with the same settings.
+class MailingTrackingSettings
+{
+public:
+    // False when FindServiceCode reports a conversion error for the current settings.
+    bool current(const QString *&idAndMailerId)
+    {
+        const QStringList *lines = prefs ? &prefs->lines() : nullptr;
+        bool same = m_made;
+        for (int k = 0; k < kLineCount; ++k) {
+            const QString &now = lineOf(lines, kLines[k]);
+            // A line whose characters are still the very ones of the copy kept here is unchanged: a text
+            // shared with that copy is copied before it is changed, and literal texts never change. An equal
+            // text from elsewhere is kept so that the next check is quick.
+            if (m_lines[k].constData() == now.constData() && m_lines[k].size() == now.size())
+                continue;
+            if (m_lines[k] != now)
+                same = false;
+            m_lines[k] = now;
+        }
+        if (!same) {
+            QString serviceTypeId;
+            m_ok = FindServiceCode(m_lines[0], m_lines[1], m_lines[2], m_lines[3], m_lines[4], m_lines[5],
+                                   serviceTypeId);
+            m_idAndMailerId = m_ok ? serviceTypeId + m_lines[6] : QString();
+            m_made = true;
+        }
+        idAndMailerId = &m_idAndMailerId;
+        return m_ok;
+    }
+
+private:
+    static constexpr int kLineCount = 7;
+    static constexpr int kLines[kLineCount] = {prefClass,      prefACStype,           prefNotification, prefIMBService,
+                                               prefIVTracking, prefSecureDestruction, prefMailerID};
+
+    static const QString &lineOf(const QStringList *lines, int i)
+    {
+        static const QString none;
+        return lines && i < lines->size() ? lines->at(i) : none;
+    }
+
+    QString m_lines[kLineCount];
+    QString m_idAndMailerId;
+    bool m_ok = false;
+    bool m_made = false;
+};
+
+MailingTrackingSettings &mailingTrackingSettings()
+{
+    static MailingTrackingSettings settings;
+    return settings;
+}
+
+} // namespace
+
+QString barcodeIdentifier(const QString &oel)
+{
+    return QString::fromLatin1(identifierOf(oel));
 }
 
 bool CreateTracking(const QString &oel, const QString &serial, QString &trackingCode)
 {
-    trackingCode.clear();
-    const SettingsStore empty;
-    const SettingsStore &settings = prefs ? *prefs : empty;
-    QString serviceTypeId;
-    if (!FindServiceCode(settings.line(prefClass), settings.line(prefACStype), settings.line(prefNotification),
-                         settings.line(prefIMBService), settings.line(prefIVTracking),
-                         settings.line(prefSecureDestruction), serviceTypeId))
+    const QString *idAndMailerId = nullptr;
+    if (!mailingTrackingSettings().current(idAndMailerId)) {
+        trackingCode.clear();
         return false;
-    trackingCode = barcodeIdentifier(oel) + serviceTypeId + settings.line(prefMailerID) + serial;
+    }
+    // Written into the caller's text, which keeps its buffer from one record to the next.
+    const char *identifier = identifierOf(oel);
+    trackingCode.resize(2 + idAndMailerId->size() + serial.size());
+    QChar *out = trackingCode.data();
+    out[0] = QLatin1Char(identifier[0]);
+    out[1] = QLatin1Char(identifier[1]);
+    std::copy(idAndMailerId->cbegin(), idAndMailerId->cend(), out + 2);
+    std::copy(serial.cbegin(), serial.cend(), out + 2 + idAndMailerId->size());
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace listbarcoding {
@@ -177,6 +178,7 @@ QStringList DbaseTable::fieldNames() const
 bool DbaseTable::openFile(QIODevice::OpenMode mode)
 {
     closeFile();
+    m_blockWriteFailed = false;
     if (m_recordLength <= 0)
         return false;
     m_file.setFileName(m_path);
@@ -189,9 +191,44 @@ bool DbaseTable::closeFile()
 {
     if (!m_file.isOpen())
         return true;
-    const bool flushed = !m_file.isWritable() || m_file.flush();
+    bool flushed = flushBlock();
+    dropBlock();
+    flushed = (!m_file.isWritable() || m_file.flush()) && flushed;
     m_file.close();
     return flushed;
+}
+
+void DbaseTable::dropBlock()
+{
+    m_block.clear();
+    m_blockFirst = 0;
+    m_blockRecords = 0;
+    m_dirtyFirst = 0;
+    m_dirtyLast = 0;
+}
+
+bool DbaseTable::flushBlock()
+{
+    if (m_dirtyFirst == 0)
+        return !m_blockWriteFailed;
+    const int first = m_dirtyFirst;
+    int last = m_dirtyLast;
+    m_dirtyFirst = 0;
+    m_dirtyLast = 0;
+    // The file's size now, not when the block was read: records it no longer holds are not written.
+    bool ok = true;
+    while (last >= first && !recordInsideFile(last)) {
+        --last;
+        ok = false;
+    }
+    if (last >= first) {
+        const qint64 offset = qint64(first - m_blockFirst) * m_recordLength;
+        const qint64 length = qint64(last - first + 1) * m_recordLength;
+        ok = m_file.seek(recordPosition(first)) && m_file.write(m_block.constData() + offset, length) == length && ok;
+    }
+    if (!ok)
+        m_blockWriteFailed = true;
+    return !m_blockWriteFailed;
 }
 
 bool DbaseTable::layoutUnchanged()
@@ -215,14 +252,22 @@ QByteArray DbaseTable::readRecordBytes(int r)
 {
     if (!m_file.isOpen() || r < 1 || r > m_recordCount)
         return QByteArray();
-    const qint64 at = recordPosition(r);
-    if (!m_file.seek(at))
-        return QByteArray();
-    // A file cut short meanwhile gives a short read, and the record then counts as missing.
-    QByteArray record = m_file.read(m_recordLength);
-    if (record.size() != m_recordLength)
-        return QByteArray();
-    return record;
+    if (r < m_blockFirst || r >= m_blockFirst + m_blockRecords) {
+        // Changes to the old block go to the file before the next one is read from it.
+        flushBlock();
+        dropBlock();
+        const int records = std::min(std::max(blockBytes / m_recordLength, 1), m_recordCount - r + 1);
+        if (!m_file.seek(recordPosition(r)))
+            return QByteArray();
+        // A file cut short meanwhile gives a short read, and the records it lacks count as missing.
+        m_block.resize(qsizetype(records) * m_recordLength);
+        const qint64 got = m_file.read(m_block.data(), m_block.size());
+        m_blockFirst = r;
+        m_blockRecords = got > 0 ? int(got / m_recordLength) : 0;
+        if (m_blockRecords == 0)
+            return QByteArray();
+    }
+    return QByteArray(m_block.constData() + qsizetype(r - m_blockFirst) * m_recordLength, m_recordLength);
 }
 
 QStringList DbaseTable::runFields(const QByteArray &record, int lastField) const
@@ -285,9 +330,12 @@ bool DbaseTable::writeField(int r, int k, const QString &value)
     if (!recordInsideFile(r) || field.offset + field.width > m_recordLength)
         return false;
     const QByteArray bytes = fieldBytes(k, value);
-    if (!m_file.seek(recordPosition(r) + field.offset))
+    if (!m_file.seek(recordPosition(r) + field.offset) || m_file.write(bytes) != bytes.size())
         return false;
-    return m_file.write(bytes) == bytes.size();
+    // The block's copy of the record follows, so that writing the block later does not undo the field.
+    if (r >= m_blockFirst && r < m_blockFirst + m_blockRecords)
+        m_block.replace(qsizetype(r - m_blockFirst) * m_recordLength + field.offset, field.width, bytes);
+    return true;
 }
 
 bool DbaseTable::setField(QByteArray &record, int k, const QString &value) const
@@ -303,9 +351,17 @@ bool DbaseTable::setField(QByteArray &record, int k, const QString &value) const
 
 bool DbaseTable::writeRecordBytes(int r, const QByteArray &record)
 {
-    if (!isWritable() || r < 1 || r > m_recordCount || record.size() != m_recordLength || !recordInsideFile(r))
+    if (!isWritable() || r < 1 || r > m_recordCount || record.size() != m_recordLength)
         return false;
-    if (!m_file.seek(recordPosition(r)))
+    if (r >= m_blockFirst && r < m_blockFirst + m_blockRecords) {
+        if (m_blockWriteFailed)
+            return false;
+        std::copy(record.cbegin(), record.cend(), m_block.begin() + qsizetype(r - m_blockFirst) * m_recordLength);
+        m_dirtyFirst = m_dirtyFirst == 0 ? r : std::min(m_dirtyFirst, r);
+        m_dirtyLast = std::max(m_dirtyLast, r);
+        return true;
+    }
+    if (!recordInsideFile(r) || !m_file.seek(recordPosition(r)))
         return false;
     return m_file.write(record) == record.size();
 }

@@ -51,6 +51,8 @@ public:
     bool layoutUnchanged();
 
     // The record's bytes (deletion flag first), or empty when record r is not wholly inside the file.
+    // Records are read a block at a time: a run reads them in order, and a system call per record would
+    // cost more than everything else done with it.
     QByteArray readRecordBytes(int r);
     static bool isLive(const QByteArray &record) { return !record.isEmpty() && record.at(0) == ' '; }
     // Fields 0 to lastField as the run uses them: trailing blanks removed down to one character and
@@ -64,9 +66,14 @@ public:
     // Puts value into field k of a record read by readRecordBytes, cut or padded as writeField does;
     // false (the record untouched) when there is no such field or the record is not whole.
     bool setField(QByteArray &record, int k, const QString &value) const;
-    // Writes a whole record read by readRecordBytes (and changed by setField) back to record r in one
-    // write: bytes it did not change go back exactly as they were read. False when it cannot be written.
+    // Writes a whole record read by readRecordBytes (and changed by setField) back to record r: bytes it
+    // did not change go back exactly as they were read. A record of the block last read is written with the
+    // block, before the next block is read or when the file is closed; false once writing a block failed.
+    // Any other record is written at once; false when it cannot be written.
     bool writeRecordBytes(int r, const QByteArray &record);
+    // Writes the changed records of the block now. Only records still wholly inside the file are written,
+    // so a file cut short meanwhile is never extended; false when not every changed record was written.
+    bool flushBlock();
 
     static QString recordsTooLongMessage();
 
@@ -89,6 +96,17 @@ private:
     int m_recordLength = 0;
     QVector<DbaseField> m_fields;
     QFile m_file;
+
+    // Records m_blockFirst .. m_blockFirst + m_blockRecords - 1 as read; the changed ones lie between
+    // m_dirtyFirst and m_dirtyLast (m_dirtyFirst 0 when none changed).
+    static constexpr int blockBytes = 1 << 20;
+    void dropBlock();
+    QByteArray m_block;
+    int m_blockFirst = 0;
+    int m_blockRecords = 0;
+    int m_dirtyFirst = 0;
+    int m_dirtyLast = 0;
+    bool m_blockWriteFailed = false;
 };
 
 } // namespace listbarcoding

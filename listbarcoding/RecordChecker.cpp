@@ -40,6 +40,25 @@ int serialWidth(const QString &mailerId)
     return mailerId.size() == 9 ? 6 : 9;
 }
 
+// The counter as padSerial would give it, written once instead of being formatted, trimmed and padded.
+QString paddedCounter(qint64 counter, const QString &mailerId)
+{
+    if (counter < 0)
+        return RecordChecker::padSerial(QString::number(counter), mailerId);
+    const int width = serialWidth(mailerId);
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + counter % 10);
+        counter /= 10;
+    } while (counter > 0);
+    QString text(std::max(n, width), QLatin1Char('0'));
+    QChar *out = text.data() + text.size();
+    for (int i = 0; i < n; ++i)
+        *--out = QLatin1Char(digits[i]);
+    return text;
+}
+
 } // namespace
 
 RecordChecker::RecordChecker(RecordRules rules, qint64 serialCounter)
@@ -107,10 +126,10 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
         result.deliveryPoint = readDeliveryPoint(field(fields, columns.dp), result.zip4);
     const QString oel = field(fields, columns.oel);
 
-    const QString serial = m_rules.serials == QStringLiteral("2")
-                               ? listSerial(field(fields, columns.serialread), m_rules.mailerId)
-                               : QString::number(m_counter);
-    result.serial = padSerial(serial, m_rules.mailerId);
+    if (m_rules.serials == QStringLiteral("2"))
+        result.serial = padSerial(listSerial(field(fields, columns.serialread), m_rules.mailerId), m_rules.mailerId);
+    else
+        result.serial = paddedCounter(m_counter, m_rules.mailerId);
 
     QString trackingCode;
     if (!result.zip4.isEmpty()) {

@@ -74,8 +74,11 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
         readRecord(r);
     if (!m_options.intoList)
         return m_separate && m_separate->writeRecord(barcode, tracking, m_lastRaw.contains(u'"'));
-    // A line with more fields than the list's first line keeps the extra ones when it is rebuilt.
-    const int ownCount = TextListFormat::countFields(m_lastRaw, m_family);
+    // A line with more fields than the list's first line keeps the extra ones when it is rebuilt. Only a
+    // chosen barcode or tracking column rebuilds it; values that are only appended leave it as it is.
+    const bool rebuilt =
+        m_options.columns.barcode >= 0 || (m_options.columns.tracking >= 0 && m_options.trackingApplies);
+    const int ownCount = rebuilt ? TextListFormat::countFields(m_lastRaw, m_family) : 0;
     const QStringList fields = ownCount > m_fieldCount
                                    ? TextListFormat::parseAsciiRecord(ownCount, m_lastRaw, m_family)
                                    : m_lastFields;

@@ -249,6 +249,14 @@ TEST(ServiceTypesTest, CreateTrackingJoinsIdentifierIdMailerIdAndSerial)
                       "1234567"
                       "000000789"));
 
+    // A line changed in place, not replaced, is noticed as well.
+    p.lines()[engine::prefMailerID].chop(1);
+    ASSERT_TRUE(engine::CreateTracking(s("FIRM"), s("000000789"), code));
+    EXPECT_EQ(code, s("10"
+                      "301"
+                      "123456"
+                      "000000789"));
+
     p.setLine(engine::prefClass, s("x"));
     EXPECT_FALSE(engine::CreateTracking(QString(), s("000000789"), code));
     EXPECT_TRUE(code.isEmpty());

@@ -219,6 +219,34 @@ TEST(DbaseTableTest, RecordWrittenWholeChangesOnlyTheFieldsSetInIt)
     EXPECT_EQ(testsupport::readFile(path), cut);
 }
 
+TEST(DbaseTableTest, RecordsReadTogetherAreWrittenOnlyWhereTheFileStillHoldsThem)
+{
+    testsupport::TempHome home;
+    const QList<Field> fields = {{"ZIP", 5}, {"CODE", 6}, {"TAIL", 3}};
+    const QByteArray original = build(fields, {{false, {"12345", "OLDOLD", "XYZ"}},
+                                               {true, {"99999", "OLDOLD", "XYZ"}},
+                                               {false, {"54321", "OLDOLD", "XYZ"}}});
+    const QString path = writeTable(home, original);
+    DbaseTable table;
+    QString warning;
+    ASSERT_TRUE(table.open(path, &warning));
+    ASSERT_TRUE(table.openFile(QIODevice::ReadWrite));
+    QByteArray first = table.readRecordBytes(1);
+    QByteArray third = table.readRecordBytes(3);
+    ASSERT_TRUE(table.setField(first, 1, QStringLiteral("NEW1")));
+    ASSERT_TRUE(table.setField(third, 1, QStringLiteral("NEW3")));
+    EXPECT_TRUE(table.writeRecordBytes(1, first));
+
+    // The file loses part of record 3 (another program cut it) before the records go back.
+    const QByteArray cut = original.left(fieldPosition(fields, 3, 2));
+    ASSERT_TRUE(testsupport::writeFile(path, cut));
+    const bool accepted = table.writeRecordBytes(3, third);
+    EXPECT_FALSE(table.closeFile() && accepted); // the lost record is reported, now or at the end
+    QByteArray expected = cut;
+    expected.replace(fieldPosition(fields, 1, 1), 6, "NEW1  ");
+    EXPECT_EQ(testsupport::readFile(path), expected); // the deleted record 2 as it was, nothing added
+}
+
 TEST(DbaseTableTest, FieldsAreReadAndWrittenThroughTheSingleByteCodePage)
 {
     testsupport::TempHome home;
