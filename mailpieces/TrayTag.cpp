@@ -22,7 +22,7 @@ TagRow TagRow::fromSettingsLine(const QString &line)
     return row;
 }
 
-QString TrayTag::trayData(const QString &zip, const QString &cin, const QString &processingDigit,
+QString TrayTag::composeTrayData(const QString &zip, const QString &cin, const QString &processingDigit,
                           const QString &mailerID, const QString &trayNumber)
 {
     const int width = trayWidth(mailerID);
@@ -30,7 +30,7 @@ QString TrayTag::trayData(const QString &zip, const QString &cin, const QString 
            (width == 5 ? QStringLiteral("8") : QStringLiteral("1"));
 }
 
-QString TrayTag::humanReadable(const QString &trayData, const QString &mailerID)
+QString TrayTag::digitGroups(const QString &trayData, const QString &mailerID)
 {
     const int second = mailerID.size() == 9 ? 9 : 6;
     return trayData.left(9) + u' ' + trayData.mid(9, second) + u' ' + trayData.mid(9 + second);
@@ -57,8 +57,8 @@ TrayTag TrayTag::compose(const TagRow &row, int categoryCode, const QString &mai
     else if (TagContent::isAutoCategory(categoryCode))
         tag.sideText = QStringLiteral("AUTO");
 
-    tag.trayData = trayData(tag.zip, content.cin, TagContent::processingDigit(categoryCode), mailerID, row.trayNumber);
-    tag.humanReadable = humanReadable(tag.trayData, mailerID);
+    tag.trayData = composeTrayData(tag.zip, content.cin, TagContent::processingDigit(categoryCode), mailerID, row.trayNumber);
+    tag.humanReadable = digitGroups(tag.trayData, mailerID);
     return tag;
 }
 

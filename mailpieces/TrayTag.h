@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace mailpieces {
 
@@ -36,10 +37,10 @@ struct TrayTag
     // The tray number's padding width: 5 digits with a 9-character Mailer ID, otherwise 8.
     static int trayWidth(const QString &mailerID) { return mailerID.size() == 9 ? 5 : 8; }
     // ZIP (padded to 5), CIN, processing digit, Mailer ID, tray number padded to its width, "1" or "8".
-    static QString trayData(const QString &zip, const QString &cin, const QString &processingDigit,
+    static QString composeTrayData(const QString &zip, const QString &cin, const QString &processingDigit,
                             const QString &mailerID, const QString &trayNumber);
     // 9, 6 and 9 digits with a 6-digit Mailer ID; 9, 9 and 6 with a 9-digit one; single blanks between.
-    static QString humanReadable(const QString &trayData, const QString &mailerID);
+    static QString digitGroups(const QString &trayData, const QString &mailerID);
 };
 
 } // namespace mailpieces
