@@ -60,8 +60,8 @@ const std::vector<MailCategory> &MailCategories::all()
 
 const CategoryModeSetup &MailCategories::modeSetup(CategoryMode mode)
 {
-    static const CategoryModeSetup tags = {CategoryMode::Tags, 2, "Mailing Categories for Tags", {8, 114, 209, 309},
-                                           "createtags.html"};
+    static const CategoryModeSetup tags = {
+        CategoryMode::Tags, 2, "Mailing Categories for Tags", {8, 114, 209, 309}, "createtags.html"};
     static const CategoryModeSetup placards = {CategoryMode::Placards,
                                                3,
                                                "Mailing Categories for Placards",

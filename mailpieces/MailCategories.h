@@ -15,8 +15,8 @@ enum class MailClassGroup { FirstClass, MarketingMail, Periodicals, BoundPrinted
 // One category radio button. A caption of nullptr means the mode hides the button.
 struct MailCategory
 {
-    int code;              // stored as decimal text in settings line 6; Periodicals gain 100 with "Newspaper"
-    const char *button;    // the radio button's object name
+    int code;           // stored as decimal text in settings line 6; Periodicals gain 100 with "Newspaper"
+    const char *button; // the radio button's object name
     MailClassGroup group;
     const char *subColumn; // "Letters", "Flats", "Parcels", "BPM Flats"; "" for the drop shipments
     const char *tagsCaption;
@@ -31,7 +31,7 @@ struct MailCategory
 struct CategoryModeSetup
 {
     CategoryMode mode;
-    int tag;                        // the dialog's Tag that selects the mode
+    int tag; // the dialog's Tag that selects the mode
     const char *heading;
     std::vector<int> replacedBy101; // stored codes of buttons the mode hides (with their Newspaper twins)
     const char *helpPage;

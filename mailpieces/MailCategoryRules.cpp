@@ -101,8 +101,7 @@ int MailCategoryRules::categoryCode() const
 bool MailCategoryRules::isValidMailerID(const QString &mailerID)
 {
     // ASCII digits only: the Mailer ID goes into barcodes digit by digit.
-    return isAsciiDigits(mailerID) &&
-           (mailerID.size() == 6 || (mailerID.size() == 9 && mailerID.startsWith(u'9')));
+    return isAsciiDigits(mailerID) && (mailerID.size() == 6 || (mailerID.size() == 9 && mailerID.startsWith(u'9')));
 }
 
 MailCategoryRules::EntryCheck MailCategoryRules::checkEntries() const
@@ -116,10 +115,10 @@ MailCategoryRules::EntryCheck MailCategoryRules::checkEntries() const
     if (m_mailerID.isEmpty())
         return {3, QStringLiteral("Sorry, you must enter your USPS Mailer ID."), Field::mailerID};
     if (!isValidMailerID(m_mailerID))
-        return {4,
-                QStringLiteral(
-                    "Sorry, your Mailer ID must be a either 6-digit number or 9-digit number starting with 9."),
-                Field::mailerID};
+        return {
+            4,
+            QStringLiteral("Sorry, your Mailer ID must be a either 6-digit number or 9-digit number starting with 9."),
+            Field::mailerID};
     return {};
 }
 

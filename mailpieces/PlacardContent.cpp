@@ -36,12 +36,9 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts)
 const std::vector<PlacardPrefixRow> &PlacardContent::prefixTable()
 {
     static const std::vector<PlacardPrefixRow> rows = {
-        {INT_MIN, 99, {}, "FCM "},
-        {100, 199, {108, 113}, "STD/PSLW "},
-        {100, 199, {}, "STD "},
-        {200, 299, {}, "PER "},
-        {300, 399, {}, "NEWS "},
-        {500, 599, {}, "PSVC "},
+        {INT_MIN, 99, {}, "FCM "}, {100, 199, {108, 113}, "STD/PSLW "},
+        {100, 199, {}, "STD "},    {200, 299, {}, "PER "},
+        {300, 399, {}, "NEWS "},   {500, 599, {}, "PSVC "},
     };
     return rows;
 }

@@ -34,9 +34,9 @@ struct PlacardContentRow
 struct ContainerPlacard
 {
     QString name;
-    QString zip;          // at most 5 characters, not padded
-    QString contentLine;  // empty when the top line is a single word
-    QString barcodeData;  // Mailer ID and the padded container ID (18 characters for valid input)
+    QString zip;         // at most 5 characters, not padded
+    QString contentLine; // empty when the top line is a single word
+    QString barcodeData; // Mailer ID and the padded container ID (18 characters for valid input)
     QString humanReadable;
 
     // The placard for line 6's stored code, the sort level, and Mailer ID and container ID.

@@ -14,18 +14,18 @@ struct TagClassRow
 {
     std::vector<int> codes; // button codes
     PeriodicalChoice choice;
-    const char *prefix;     // start of the content line
-    const char *cin;        // the class digit, or a whole default CIN of three digits
+    const char *prefix; // start of the content line
+    const char *cin;    // the class digit, or a whole default CIN of three digits
 };
 
 // One entry of the tags' sort-level table: the text after the prefix and the CIN part for some categories.
 struct TagLevelEntry
 {
-    std::vector<int> codes;       // button codes; empty: every category
-    const char *text;             // appended to the class prefix
-    const char *cin;              // two digits follow the class digit; three digits are the whole CIN
-    const char *newspaperCin;     // a different CIN with "Newspaper", or nullptr
-    bool bcFirstWithNewspaper;    // with "Newspaper", "BC " stands in front of the whole content line
+    std::vector<int> codes;    // button codes; empty: every category
+    const char *text;          // appended to the class prefix
+    const char *cin;           // two digits follow the class digit; three digits are the whole CIN
+    const char *newspaperCin;  // a different CIN with "Newspaper", or nullptr
+    bool bcFirstWithNewspaper; // with "Newspaper", "BC " stands in front of the whole content line
 };
 
 struct TagLevelRow

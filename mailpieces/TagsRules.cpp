@@ -150,9 +150,7 @@ TagsRules::TagCheck TagsRules::CheckTags() const
             continue;
         if (trays.contains(row.tray))
             return {false,
-                    QStringLiteral(
-                        "Each tray/sack number must be unique. You have duplicate tray/sack numbers."),
-                    0};
+                    QStringLiteral("Each tray/sack number must be unique. You have duplicate tray/sack numbers."), 0};
         trays.insert(row.tray);
     }
     // The tray barcode has room for exactly this many digits of the tray number.

@@ -23,7 +23,7 @@ TagRow TagRow::fromSettingsLine(const QString &line)
 }
 
 QString TrayTag::composeTrayData(const QString &zip, const QString &cin, const QString &processingDigit,
-                          const QString &mailerID, const QString &trayNumber)
+                                 const QString &mailerID, const QString &trayNumber)
 {
     const int width = trayWidth(mailerID);
     return zip.leftJustified(5, u'0') + cin + processingDigit + mailerID + trayNumber.rightJustified(width, u'0') +
@@ -57,7 +57,8 @@ TrayTag TrayTag::compose(const TagRow &row, int categoryCode, const QString &mai
     else if (TagContent::isAutoCategory(categoryCode))
         tag.sideText = QStringLiteral("AUTO");
 
-    tag.trayData = composeTrayData(tag.zip, content.cin, TagContent::processingDigit(categoryCode), mailerID, row.trayNumber);
+    tag.trayData =
+        composeTrayData(tag.zip, content.cin, TagContent::processingDigit(categoryCode), mailerID, row.trayNumber);
     tag.humanReadable = digitGroups(tag.trayData, mailerID);
     return tag;
 }

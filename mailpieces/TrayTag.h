@@ -23,13 +23,13 @@ struct TagRow
 // depends on the printer font's widths.
 struct TrayTag
 {
-    bool prints = false;    // false for a row without destination or sort level, or whose destination is one word
+    bool prints = false; // false for a row without destination or sort level, or whose destination is one word
     QString destinationName;
-    QString zip;            // as printed: at most 5 characters, not padded
-    QString contentLine;    // prefix and sort-level text, plus a blank and a one-character second-line code
-    QString sideText;       // the 19-pt text at the right: a code of two or more characters, or "AUTO", or ""
-    QString trayData;       // the 24 digits of the tray barcode
-    QString humanReadable;  // the 24 digits in their three groups
+    QString zip;           // as printed: at most 5 characters, not padded
+    QString contentLine;   // prefix and sort-level text, plus a blank and a one-character second-line code
+    QString sideText;      // the 19-pt text at the right: a code of two or more characters, or "AUTO", or ""
+    QString trayData;      // the 24 digits of the tray barcode
+    QString humanReadable; // the 24 digits in their three groups
 
     // A tag row of a category (stored code, 3xx for Newspaper) with the Mailer ID of settings line 9.
     static TrayTag compose(const TagRow &row, int categoryCode, const QString &mailerID);
@@ -38,7 +38,7 @@ struct TrayTag
     static int trayWidth(const QString &mailerID) { return mailerID.size() == 9 ? 5 : 8; }
     // ZIP (padded to 5), CIN, processing digit, Mailer ID, tray number padded to its width, "1" or "8".
     static QString composeTrayData(const QString &zip, const QString &cin, const QString &processingDigit,
-                            const QString &mailerID, const QString &trayNumber);
+                                   const QString &mailerID, const QString &trayNumber);
     // 9, 6 and 9 digits with a 6-digit Mailer ID; 9, 9 and 6 with a 9-digit one; single blanks between.
     static QString digitGroups(const QString &trayData, const QString &mailerID);
 };

@@ -1,8 +1,8 @@
 // The mail-category table and the dialog's rules without a window: captions and hidden buttons per mode, the
 // stored-code replacements of a showing, the Periodical/Newspaper pair, and the checks and storing of Next.
+#include "mailpieces/MailCategories.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
-#include "mailpieces/MailCategories.h"
 #include "mailpieces/MailCategoryRules.h"
 #include "support/TestSupport.h"
 
@@ -92,8 +92,7 @@ TEST(MailCategoriesTest, EachModeHidesItsButtons)
     EXPECT_EQ(MailCategories::hiddenComponents(CategoryMode::Tags), QStringList({s("flam"), s("slam"), s("plan")}));
     QStringList placards = MailCategories::hiddenComponents(CategoryMode::Placards);
     placards.sort();
-    EXPECT_EQ(placards, QStringList({s("OpenDistLabel"), s("cmm"), s("dse"), s("dsp"), s("pfm"), s("ppmg"),
-                                     s("sfm")}));
+    EXPECT_EQ(placards, QStringList({s("OpenDistLabel"), s("cmm"), s("dse"), s("dsp"), s("pfm"), s("ppmg"), s("sfm")}));
 
     MailCategoryRules rules;
     engine::SettingsStore prefs(QStringList(engine::prefsMinLines, QString()));
@@ -142,16 +141,11 @@ TEST_F(MailCategoryRulesTest, ShowingLoadsTheStoredCategory)
         const char *inMemory;
     };
     const Case cases[] = {
-        {tagsTag, "305", "pfc", true, "205"},
-        {tagsTag, "309", "slm", false, "101"},
-        {placardsTag, "309", "plan", true, "209"},
-        {tagsTag, "8", "slm", false, "101"},
-        {placardsTag, "107", "slm", false, "101"},
-        {tagsTag, "107", "sfm", false, "107"},
-        {placardsTag, "403", "slm", false, "101"},
-        {tagsTag, "114", "slm", false, "101"},
-        {placardsTag, "114", "slam", false, "114"},
-        {tagsTag, "204", "pfa", false, "204"},
+        {tagsTag, "305", "pfc", true, "205"},       {tagsTag, "309", "slm", false, "101"},
+        {placardsTag, "309", "plan", true, "209"},  {tagsTag, "8", "slm", false, "101"},
+        {placardsTag, "107", "slm", false, "101"},  {tagsTag, "107", "sfm", false, "107"},
+        {placardsTag, "403", "slm", false, "101"},  {tagsTag, "114", "slm", false, "101"},
+        {placardsTag, "114", "slam", false, "114"}, {tagsTag, "204", "pfa", false, "204"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.tag << " " << c.stored);

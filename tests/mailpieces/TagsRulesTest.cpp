@@ -1,8 +1,8 @@
 // The tags dialog's rules without a window: the rows, the sort levels and second-line fields, the tray limit,
 // the remembered rows in lines 41 to 50 and the checks before printing.
+#include "mailpieces/TagsRules.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
-#include "mailpieces/TagsRules.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +141,7 @@ TEST_F(TagsRulesTest, PrintedRowsAreRememberedInLinesFortyOneToFifty)
         prefs.setLine(line, s("old"));
     fill(3, "SPRINGFIELD IL 62704", "5-Digit", "", "3");
     fill(8, " HUB 07000 ", "Carrier Rte - Basic", "C001", "8");
-    fill(5, "ONEWORD", "AADC", "", "5");           // remembered, but prints no tag
+    fill(5, "ONEWORD", "AADC", "", "5");          // remembered, but prints no tag
     rules.setDestination(6, s("NO LEVEL 12345")); // neither
     rules.rememberPrintedRows(prefs);
     for (int line = 41; line <= 50; ++line) {
