@@ -154,8 +154,9 @@ TEST_F(MailCategoryRulesTest, ShowingLoadsTheStoredCategory)
         prefs.setLine(engine::prefMailCategory, s(c.stored));
         fresh.show(c.tag, prefs);
         EXPECT_EQ(fresh.checkedButton(), s(c.checked));
-        if (MailCategories::isPeriodicalsClass(s(c.inMemory).toInt()))
+        if (MailCategories::isPeriodicalsClass(s(c.inMemory).toInt())) {
             EXPECT_EQ(fresh.newspaper(), c.newspaper);
+        }
         EXPECT_EQ(line6(), s(c.inMemory));
     }
 }
