@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace mailpieces {
+
+// The top line of a tag or placard, "NAME ZIP", split as the printouts print it.
+struct DestinationLine
+{
+    QString name;  // everything before the last blank, after the blanks at both ends were removed
+    QString zip;   // the last word cut to 5 characters, every character other than 0-9 turned into "0"
+    bool hasBlank; // false when the trimmed text is a single word: then name is that word and zip is empty
+
+    static DestinationLine split(const QString &text);
+    // Whether the line names both a destination and a ZIP code, as the dialogs' checks demand.
+    bool isComplete() const { return hasBlank && !name.isEmpty() && !zip.isEmpty(); }
+};
+
+} // namespace mailpieces

@@ -1,0 +1,117 @@
+#include "mailpieces/PlacardRules.h"
+
+#include "engine/SettingsLines.h"
+#include "engine/SettingsStore.h"
+#include "mailpieces/DestinationLine.h"
+#include "mailpieces/PlacardSortLevels.h"
+
+namespace mailpieces {
+namespace {
+
+constexpr int longContainerID = 12;
+constexpr int shortContainerID = 9;
+
+bool isBarcodeCharacter(QChar c)
+{
+    return c.unicode() >= 32 && c.unicode() <= 127;
+}
+
+} // namespace
+
+void PlacardRules::show(const engine::SettingsStore &prefs, int categoryCode)
+{
+    m_containerIDMaxLength =
+        prefs.line(engine::prefMailerID).size() == shortContainerID ? shortContainerID : longContainerID;
+    m_levels = PlacardSortLevels::levels(categoryCode);
+    m_pinkPaper = PlacardSortLevels::pinkPaper(categoryCode);
+
+    m_level = -1;
+    setDestination(prefs.line(engine::prefPlacardDest));
+    selectSortLevel(prefs.line(engine::prefPlacardLevel));
+    setContainerID(prefs.line(engine::prefContainerID));
+    const QString memo = prefs.line(engine::prefPlacardMemo);
+    if (!memo.isEmpty())
+        m_memo = memo.split(u'\t');
+}
+
+void PlacardRules::setMemoLines(const QStringList &lines)
+{
+    m_memo = lines;
+    for (QString &line : m_memo)
+        line.replace(u'\t', u' ');
+}
+
+void PlacardRules::selectSortLevel(const QString &level)
+{
+    m_level = level.isEmpty() ? -1 : int(m_levels.indexOf(level));
+}
+
+QString PlacardRules::containerIDHint() const
+{
+    if (m_containerIDMaxLength == shortContainerID)
+        return QStringLiteral("Your container ID number may contain up to 9 numbers or letters.  You must not repeat "
+                              "the same ID number on different containers during any 45-day period.  ");
+    return QStringLiteral("Your container ID number may contain up to 12 numbers or letters.  You must not repeat "
+                          "the same ID number on different containers during any 45-day period.");
+}
+
+QString PlacardRules::pinkPaperText()
+{
+    return QStringLiteral("Placards for Periodical Class mailings must be printed on pink paper.");
+}
+
+QString PlacardRules::containerIDProblem(const QString &text)
+{
+    for (QChar c : text)
+        if (!isBarcodeCharacter(c))
+            return QStringLiteral("Sorry, the container ID number may only contain unaccented letters, digits, "
+                                  "blanks and ordinary punctuation marks.");
+    return QString();
+}
+
+bool PlacardRules::printEnabled() const
+{
+    return !m_destination.isEmpty() && m_level >= 0 && !m_containerID.isEmpty();
+}
+
+void PlacardRules::clear()
+{
+    m_destination.clear();
+    m_level = -1;
+    m_containerID.clear();
+    m_memo.clear();
+}
+
+PlacardRules::PlacardCheck PlacardRules::CheckTags() const
+{
+    if (!printEnabled())
+        return {false, QStringLiteral("The placard information is incomplete. Please fill in the necessary fields "
+                                      "before printing.")};
+    // Judged on the line as the printout splits it, so that blanks only at the ends do not pass for a ZIP code.
+    if (!DestinationLine::split(m_destination).isComplete())
+        return {false, QStringLiteral("The placard information is incomplete. It must have both a destination name "
+                                      "and a zip code.")};
+    // A remembered ID may hold what the box refuses; the barcode must never carry a character it cannot encode.
+    const QString problem = containerIDProblem(m_containerID);
+    if (!problem.isEmpty())
+        return {false, problem};
+    return {};
+}
+
+void PlacardRules::rememberPlacard(engine::SettingsStore &prefs) const
+{
+    if (m_destination.isEmpty() || m_level < 0)
+        return;
+    prefs.setLine(engine::prefPlacardDest, m_destination);
+    prefs.setLine(engine::prefPlacardLevel, sortLevel());
+    prefs.setLine(engine::prefContainerID, m_containerID);
+    prefs.setLine(engine::prefPlacardMemo, m_memo.join(u'\t'));
+}
+
+ContainerPlacard PlacardRules::placard(const engine::SettingsStore &prefs) const
+{
+    return ContainerPlacard::compose(m_destination, sortLevel(), prefs.line(engine::prefMailCategory),
+                                     prefs.line(engine::prefMailerID), m_containerID);
+}
+
+} // namespace mailpieces

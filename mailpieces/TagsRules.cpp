@@ -1,0 +1,187 @@
+#include "mailpieces/TagsRules.h"
+
+#include "engine/SettingsLines.h"
+#include "engine/SettingsStore.h"
+#include "mailpieces/DestinationLine.h"
+
+#include <QSet>
+
+namespace mailpieces {
+namespace {
+
+QString digitsOnly(const QString &text)
+{
+    QString out;
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            out += c;
+    return out;
+}
+
+// A TAB would split the remembered row into the wrong fields.
+QString boxText(const QString &text)
+{
+    QString out = text.toUpper();
+    out.replace(u'\t', u' ');
+    return out;
+}
+
+} // namespace
+
+void TagsRules::show(const engine::SettingsStore &prefs, int categoryCode)
+{
+    m_trayMaxLength = TrayTag::trayWidth(prefs.line(engine::prefMailerID));
+    m_drawbox = prefs.line(engine::prefDrawbox) == QLatin1String("t");
+    m_levels = TagSortLevels::levels(categoryCode);
+    m_header = TagSortLevels::header(categoryCode);
+    for (int n = 1; n <= rowCount; ++n) {
+        m_rows[n - 1].level = -1;
+        second(n);
+    }
+    for (int line = engine::prefLastTags; line < engine::prefLastTags + rowCount; ++line)
+        if (!prefs.line(line).isEmpty())
+            loadLastTags(line, prefs.line(line));
+}
+
+void TagsRules::loadLastTags(int line, const QString &text)
+{
+    const int n = line - engine::prefLastTags + 1;
+    if (n < 1 || n > rowCount)
+        return;
+    const TagRow stored = TagRow::fromSettingsLine(text);
+    setDestination(n, stored.destination);
+    selectSortLevel(n, stored.sortLevel);
+    setSecondLine(n, stored.secondLine);
+    setTrayNumber(n, stored.trayNumber);
+}
+
+TagRow TagsRules::row(int n) const
+{
+    const Row &row = m_rows.at(n - 1);
+    return {row.destination, row.level >= 0 ? m_levels.at(row.level) : QString(), row.second, row.tray};
+}
+
+void TagsRules::setDestination(int n, const QString &text)
+{
+    m_rows.at(n - 1).destination = boxText(text);
+}
+
+void TagsRules::selectSortLevel(int n, const QString &level)
+{
+    m_rows.at(n - 1).level = level.isEmpty() ? -1 : int(m_levels.indexOf(level));
+    second(n);
+}
+
+void TagsRules::setSecondLine(int n, const QString &text)
+{
+    Row &row = m_rows.at(n - 1);
+    if (row.secondEnabled)
+        row.second = boxText(text);
+}
+
+void TagsRules::setTrayNumber(int n, const QString &text)
+{
+    // No cut to the box's length here: a number longer than the limit is refused by CheckTags with a message,
+    // never shortened unseen.
+    m_rows.at(n - 1).tray = digitsOnly(text);
+}
+
+void TagsRules::second(int n)
+{
+    Row &row = m_rows.at(n - 1);
+    row.secondEnabled = row.level >= 0 && TagSortLevels::takesSecondLine(m_levels.at(row.level));
+    if (!row.secondEnabled)
+        row.second.clear();
+}
+
+bool TagsRules::isComplete(int n) const
+{
+    const Row &row = m_rows.at(n - 1);
+    return !row.destination.isEmpty() && row.level >= 0 && !row.tray.isEmpty() &&
+           (!row.secondEnabled || !row.second.isEmpty());
+}
+
+bool TagsRules::isTouched(int n) const
+{
+    const Row &row = m_rows.at(n - 1);
+    return !row.destination.isEmpty() || row.level >= 0 || !row.tray.isEmpty() ||
+           (row.secondEnabled && !row.second.isEmpty());
+}
+
+bool TagsRules::printEnabled() const
+{
+    for (int n = 1; n <= rowCount; ++n)
+        if (isComplete(n))
+            return true;
+    return false;
+}
+
+void TagsRules::storeDrawbox(engine::SettingsStore &prefs) const
+{
+    prefs.setLine(engine::prefDrawbox, m_drawbox ? QStringLiteral("t") : QStringLiteral("f"));
+}
+
+void TagsRules::clear()
+{
+    for (int n = 1; n <= rowCount; ++n)
+        m_rows[n - 1] = Row();
+}
+
+TagsRules::TagCheck TagsRules::CheckTags() const
+{
+    for (int n = 1; n <= rowCount; ++n)
+        if (isIncomplete(n))
+            return {false,
+                    QStringLiteral("Tag ") + QString::number(n) +
+                        QStringLiteral(" is incomplete. Please fill in the necessary fields before printing."),
+                    n};
+    // Judged on the line as the printout splits it, so that blanks only at the ends do not pass for a ZIP code.
+    for (int n = 1; n <= rowCount; ++n) {
+        const QString &destination = m_rows[n - 1].destination;
+        if (!destination.isEmpty() && !DestinationLine::split(destination).isComplete())
+            return {false,
+                    QStringLiteral("Tag ") + QString::number(n) +
+                        QStringLiteral(" is incomplete. It must have both a destination name and a zip code."),
+                    n};
+    }
+    QSet<QString> trays;
+    for (const Row &row : m_rows) {
+        if (row.tray.isEmpty())
+            continue;
+        if (trays.contains(row.tray))
+            return {false,
+                    QStringLiteral("Each tray/sack number must be unique. You have duplicate tray/sack numbers."), 0};
+        trays.insert(row.tray);
+    }
+    // The tray barcode has room for exactly this many digits of the tray number.
+    for (int n = 1; n <= rowCount; ++n)
+        if (m_rows[n - 1].tray.size() > m_trayMaxLength)
+            return {false,
+                    QStringLiteral("The tray/sack number of tag ") + QString::number(n) +
+                        QStringLiteral(" is too long. With your Mailer ID it may have at most ") +
+                        QString::number(m_trayMaxLength) + QStringLiteral(" digits."),
+                    n};
+    return {};
+}
+
+void TagsRules::rememberPrintedRows(engine::SettingsStore &prefs) const
+{
+    for (int n = 1; n <= rowCount; ++n) {
+        const TagRow tagRow = row(n);
+        const bool handled = !tagRow.destination.isEmpty() && !tagRow.sortLevel.isEmpty();
+        prefs.setLine(engine::prefLastTags + n - 1, handled ? tagRow.settingsLine() : QString());
+    }
+}
+
+std::vector<std::pair<int, TrayTag>> TagsRules::printedTags(int categoryCode, const QString &mailerID) const
+{
+    std::vector<std::pair<int, TrayTag>> out;
+    for (int n = 1; n <= rowCount; ++n) {
+        TrayTag tag = TrayTag::compose(row(n), categoryCode, mailerID);
+        if (tag.prints)
+            out.emplace_back(n, std::move(tag));
+    }
+    return out;
+}
+
+} // namespace mailpieces
