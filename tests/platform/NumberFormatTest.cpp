@@ -196,6 +196,8 @@ TEST(NumberFormatTest, TextCellsUseTheTextSection)
         {"abc", "General", "abc"},
         {"x", "_(@_)", " x "},
         {"abc", "0;0", "abc"},
+        {"hidden", ";;;", ""},
+        {"hidden", "0;-0;0;", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(platform::formatText(QString::fromUtf8(c.text), QString::fromUtf8(c.code)), QString::fromUtf8(c.shown))
