@@ -112,9 +112,14 @@ void writeList(const QString &path)
     zip_close(archive);
 }
 
+// The list to run: the file named by TARNWICK_BENCH_XLSX (such as the same list saved by another spreadsheet
+// program, see workbook_vs_libreoffice.sh), else the generated one.
 QString listPath()
 {
     static const QString path = [] {
+        const QString given = qEnvironmentVariable("TARNWICK_BENCH_XLSX");
+        if (!given.isEmpty())
+            return given;
         const QString p = QDir::tempPath() + QStringLiteral("/tarnwick-bench-list.xlsx");
         writeList(p);
         return p;
@@ -146,9 +151,9 @@ void BM_XlsxOpenReadWriteSave(benchmark::State &state)
         qsizetype characters = 0;
         const int rows = book->rowCount();
         const int columns = book->colCountOnlyData();
-        for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= columns; ++c)
-                characters += book->getStringFromCell(r, c).size();
+        for (int r = 1; r <= rows; ++r) // row by row, as the list job reads
+            for (const QString &cell : book->rowStrings(r, columns))
+                characters += cell.size();
         benchmark::DoNotOptimize(characters);
         readSeconds += timer.nsecsElapsed() / 1e9;
         timer.restart();

@@ -106,43 +106,45 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(std::unique_ptr<pla
     return source;
 }
 
+QString WorkbookListSource::formulasWithoutResultsMessage(const QString &path)
+{
+    return QStringLiteral("Some ZIP Code, delivery point or address cells in ") + fileName(path) +
+           QStringLiteral(" are formulas whose results were not saved in the file. Tarnwick cannot calculate"
+                          " formulas, so those records will get no barcode. To barcode them, open the file in Excel,"
+                          " save it and run it again.");
+}
+
 bool WorkbookListSource::rowIsEmpty(int row) const
 {
-    for (int column = 1; column <= m_fieldCount; ++column) {
-        if (!m_workbook->getStringFromCell(row, column).isEmpty())
-            return false;
-    }
-    return true;
+    const QStringList texts = m_workbook->rowStrings(row, m_fieldCount);
+    return std::all_of(texts.begin(), texts.end(), [](const QString &text) { return text.isEmpty(); });
 }
 
 bool WorkbookListSource::removeTrailingEmptyRows(QString *error)
 {
     m_removedRows = 0;
-    int rows = m_workbook->rowCount();
-    while (rows > 0 && rowIsEmpty(rows)) {
-        // A row that will not go, or a count that does not drop, would never end the loop.
-        if (!m_workbook->deleteRow(rows))
-            return false;
-        const int after = m_workbook->rowCount();
-        if (after >= rows)
-            return false;
-        ++m_removedRows;
-        rows = after;
-    }
-    if (m_removedRows == 0)
+    const int rows = m_workbook->rowCount();
+    // The empty rows at the end go in one step, however many there are.
+    int kept = rows;
+    while (kept > 0 && rowIsEmpty(kept))
+        --kept;
+    if (kept == rows)
         return true;
+    // A deletion that fails, or a count that does not drop, leaves the list unusable.
+    if (!m_workbook->deleteRows(kept + 1, rows))
+        return false;
+    const int after = m_workbook->rowCount();
+    if (after > kept)
+        return false;
+    m_removedRows = rows - kept;
     // The rows are gone from the file before the column dialog, even when the user cancels it later.
-    m_recordCount = std::max(0, rows);
+    m_recordCount = std::max(0, after);
     return m_workbook->save(m_path, error);
 }
 
 QStringList WorkbookListSource::rowTexts(int row) const
 {
-    QStringList texts;
-    texts.reserve(m_fieldCount);
-    for (int column = 1; column <= m_fieldCount; ++column)
-        texts << m_workbook->getStringFromCell(row, column);
-    return texts;
+    return m_workbook->rowStrings(row, m_fieldCount);
 }
 
 QStringList WorkbookListSource::browseRecord(int r)
@@ -159,6 +161,7 @@ bool WorkbookListSource::beginRun(const RunOptions &options, QString *error)
     m_options = options;
     m_writeFailed = false;
     m_separate.reset();
+    warnOfFormulasWithoutResults();
     if (!options.intoList) {
         m_separate = std::make_unique<SeparateResultsFile>(ListFamily::NotText, options.trackingApplies,
                                                            options.trackingOn);
@@ -167,9 +170,26 @@ bool WorkbookListSource::beginRun(const RunOptions &options, QString *error)
     return true;
 }
 
+// Once before the run: such a cell reads as empty or 0, and its record would be skipped without a word.
+void WorkbookListSource::warnOfFormulasWithoutResults() const
+{
+    const ColumnChoice &c = m_options.columns;
+    QList<int> columns;
+    for (const int column : {c.zip, c.zip5, c.zip4, c.dp, c.address})
+        if (column >= 0 && column < m_fieldCount && !columns.contains(column))
+            columns << column;
+    for (int r = 1; r <= m_recordCount && !columns.isEmpty(); ++r)
+        for (const int column : columns)
+            if (m_workbook->formulaWithoutResult(r, column + 1)) {
+                platform::showWarning(formulasWithoutResultsMessage(m_path));
+                return;
+            }
+}
+
 QStringList WorkbookListSource::readRecord(int r)
 {
-    QStringList fields = rowTexts(r);
+    // Only the columns the run reads: a sheet may be thousands of columns wide.
+    QStringList fields = m_workbook->rowStrings(r, std::min(m_fieldCount, m_options.columns.highest() + 1));
     // The run may index up to its highest chosen column.
     while (fields.size() <= m_options.columns.highest())
         fields << QString();

@@ -35,6 +35,8 @@ public:
     static QString couldNotReadMessage(const QString &path);
     static QString olderThanExcel97Message(const QString &path);
     static QString couldNotSaveMessage(const QString &path);
+    // Shown once before a run whose ZIP, delivery point or address cells include formulas without results.
+    static QString formulasWithoutResultsMessage(const QString &path);
 
     QString listType() const override { return QStringLiteral("Excel"); }
     QString path() const override { return m_path; }
@@ -56,10 +58,12 @@ public:
     // Nothing to release: the workbook stays open for the run (kept alike with the other list sources).
     void endBrowsing() override {}
 
-    // With a separate results file, creates it (false with the message when it cannot be created; the run then
-    // has no output and must not call finishRun). Results into the list need nothing: the workbook is open.
+    // Warns once when ZIP, delivery point or address cells are formulas whose results the file lacks. With a
+    // separate results file, creates it (false with the message when it cannot be created; the run then has no
+    // output and must not call finishRun). Results into the list need nothing: the workbook is open.
     bool beginRun(const RunOptions &options, QString *error) override;
-    // Row r, columns 1 to the field count, as displayed, neither trimmed nor upper-cased.
+    // Row r as displayed, neither trimmed nor upper-cased: columns 1 to the field count, as far as the highest
+    // chosen column reaches (the run reads no others).
     QStringList readRecord(int r) override;
     // Into the list: the barcode cell and, when the tracking column applies, the tracking cell of row r, as text
     // keeping their formats; exactly what it is told, so the run decides which rows to leave alone (row 1 when
@@ -74,6 +78,7 @@ private:
     QStringList rowTexts(int row) const;
     bool rowIsEmpty(int row) const;
     bool removeTrailingEmptyRows(QString *error);
+    void warnOfFormulasWithoutResults() const;
 
     std::unique_ptr<platform::Workbook> m_workbook;
     QString m_path;

@@ -1,7 +1,10 @@
 #include "platform/BiffRecords.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <iconv.h>
 
 namespace platform::biff {
 
@@ -59,10 +62,75 @@ bool usesWindows1252(int codePage)
     return codePage == 1252 || codePage == 0 || codePage == 367 || codePage == 0x8001;
 }
 
+// The converter name of a workbook's code page other than Windows-1252 and Latin-1; null when there is none.
+const char *converterName(int codePage)
+{
+    switch (codePage) {
+    case 437: return "CP437";
+    case 737: return "CP737";
+    case 775: return "CP775";
+    case 850: return "CP850";
+    case 852: return "CP852";
+    case 855: return "CP855";
+    case 857: return "CP857";
+    case 860: return "CP860";
+    case 861: return "CP861";
+    case 862: return "CP862";
+    case 863: return "CP863";
+    case 864: return "CP864";
+    case 865: return "CP865";
+    case 866: return "CP866";
+    case 869: return "CP869";
+    case 874: return "CP874";
+    case 932: return "CP932";
+    case 936: return "GBK";
+    case 949: return "CP949";
+    case 950: return "BIG5";
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1253: return "CP1253";
+    case 1254: return "CP1254";
+    case 1255: return "CP1255";
+    case 1256: return "CP1256";
+    case 1257: return "CP1257";
+    case 1258: return "CP1258";
+    case 1361: return "JOHAB";
+    case 10000:
+    case 0x8000: return "MACINTOSH"; // 0x8000 is how the CODEPAGE record names Mac Roman
+    case 10007: return "MAC-CYRILLIC";
+    default: return nullptr;
+    }
+}
+
+// Bytes through a converter; false when the converter is missing or the bytes do not all convert.
+bool convert(const char *to, const char *from, const char *p, size_t length, QByteArray &out)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return false;
+    out.resize(qsizetype(length) * 4 + 16);
+    char *in = const_cast<char *>(p);
+    size_t inLeft = length;
+    char *target = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t result = iconv(cd, &in, &inLeft, &target, &outLeft);
+    iconv_close(cd);
+    if (result == size_t(-1))
+        return false;
+    out.resize(out.size() - qsizetype(outLeft));
+    return true;
+}
+
 } // namespace
 
 QString decode8Bit(const char *p, int length, int codePage)
 {
+    if (const char *name = converterName(codePage)) {
+        QByteArray utf16;
+        if (convert("UTF-16LE", name, p, size_t(std::max(0, length)), utf16))
+            return QString(reinterpret_cast<const QChar *>(utf16.constData()), utf16.size() / 2);
+        // Bytes the code page does not define: each byte as its own character, as before.
+    }
     QString text(length, Qt::Uninitialized);
     QChar *d = text.data();
     const bool w1252 = usesWindows1252(codePage);
@@ -78,6 +146,25 @@ QString decode8Bit(const char *p, int length, int codePage)
 
 QByteArray encode8Bit(const QString &text, int codePage)
 {
+    if (const char *name = converterName(codePage)) {
+        // Character by character, so that one the code page lacks becomes '?' and the rest still convert.
+        QByteArray out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i).unicode() < 0x80) { // every one of these code pages keeps ASCII as it is
+                out += char(text.at(i).unicode());
+                continue;
+            }
+            const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QByteArray bytes;
+            if (convert(name, "UTF-16LE", reinterpret_cast<const char *>(text.constData() + i), size_t(units) * 2,
+                        bytes))
+                out += bytes;
+            else
+                out += '?';
+            i += units - 1;
+        }
+        return out;
+    }
     QByteArray out;
     out.reserve(text.size());
     const bool w1252 = usesWindows1252(codePage);

@@ -112,7 +112,8 @@ void appendRecord(QByteArray &out, quint16 id, const QByteArray &data);
 // The number an RK value stands for.
 double rkValue(quint32 rk);
 
-// 8-bit text in the workbook's code page (CODEPAGE record value); Windows-1252 for the usual values, Latin-1 else.
+// 8-bit text in the workbook's code page (CODEPAGE record value): Windows-1252 for the usual values, the named code
+// page (Cyrillic, Mac Roman, the East Asian double-byte pages, ...) where the system converts it, Latin-1 else.
 QString decode8Bit(const char *p, int length, int codePage);
 // Text to the code page; characters it cannot show become '?'.
 QByteArray encode8Bit(const QString &text, int codePage);

@@ -77,8 +77,19 @@ int rowOf(const QString &ref)
     return row;
 }
 
-// One cell or range after deleting `row`; "" when it vanishes.
-QString shiftRange(const QString &range, int row)
+// The rows a range's ends take after deleting rows row to row + count - 1: false when every row of the range goes.
+bool shiftedEnds(int top, int bottom, int row, int count, int &newTop, int &newBottom)
+{
+    const int last = row + count - 1;
+    if (top >= row && bottom <= last)
+        return false;
+    newTop = top < row ? top : (top > last ? top - count : row);
+    newBottom = bottom < row ? bottom : (bottom > last ? bottom - count : row - 1);
+    return true;
+}
+
+// One cell or range after deleting rows row to row + count - 1; "" when it vanishes.
+QString shiftRange(const QString &range, int row, int count)
 {
     const int colon = range.indexOf(QLatin1Char(':'));
     const QString first = colon < 0 ? range : range.left(colon);
@@ -90,11 +101,12 @@ QString shiftRange(const QString &range, int row)
         std::swap(top, bottom);
     if (bottom < row)
         return range;
-    if (top > row)
-        return colon < 0 ? withRow(first, top - 1) : withRow(first, top - 1) + QLatin1Char(':') + withRow(last, bottom - 1);
-    if (top == row && bottom == row)
+    int newTop = 0, newBottom = 0;
+    if (!shiftedEnds(top, bottom, row, count, newTop, newBottom))
         return QString();
-    return withRow(first, top) + QLatin1Char(':') + withRow(last, bottom - 1);
+    if (colon < 0)
+        return withRow(first, newTop);
+    return withRow(first, newTop) + QLatin1Char(':') + withRow(last, newBottom);
 }
 
 bool isNameChar(QChar c)
@@ -128,11 +140,11 @@ int referenceLength(const QString &text, int i)
 
 } // namespace
 
-QString shiftRangeList(const QString &ranges, int row)
+QString shiftRangeList(const QString &ranges, int row, int count)
 {
     QStringList kept;
     for (const QString &range : ranges.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString shifted = shiftRange(range, row);
+        const QString shifted = shiftRange(range, row, count);
         if (!shifted.isEmpty())
             kept << shifted;
     }
@@ -141,8 +153,9 @@ QString shiftRangeList(const QString &ranges, int row)
 
 namespace {
 
-// The reference or range starting at i after deleting `row`; false when no reference starts there.
-bool shiftReferenceAt(const QString &formula, int i, int row, QString &replacement, int &end)
+// The reference or range starting at i after deleting rows row to row + count - 1; false when no reference starts
+// there.
+bool shiftReferenceAt(const QString &formula, int i, int row, int count, QString &replacement, int &end)
 {
     const int size = formula.size();
     const int firstLength = referenceLength(formula, i);
@@ -160,31 +173,29 @@ bool shiftReferenceAt(const QString &formula, int i, int row, QString &replaceme
     }
     int top = rowOf(first);
     int bottom = last.isEmpty() ? top : rowOf(last);
-    if (last.isEmpty()) {
-        replacement = top == row ? QStringLiteral("#REF!") : (top > row ? withRow(first, top - 1) : first);
-        return true;
-    }
     const bool reversed = top > bottom;
     if (reversed)
         std::swap(top, bottom);
-    if (bottom < row)
-        replacement = first + QLatin1Char(':') + last;
-    else if (top > row)
-        replacement = withRow(first, rowOf(first) - 1) + QLatin1Char(':') + withRow(last, rowOf(last) - 1);
-    else if (top == bottom)
+    int newTop = 0, newBottom = 0;
+    if (bottom < row) {
+        replacement = last.isEmpty() ? first : first + QLatin1Char(':') + last;
+    } else if (!shiftedEnds(top, bottom, row, count, newTop, newBottom)) {
         replacement = QStringLiteral("#REF!");
-    else
-        replacement = reversed ? withRow(first, rowOf(first) - 1) + QLatin1Char(':') + last
-                               : first + QLatin1Char(':') + withRow(last, rowOf(last) - 1);
+    } else if (last.isEmpty()) {
+        replacement = withRow(first, newTop);
+    } else {
+        replacement = reversed ? withRow(first, newBottom) + QLatin1Char(':') + withRow(last, newTop)
+                               : withRow(first, newTop) + QLatin1Char(':') + withRow(last, newBottom);
+    }
     return true;
 }
 
 // Copies a qualifier's reference, shifted when the qualifier names the sheet that lost the row.
-int copyQualified(const QString &formula, int afterBang, bool matches, int row, QString &out)
+int copyQualified(const QString &formula, int afterBang, bool matches, int row, int count, QString &out)
 {
     QString replacement;
     int end = 0;
-    if (matches && shiftReferenceAt(formula, afterBang, row, replacement, end)) {
+    if (matches && shiftReferenceAt(formula, afterBang, row, count, replacement, end)) {
         out += replacement;
         return end;
     }
@@ -198,7 +209,7 @@ int copyQualified(const QString &formula, int afterBang, bool matches, int row, 
 
 } // namespace
 
-QString shiftFormula(const QString &formula, int row, const QString &sheet, bool ownSheet)
+QString shiftFormula(const QString &formula, int row, const QString &sheet, bool ownSheet, int count)
 {
     QString out;
     const int size = formula.size();
@@ -241,7 +252,7 @@ QString shiftFormula(const QString &formula, int row, const QString &sheet, bool
             if (i < size && formula.at(i) == QLatin1Char('!')) {
                 out += QLatin1Char('!');
                 const bool matches = !sheet.isEmpty() && name.compare(sheet, Qt::CaseInsensitive) == 0;
-                i = copyQualified(formula, i + 1, matches, row, out);
+                i = copyQualified(formula, i + 1, matches, row, count, out);
             }
             continue;
         }
@@ -258,12 +269,12 @@ QString shiftFormula(const QString &formula, int row, const QString &sheet, bool
                 const bool matches = !sheet.isEmpty() && !name.contains(QLatin1Char('[')) &&
                                      name.compare(sheet, Qt::CaseInsensitive) == 0;
                 out += name + QLatin1Char('!');
-                i = copyQualified(formula, j + 1, matches, row, out);
+                i = copyQualified(formula, j + 1, matches, row, count, out);
                 continue;
             }
             QString replacement;
             int end = 0;
-            if (ownSheet && shiftReferenceAt(formula, i, row, replacement, end)) {
+            if (ownSheet && shiftReferenceAt(formula, i, row, count, replacement, end)) {
                 out += replacement;
                 i = end;
                 continue;

@@ -1062,7 +1062,7 @@ QString formatText(const QString &text, const QString &formatCode)
     else
         return text;
     if (!section.hasText)
-        return codes.size() >= 4 && !section.tokens.isEmpty() ? QString() : text;
+        return codes.size() >= 4 ? QString() : text; // a text section without "@", even an empty one, hides it
     QString out;
     for (const Token &t : section.tokens) {
         if (t.kind == Tok::Text)
@@ -1111,7 +1111,7 @@ QString builtInFormatCode(int id)
     case 44: return QStringLiteral("_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)");
     case 45: return QStringLiteral("mm:ss");
     case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mmss.0");
+    case 47: return QStringLiteral("mm:ss.0");
     case 48: return QStringLiteral("##0.0E+0");
     case 49: return QStringLiteral("@");
     default: return QStringLiteral("General");

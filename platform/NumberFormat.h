@@ -5,6 +5,9 @@
 // Spreadsheet number formats: renders a cell value the way a spreadsheet displays it under a format code.
 namespace platform {
 
+// The longest format code a spreadsheet accepts; a workbook holding a longer one is damaged.
+constexpr int maxFormatCodeLength = 255;
+
 // The value under the format code ("General" or "" for the general format), as plain text: colours and padding
 // characters are dropped, "_x" leaves one blank, "*x" leaves nothing. date1904 selects the 1904 date system.
 // A date or time format on a value outside the calendar range shows "#" signs, as a spreadsheet does.

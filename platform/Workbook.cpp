@@ -48,6 +48,15 @@ void setError(QString *error, const QString &text)
 }
 } // namespace workbookerrors
 
+QStringList Workbook::rowStrings(int row, int columns) const
+{
+    QStringList texts;
+    texts.reserve(columns);
+    for (int column = 1; column <= columns; ++column)
+        texts << getStringFromCell(row, column);
+    return texts;
+}
+
 std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
 {
     QFile file(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,8 +31,17 @@ public:
     // The cell's text as displayed: its number format applied, plain text, "" for an empty or missing cell.
     virtual QString getStringFromCell(int row, int col) const = 0;
 
+    // The displayed texts of columns 1 to `columns` of the row, as getStringFromCell gives them, looking only at the
+    // cells the row holds.
+    virtual QStringList rowStrings(int row, int columns) const;
+    // True when the cell holds a formula whose result the file does not carry (never calculated, or left for the
+    // reader to calculate): what it displays is not the formula's value.
+    virtual bool formulaWithoutResult(int row, int col) const = 0;
+
     // Removes the row; the rows below move up one. False for a row out of range.
     virtual bool deleteRow(int row) = 0;
+    // Removes rows first to last in one step; the rows below move up. False for a range out of range.
+    virtual bool deleteRows(int first, int last) = 0;
     // Sets a text value, keeping the cell's existing format. False for a row or column out of range.
     virtual bool setCellValue(int row, int col, const QString &text) = 0;
 

@@ -45,6 +45,14 @@ void initGsf()
     Q_UNUSED(initialised);
 }
 
+// Holds one reference to a libgsf object and drops it however the function that made it ends.
+struct GObjectUnref
+{
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GsfRef = std::unique_ptr<T, GObjectUnref>;
+
 bool isBof(quint16 id)
 {
     return id == Bof || id == Bof4 || id == Bof3 || id == Bof2;
@@ -154,6 +162,7 @@ QString errorText(quint8 code)
 }
 
 constexpr quint16 strayColumn = 0xFFFF; // marks records of the cell table that are not cells
+constexpr int maxColumn = 255;           // the last column of a binary workbook's sheet, from 0
 
 } // namespace
 
@@ -178,61 +187,48 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, QString *err
         book->m_stream = book->m_file;
     } else {
         initGsf();
-        GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(book->m_file.constData()),
-                                               book->m_file.size(), FALSE);
-        GsfInfile *ole = input ? gsf_infile_msole_new(input, nullptr) : nullptr;
+        const GsfRef<GsfInput> input(gsf_input_memory_new(
+            reinterpret_cast<const guint8 *>(book->m_file.constData()), book->m_file.size(), FALSE));
+        const GsfRef<GsfInfile> ole(input ? gsf_infile_msole_new(input.get(), nullptr) : nullptr);
         if (!ole) {
-            if (input)
-                g_object_unref(input);
             setError(error, workbookerrors::damaged(QStringLiteral("the compound file structure is invalid")));
             return nullptr;
         }
         // An encrypted ECMA-376 package travels inside an OLE2 compound file as the stream "EncryptedPackage".
-        if (GsfInput *encrypted = gsf_infile_child_by_name(ole, "EncryptedPackage")) {
-            g_object_unref(encrypted);
-            g_object_unref(ole);
-            g_object_unref(input);
+        if (const GsfRef<GsfInput> encrypted{gsf_infile_child_by_name(ole.get(), "EncryptedPackage")}) {
             setError(error, workbookerrors::encrypted());
             return nullptr;
         }
         // Excel 97 files written for Excel 5 as well carry both streams; the newer one wins.
-        GsfInput *stream = nullptr;
+        GsfRef<GsfInput> stream;
         for (const char *wanted : {"Workbook", "Book"}) {
-            const int count = gsf_infile_num_children(ole);
+            const int count = gsf_infile_num_children(ole.get());
             for (int i = 0; i < count && !stream; ++i) {
-                const char *name = gsf_infile_name_by_index(ole, i);
+                const char *name = gsf_infile_name_by_index(ole.get(), i);
                 if (name && qstricmp(name, wanted) == 0) {
-                    GsfInput *child = gsf_infile_child_by_index(ole, i);
-                    if (child && GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0) {
-                        g_object_unref(child); // a storage of that name, not a stream
-                        continue;
-                    }
-                    stream = child;
+                    GsfRef<GsfInput> child(gsf_infile_child_by_index(ole.get(), i));
+                    if (child && GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0)
+                        continue; // a storage of that name, not a stream
+                    stream = std::move(child);
                     book->m_streamName = QString::fromUtf8(name);
                 }
             }
             if (stream)
                 break;
         }
-        QString problem;
         if (!stream) {
-            problem = workbookerrors::notAWorkbook();
-        } else {
-            const gsf_off_t size = gsf_input_size(stream);
-            if (size > maxWorkbookPartSize) {
-                problem = workbookerrors::tooLarge();
-            } else {
-                book->m_stream.resize(qsizetype(size));
-                if (size > 0 &&
-                    !gsf_input_read(stream, size_t(size), reinterpret_cast<guint8 *>(book->m_stream.data())))
-                    problem = workbookerrors::damaged(QStringLiteral("the workbook stream cannot be read"));
-            }
-            g_object_unref(stream);
+            setError(error, workbookerrors::notAWorkbook());
+            return nullptr;
         }
-        g_object_unref(ole);
-        g_object_unref(input);
-        if (!problem.isEmpty()) {
-            setError(error, problem);
+        const gsf_off_t size = gsf_input_size(stream.get());
+        if (size > maxWorkbookPartSize) {
+            setError(error, workbookerrors::tooLarge());
+            return nullptr;
+        }
+        book->m_stream.resize(qsizetype(size));
+        if (size > 0 &&
+            !gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8 *>(book->m_stream.data()))) {
+            setError(error, workbookerrors::damaged(QStringLiteral("the workbook stream cannot be read")));
             return nullptr;
         }
     }
@@ -333,6 +329,8 @@ bool XlsWorkbook::handleFormatRecord(quint16 id, const char *body, quint16 lengt
             code = decode8Bit(body + at + 1, quint8(body[at]), m_codePage);
             index = (m_biff == 5 && id == Format) ? u16(body) : m_formatOrder++;
         }
+        if (code.size() > maxFormatCodeLength)
+            return failDamaged(error, "a number format is too long");
         m_formats.insert(index, code);
         break;
     }
@@ -587,8 +585,8 @@ bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 l
 {
     const int r = u16(body);
     const quint16 col = u16(body + 2);
-    // That column marks the records among the cells that are not cells.
-    if (col == strayColumn)
+    // A sheet of this format has 256 columns; a cell beyond them is damage (and would make every row that wide).
+    if (col > maxColumn)
         return failDamaged(error, "a cell lies outside the sheet");
     RowData &row = sheet.rows[size_t(r)];
     Piece piece{offset, 4u + length, false, col, col};
@@ -610,8 +608,10 @@ bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 l
     if (id == MulRk || id == MulBlank) {
         const int entry = id == MulRk ? 6 : 2;
         const int count = (length - 6) / entry;
-        if (length < 6 + entry || col + count - 1 > 0xFFFE)
+        if (length < 6 + entry)
             return failDamaged(error, "a cell record is too short");
+        if (col + count - 1 > maxColumn)
+            return failDamaged(error, "a cell lies outside the sheet");
         piece.colLast = quint16(col + count - 1);
         for (int i = 0; i < count; ++i) {
             Cell c;
@@ -825,6 +825,31 @@ QString XlsWorkbook::getStringFromCell(int row, int col) const
     default:
         return QString();
     }
+}
+
+QStringList XlsWorkbook::rowStrings(int row, int columns) const
+{
+    QStringList texts(QList<QString>(std::max(0, columns)));
+    const RowData *data = this->row(row);
+    if (!data)
+        return texts;
+    for (const Cell &cell : data->cells) {
+        if (cell.col >= columns)
+            break;
+        texts[cell.col] = getStringFromCell(row, cell.col + 1);
+    }
+    return texts;
+}
+
+// A formula whose result the file gives as empty: what a writer that cannot calculate leaves behind.
+bool XlsWorkbook::formulaWithoutResult(int row, int col) const
+{
+    const RowData *data = this->row(row);
+    if (!data || col < 1)
+        return false;
+    const auto it = std::lower_bound(data->cells.begin(), data->cells.end(), col - 1,
+                                     [](const Cell &c, int column) { return c.col < column; });
+    return it != data->cells.end() && it->col == col - 1 && it->kind == Kind::EmptyResult;
 }
 
 bool XlsWorkbook::isOlderThanExcel97() const
@@ -1077,33 +1102,38 @@ bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
 
 bool XlsWorkbook::deleteRow(int row)
 {
+    return deleteRows(row, row);
+}
+
+// The rows go in one step: the row table and the map from original rows are each walked once, however many rows.
+bool XlsWorkbook::deleteRows(int first, int last)
+{
     Sheet &sheet = m_sheets[size_t(m_active)];
-    if (!sheet.cells || row < 1 || row > rowCount())
+    if (!sheet.cells || first < 1 || last < first || last > rowCount())
         return false;
-    const int r = row - 1;
-    {
-        for (const Piece piece : std::vector<Piece>(sheet.rows[size_t(r)].pieces)) {
-            if (piece.colFirst == strayColumn)
+    const int r = first - 1;
+    const int count = last - first + 1;
+    // Records that sat among the rows' cells without being cells (an embedded chart, say) stay in the sheet.
+    std::vector<Piece> strays;
+    for (int k = r; k < r + count; ++k) {
+        for (const Piece piece : std::vector<Piece>(sheet.rows[size_t(k)].pieces)) {
+            if (piece.colFirst == strayColumn) {
+                strays.push_back(piece);
                 continue;
+            }
             const quint16 id = u16(pieceData(piece));
-            if (isFormulaId(id, m_biff) && !moveAnchor(sheet, r + 1, -1, piece))
+            if (isFormulaId(id, m_biff) && !moveAnchor(sheet, k + 1, -1, piece))
                 return false;
             if (id == LabelSst)
                 --m_sstRefChange;
         }
-        // Records that sat among this row's cells without being cells (an embedded chart, say) stay in the sheet.
-        std::vector<Piece> strays;
-        for (const Piece &piece : sheet.rows[size_t(r)].pieces) {
-            if (piece.colFirst == strayColumn)
-                strays.push_back(piece);
-        }
-        sheet.rows.erase(sheet.rows.begin() + r);
-        if (!strays.empty()) {
-            std::vector<Piece> &into = r > 0                           ? sheet.rows[size_t(r) - 1].pieces
-                                       : size_t(r) < sheet.rows.size() ? sheet.rows[size_t(r)].pieces
-                                                                       : sheet.orphans;
-            into.insert(into.end(), strays.begin(), strays.end());
-        }
+    }
+    sheet.rows.erase(sheet.rows.begin() + r, sheet.rows.begin() + r + count);
+    if (!strays.empty()) {
+        std::vector<Piece> &into = r > 0                           ? sheet.rows[size_t(r) - 1].pieces
+                                   : size_t(r) < sheet.rows.size() ? sheet.rows[size_t(r)].pieces
+                                                                   : sheet.orphans;
+        into.insert(into.end(), strays.begin(), strays.end());
     }
     if (sheet.currentRow.empty()) {
         sheet.currentRow.resize(size_t(maxRows()));
@@ -1111,10 +1141,10 @@ bool XlsWorkbook::deleteRow(int row)
             sheet.currentRow[i] = int(i);
     }
     for (int &current : sheet.currentRow) {
-        if (current == r)
+        if (current >= r + count)
+            current -= count;
+        else if (current >= r)
             current = -1;
-        else if (current > r)
-            --current;
     }
     sheet.modified = true;
     return true;
@@ -1180,7 +1210,7 @@ private:
 
 } // namespace
 
-void XlsWorkbook::writeSheet(QByteArray &out, const Sheet &sheet) const
+void XlsWorkbook::writeSheet(QByteArray &out, const Sheet &sheet, const std::vector<quint32> &sstRemap) const
 {
     const char *d = m_stream.constData();
     const bool writeIndex = m_biff >= 5 && sheet.index;
@@ -1306,6 +1336,9 @@ void XlsWorkbook::writeSheet(QByteArray &out, const Sheet &sheet) const
                     continue;
                 char *record = out.data() + at;
                 setU16(record + 4, quint16(r));
+                if (!sstRemap.empty() && piece.length >= 14 && u16(record) == LabelSst &&
+                    u32(record + 10) < sstRemap.size())
+                    setU32(record + 10, sstRemap[u32(record + 10)]);
                 if (sheet.currentRow.empty() && sheet.anchorMoves.empty())
                     continue;
                 // Links to shared formula cells and the rows of their ranges follow the deleted rows.
@@ -1460,11 +1493,38 @@ QByteArray XlsWorkbook::buildStream() const
     out.reserve(m_stream.size() + m_pool.size() + 4096);
     std::vector<qsizetype> boundSheetAt(m_sheets.size(), -1);
 
+    // A rebuilt shared string table keeps only the strings cells still refer to: results of an earlier run that
+    // this one overwrote would otherwise pile up run after run. Cells are pointed at their string's new place.
+    const bool rebuild = !m_bare && m_globalsEnd && m_sst.size() != m_sstOriginalCount;
+    std::vector<quint32> remap;
+    std::vector<SharedString> keptStrings;
+    quint32 references = 0;
+    if (rebuild) {
+        std::vector<bool> used(m_sst.size(), false);
+        for (const Sheet &sheet : m_sheets)
+            for (const RowData &row : sheet.rows)
+                for (const Piece &piece : row.pieces) {
+                    const char *record = pieceData(piece);
+                    if (piece.colFirst == strayColumn || piece.length < 14 || u16(record) != LabelSst)
+                        continue;
+                    const quint32 index = u32(record + 10);
+                    if (index < used.size())
+                        used[index] = true;
+                    ++references;
+                }
+        remap.assign(m_sst.size(), 0);
+        for (size_t i = 0; i < m_sst.size(); ++i)
+            if (used[i]) {
+                remap[i] = quint32(keptStrings.size());
+                keptStrings.push_back(m_sst[i]);
+            }
+    }
+
     if (!m_bare && m_globalsEnd) {
-        const bool rebuild = m_sst.size() != m_sstOriginalCount;
-        const quint32 total = quint32(std::max<qint64>(0, qint64(m_sstTotal) + m_sstRefChange));
+        const quint32 total =
+            rebuild ? references : quint32(std::max<qint64>(0, qint64(m_sstTotal) + m_sstRefChange));
         std::vector<std::pair<quint32, quint16>> buckets;
-        const int dsst = extSstBucketSize(m_sst.size());
+        const int dsst = extSstBucketSize(keptStrings.size());
         bool sstWritten = false;
         auto writeExtSst = [&] {
             QByteArray body;
@@ -1481,7 +1541,7 @@ QByteArray XlsWorkbook::buildStream() const
             const quint16 length = u16(d + pos + 2);
             if (m_sstEnd && pos == m_sstStart) {
                 if (rebuild) {
-                    writeSharedStrings(out, total, m_sst, dsst, buckets);
+                    writeSharedStrings(out, total, keptStrings, dsst, buckets);
                 } else {
                     const qsizetype at = out.size();
                     out.append(d + m_sstStart, m_sstEnd - m_sstStart);
@@ -1499,7 +1559,7 @@ QByteArray XlsWorkbook::buildStream() const
             }
             if (id == Eof && rebuild && !m_sstEnd) {
                 // The workbook had no shared string table: it goes at the end of the globals.
-                writeSharedStrings(out, total, m_sst, dsst, buckets);
+                writeSharedStrings(out, total, keptStrings, dsst, buckets);
                 writeExtSst();
             }
             if (id == BoundSheet) {
@@ -1523,9 +1583,16 @@ QByteArray XlsWorkbook::buildStream() const
         out.append(d + cursor, sheet.start - cursor); // whatever lies between substreams stays
         const quint32 newStart = quint32(out.size());
         if (sheet.modified) {
-            writeSheet(out, sheet);
+            writeSheet(out, sheet, remap);
         } else {
             out.append(d + sheet.start, sheet.end - sheet.start);
+            for (const RowData &row : sheet.rows)
+                for (const Piece &piece : row.pieces) {
+                    char *record = out.data() + newStart + (piece.offset - sheet.start);
+                    if (!remap.empty() && !piece.pooled && piece.colFirst != strayColumn && piece.length >= 14 &&
+                        u16(record) == LabelSst && u32(record + 10) < remap.size())
+                        setU32(record + 10, remap[u32(record + 10)]);
+                }
             // The INDEX record holds stream positions, which move with the sheet.
             if (sheet.index && m_biff >= 3 && newStart != sheet.start) {
                 const qint64 shift = qint64(newStart) - qint64(sheet.start);
@@ -1559,31 +1626,27 @@ bool copyStorage(GsfInfile *from, GsfOutfile *to, const char *skip, const QByteA
     const int count = gsf_infile_num_children(from);
     for (int i = 0; i < count; ++i) {
         const char *name = gsf_infile_name_by_index(from, i);
-        GsfInput *child = gsf_infile_child_by_index(from, i);
-        if (!name || !child) {
-            if (child)
-                g_object_unref(child);
+        const GsfRef<GsfInput> child(gsf_infile_child_by_index(from, i));
+        if (!name || !child)
             return false;
-        }
-        const bool storage = GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0;
-        GsfOutput *target = gsf_outfile_new_child(to, name, storage);
-        bool ok = target != nullptr;
-        if (ok && storage) {
+        const bool storage = GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0;
+        const GsfRef<GsfOutput> target(gsf_outfile_new_child(to, name, storage));
+        if (!target)
+            return false;
+        bool ok = true;
+        if (storage) {
             guint8 classId[16];
-            if (GSF_IS_INFILE_MSOLE(child) && gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(child), classId))
-                gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(target), classId);
-            ok = copyStorage(GSF_INFILE(child), GSF_OUTFILE(target), nullptr, replacement, depth + 1);
-        } else if (ok && skip && qstrcmp(name, skip) == 0) {
-            ok = replacement.isEmpty() || gsf_output_write(target, size_t(replacement.size()),
+            if (GSF_IS_INFILE_MSOLE(child.get()) &&
+                gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(child.get()), classId))
+                gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(target.get()), classId);
+            ok = copyStorage(GSF_INFILE(child.get()), GSF_OUTFILE(target.get()), nullptr, replacement, depth + 1);
+        } else if (skip && qstrcmp(name, skip) == 0) {
+            ok = replacement.isEmpty() || gsf_output_write(target.get(), size_t(replacement.size()),
                                                            reinterpret_cast<const guint8 *>(replacement.constData()));
-        } else if (ok) {
-            ok = gsf_input_copy(child, target);
+        } else {
+            ok = gsf_input_copy(child.get(), target.get());
         }
-        if (target) {
-            ok = gsf_output_close(target) && ok;
-            g_object_unref(target);
-        }
-        g_object_unref(child);
+        ok = gsf_output_close(target.get()) && ok;
         if (!ok)
             return false;
     }
@@ -1596,38 +1659,31 @@ QByteArray XlsWorkbook::buildCompoundFile(const QByteArray &stream, QString *err
 {
     initGsf();
     QByteArray result;
-    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(m_file.constData()), m_file.size(), FALSE);
-    GsfInfile *ole = input ? gsf_infile_msole_new(input, nullptr) : nullptr;
-    GsfOutput *memory = gsf_output_memory_new();
-    GsfOutfile *outfile = memory ? gsf_outfile_msole_new(memory) : nullptr;
+    const GsfRef<GsfInput> input(
+        gsf_input_memory_new(reinterpret_cast<const guint8 *>(m_file.constData()), m_file.size(), FALSE));
+    const GsfRef<GsfInfile> ole(input ? gsf_infile_msole_new(input.get(), nullptr) : nullptr);
+    const GsfRef<GsfOutput> memory(gsf_output_memory_new());
+    GsfRef<GsfOutfile> outfile(memory ? gsf_outfile_msole_new(memory.get()) : nullptr);
     bool ok = ole && outfile;
     if (ok) {
         guint8 classId[16];
-        if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(ole), classId))
-            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(outfile), classId);
+        if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(ole.get()), classId))
+            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(outfile.get()), classId);
         const QByteArray name = m_streamName.toUtf8();
-        ok = copyStorage(ole, outfile, name.constData(), stream, 0);
-        ok = gsf_output_close(GSF_OUTPUT(outfile)) && ok;
+        ok = copyStorage(ole.get(), outfile.get(), name.constData(), stream, 0);
+        ok = gsf_output_close(GSF_OUTPUT(outfile.get())) && ok;
     }
     if (ok) {
-        const gsf_off_t size = gsf_output_size(memory);
-        const guint8 *bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
+        const gsf_off_t size = gsf_output_size(memory.get());
+        const guint8 *bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
         if (bytes && size > 0)
             result = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(size));
         else
             ok = false;
     }
-    if (outfile)
-        g_object_unref(outfile);
-    if (memory) {
-        if (!gsf_output_is_closed(memory))
-            gsf_output_close(memory);
-        g_object_unref(memory);
-    }
-    if (ole)
-        g_object_unref(ole);
-    if (input)
-        g_object_unref(input);
+    outfile.reset(); // released before the memory it wrote to is closed
+    if (memory && !gsf_output_is_closed(memory.get()))
+        gsf_output_close(memory.get());
     if (!ok) {
         setError(error, workbookerrors::cannotSave(m_path));
         return QByteArray();

@@ -30,7 +30,10 @@ public:
     int rowCount() const override;
     int colCountOnlyData() const override;
     QString getStringFromCell(int row, int col) const override;
+    QStringList rowStrings(int row, int columns) const override;
+    bool formulaWithoutResult(int row, int col) const override;
     bool deleteRow(int row) override;
+    bool deleteRows(int first, int last) override;
     bool setCellValue(int row, int col, const QString &text) override;
     bool save(const QString &path, QString *error = nullptr) override;
     bool isOlderThanExcel97() const override;
@@ -96,7 +99,7 @@ private:
     Piece poolPiece(const QByteArray &bytes, quint16 colFirst, quint16 colLast);
     quint32 sharedStringIndex(const QString &text);
     QByteArray buildStream() const;
-    void writeSheet(QByteArray &out, const Sheet &sheet) const;
+    void writeSheet(QByteArray &out, const Sheet &sheet, const std::vector<quint32> &sstRemap) const;
     QByteArray buildCompoundFile(const QByteArray &stream, QString *error) const;
 
     QString m_path;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 
 #include <pugixml.hpp>
@@ -155,6 +156,18 @@ QByteArray serialize(const pugi::xml_node &node)
     return QByteArray::fromStdString(writer.result);
 }
 
+// A whole part as UTF-8 bytes. A part read in another encoding keeps its declaration, which must then name the
+// encoding the bytes now have, or no program could read the part back.
+QByteArray saveAsUtf8(pugi::xml_document &doc)
+{
+    for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_declaration && child.attribute("encoding"))
+            child.attribute("encoding").set_value("UTF-8");
+    StringWriter writer;
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QByteArray::fromStdString(writer.result);
+}
+
 QByteArray serializeAttribute(const pugi::xml_attribute &a)
 {
     QByteArray out = " ";
@@ -295,6 +308,13 @@ QString stringItemText(const pugi::xml_node &item, bool *rich = nullptr)
     return decodeEscapes(out);
 }
 
+bool isBlankText(const char *value)
+{
+    while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r')
+        ++value;
+    return *value == 0;
+}
+
 bool parseDouble(const char *value, double &number)
 {
     // Locale-independent, unlike strtod once the application has set the user's locale.
@@ -316,9 +336,12 @@ int referenceColumn(const char *ref)
         ++ref;
     int column = 0;
     int letters = 0;
-    for (; (*ref >= 'A' && *ref <= 'Z') || (*ref >= 'a' && *ref <= 'z'); ++ref, ++letters)
+    for (; (*ref >= 'A' && *ref <= 'Z') || (*ref >= 'a' && *ref <= 'z'); ++ref, ++letters) {
+        if (letters == 3) // a fourth letter is never a column, and more would overflow the arithmetic
+            return 0;
         column = column * 26 + ((*ref & 0xDF) - 'A' + 1);
-    if (letters == 0 || letters > 3 || column > maxSheetColumns)
+    }
+    if (letters == 0 || column > maxSheetColumns)
         return 0;
     if (*ref == '$')
         ++ref;
@@ -357,8 +380,9 @@ bool isoToSerial(const QString &iso, bool date1904, double &serial)
 
 QByteArray numberText(double number)
 {
-    // Whole numbers as plain digits, as spreadsheets write them; others in the shortest exact form.
-    if (number == std::floor(number) && std::fabs(number) < 1e15)
+    // Whole numbers as plain digits, as spreadsheets write them (also those of 1e15 and above, which an exponent
+    // would turn into a fraction for other readers); others in the shortest exact form.
+    if (number == std::floor(number) && std::fabs(number) < 9.2e18)
         return QByteArray::number(qint64(number));
     return QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
 }
@@ -519,39 +543,15 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
     const pugi::xml_node workbookRoot = workbookDoc.document_element();
     const QByteArray date1904 = QByteArray(childNamed(workbookRoot, "workbookPr").attribute("date1904").value());
     m_date1904 = date1904 == "1" || date1904 == "true";
+    const QByteArray fullCalculation =
+        QByteArray(childNamed(workbookRoot, "calcPr").attribute("fullCalcOnLoad").value()).trimmed();
+    m_recalculateOnLoad = fullCalculation == "1" || fullCalculation == "true";
 
-    // Shared strings and styles.
+    // Styles now; shared strings once the sheets tell how many of them their cells use.
+    QString sharedStringsPart;
     for (const Relationship &rel : rels) {
         if (rel.type == QStringLiteral("sharedStrings") && m_package.contains(rel.target)) {
-            QByteArray bytesSst;
-            if (!readPart(m_package, rel.target, bytesSst, error))
-                return false;
-            ElementSpan span;
-            bool read = false;
-            if (findElement(bytesSst, "sst", span)) {
-                // Check the frame of the table, then read its items piece by piece.
-                QByteArray frame = bytesSst.left(span.contentStart) + bytesSst.mid(span.contentEnd);
-                pugi::xml_document doc;
-                if (!parseXml(doc, frame, true, rel.target, error))
-                    return false;
-                read = forEachElementInPieces(bytesSst, span.contentStart, span.contentEnd,
-                                              "</" + span.prefix + "si>", parseOptions | pugi::parse_embed_pcdata,
-                                              [this](const pugi::xml_node &si) {
-                                                  if (isNamed(si, "si"))
-                                                      m_sharedStrings.push_back(stringItemText(si));
-                                                  return true;
-                                              });
-                if (!read)
-                    m_sharedStrings.clear();
-            }
-            if (!read) {
-                pugi::xml_document doc;
-                if (!parseXml(doc, bytesSst, true, rel.target, error))
-                    return false;
-                for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
-                    if (isNamed(si, "si"))
-                        m_sharedStrings.push_back(stringItemText(si));
-            }
+            sharedStringsPart = rel.target;
         } else if (rel.type == QStringLiteral("styles") && m_package.contains(rel.target)) {
             QByteArray bytesStyles;
             if (!readPart(m_package, rel.target, bytesStyles, error))
@@ -561,9 +561,16 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
                 return false;
             QHash<int, QString> custom;
             const pugi::xml_node root = doc.document_element();
-            for (pugi::xml_node f = childNamed(root, "numFmts").first_child(); f; f = f.next_sibling())
-                if (isNamed(f, "numFmt"))
-                    custom.insert(f.attribute("numFmtId").as_int(-1), text(f.attribute("formatCode").value()));
+            for (pugi::xml_node f = childNamed(root, "numFmts").first_child(); f; f = f.next_sibling()) {
+                if (!isNamed(f, "numFmt"))
+                    continue;
+                const QString code = text(f.attribute("formatCode").value());
+                if (code.size() > maxFormatCodeLength) {
+                    setError(error, workbookerrors::damaged(rel.target + QStringLiteral(" has a number format that is too long")));
+                    return false;
+                }
+                custom.insert(f.attribute("numFmtId").as_int(-1), code);
+            }
             for (pugi::xml_node xf = childNamed(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
                 if (!isNamed(xf, "xf"))
                     continue;
@@ -607,7 +614,65 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
     for (Sheet &sheet : m_sheets)
         if (sheet.worksheet && !loadSheet(sheet, error))
             return false;
+    if (!sharedStringsPart.isEmpty() && !loadSharedStrings(sharedStringsPart, error))
+        return false;
     m_active = 1;
+    return true;
+}
+
+// Only the strings up to the highest one a cell uses are read, and a cell may not ask for far more strings than
+// the cells could ever use: a small package must not unpack into a table of millions of strings no cell shows.
+bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
+{
+    qint64 cells = 0;
+    qint64 needed = 0;
+    for (const Sheet &sheet : m_sheets)
+        for (const Row &row : sheet.rows)
+            for (const Cell &cell : row.cells)
+                if (cell.type == CellType::SharedString) {
+                    ++cells;
+                    needed = std::max<qint64>(needed, qint64(cell.sharedString) + 1);
+                }
+    if (needed == 0)
+        return true;
+    if (needed > 4 * cells + 65536) {
+        setError(error, workbookerrors::tooLarge());
+        return false;
+    }
+    QByteArray bytes;
+    if (!readPart(m_package, part, bytes, error))
+        return false;
+    m_sharedStrings.reserve(size_t(needed));
+    ElementSpan span;
+    bool read = false;
+    if (findElement(bytes, "sst", span)) {
+        // Check the frame of the table, then read its items piece by piece.
+        QByteArray frame = bytes.left(span.contentStart) + bytes.mid(span.contentEnd);
+        pugi::xml_document doc;
+        if (!parseXml(doc, frame, true, part, error))
+            return false;
+        bool enough = false;
+        read = forEachElementInPieces(bytes, span.contentStart, span.contentEnd, "</" + span.prefix + "si>",
+                                      parseOptions | pugi::parse_embed_pcdata,
+                                      [this, needed, &enough](const pugi::xml_node &si) {
+                                          if (isNamed(si, "si"))
+                                              m_sharedStrings.push_back(stringItemText(si));
+                                          enough = qint64(m_sharedStrings.size()) >= needed;
+                                          return !enough;
+                                      }) ||
+               enough;
+        if (!read)
+            m_sharedStrings.clear();
+    }
+    if (!read) {
+        pugi::xml_document doc;
+        if (!parseXml(doc, bytes, true, part, error))
+            return false;
+        for (pugi::xml_node si = doc.document_element().first_child();
+             si && qint64(m_sharedStrings.size()) < needed; si = si.next_sibling())
+            if (isNamed(si, "si"))
+                m_sharedStrings.push_back(stringItemText(si));
+    }
     return true;
 }
 
@@ -697,8 +762,10 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
             }
         }
         const char *value = v ? v.child_value() : nullptr;
+        // An empty value (<v/>) is a formula whose result was never cached, not a damaged cell.
+        const bool hasValue = value && !isBlankText(value);
         if (std::strcmp(type, "s") == 0) {
-            if (value) {
+            if (hasValue) {
                 cell.type = CellType::SharedString;
                 cell.sharedString = v.text().as_int(-1);
             }
@@ -718,21 +785,21 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
                 cell.text = decodeEscapes(text(value));
             }
         } else if (std::strcmp(type, "b") == 0) {
-            if (value) {
+            if (hasValue) {
                 cell.type = CellType::Boolean;
                 cell.number = QByteArray(value).trimmed() == "0" ? 0 : 1;
             }
         } else if (std::strcmp(type, "e") == 0) {
-            if (value) {
+            if (hasValue) {
                 cell.type = CellType::Error;
                 cell.text = text(value);
             }
         } else if (std::strcmp(type, "d") == 0) {
-            if (value) {
+            if (hasValue) {
                 cell.type = CellType::IsoDate;
                 cell.text = text(value);
             }
-        } else if (value) {
+        } else if (hasValue) {
             if (!parseDouble(value, cell.number)) {
                 setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad number")));
                 return false;
@@ -822,10 +889,8 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
         while (sheetData.first_child())
             sheetData.remove_child(sheetData.first_child());
         sheetData.append_child(pugi::node_comment).set_value(rowsMarker);
-        StringWriter writer;
-        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
         sheet.skeleton = std::make_unique<pugi::xml_document>();
-        QByteArray skeleton = QByteArray::fromStdString(writer.result);
+        QByteArray skeleton = saveAsUtf8(doc);
         if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
             return false;
     }
@@ -1000,6 +1065,31 @@ QString XlsxWorkbook::displayed(const Cell &cell) const
     return QString();
 }
 
+QStringList XlsxWorkbook::rowStrings(int row, int columns) const
+{
+    QStringList texts(QList<QString>(std::max(0, columns)));
+    const Sheet &sheet = m_sheets[size_t(m_active - 1)];
+    const auto rowIt = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row,
+                                        [](const Row &r, int number) { return r.number < number; });
+    if (rowIt == sheet.rows.end() || rowIt->number != row)
+        return texts;
+    for (const Cell &cell : rowIt->cells) {
+        if (cell.column > columns)
+            break;
+        texts[cell.column - 1] = displayed(cell);
+    }
+    return texts;
+}
+
+bool XlsxWorkbook::formulaWithoutResult(int row, int col) const
+{
+    const Sheet &sheet = m_sheets[size_t(m_active - 1)];
+    const Cell *cell = findCell(sheet, row, col);
+    if (!cell || cell->extra < 0 || !sheet.extras[size_t(cell->extra)].hasFormula)
+        return false;
+    return cell->type == CellType::Empty || m_recalculateOnLoad;
+}
+
 QString XlsxWorkbook::getStringFromCell(int row, int col) const
 {
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
@@ -1007,46 +1097,68 @@ QString XlsxWorkbook::getStringFromCell(int row, int col) const
     return cell ? displayed(*cell) : QString();
 }
 
-// A cell that loses its formula; when it carried the text of a shared formula, the cells that share it keep
-// their last results as plain values, since their formula cannot be written without it.
-void XlsxWorkbook::dropFormula(Sheet &sheet, Cell &cell)
+// Cells that lose their formulas; when one carried the text of a shared formula, the cells that share it keep their
+// last results as plain values, since their formula cannot be written without it. One pass over the sheet, however
+// many cells claim to carry the same shared formula.
+void XlsxWorkbook::dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells)
 {
-    if (cell.extra < 0 || !sheet.extras[size_t(cell.extra)].hasFormula)
-        return;
-    CellExtra &extra = sheet.extras[size_t(cell.extra)];
-    const bool master = extra.sharedMaster;
-    const int shared = extra.sharedIndex;
-    extra.hasFormula = false;
-    extra.formula.clear();
-    extra.formulaAttributes.clear();
-    extra.formulaRef.clear();
-    extra.sharedIndex = -1;
-    extra.sharedMaster = false;
-    if (cell.type == CellType::FormulaString)
-        cell.type = CellType::InlineString;
-    if (!master || shared < 0)
+    auto drop = [&sheet](Cell &cell) {
+        CellExtra &extra = sheet.extras[size_t(cell.extra)];
+        extra.hasFormula = false;
+        extra.formula.clear();
+        extra.formulaAttributes.clear();
+        extra.formulaRef.clear();
+        extra.sharedIndex = -1;
+        extra.sharedMaster = false;
+        if (cell.type == CellType::FormulaString)
+            cell.type = CellType::InlineString;
+    };
+    auto hasFormula = [&sheet](const Cell &cell) {
+        return cell.extra >= 0 && sheet.extras[size_t(cell.extra)].hasFormula;
+    };
+    QSet<int> shared;
+    for (Cell *cell : cells) {
+        if (!hasFormula(*cell))
+            continue;
+        const CellExtra &extra = sheet.extras[size_t(cell->extra)];
+        if (extra.sharedMaster && extra.sharedIndex >= 0)
+            shared.insert(extra.sharedIndex);
+        drop(*cell);
+    }
+    if (shared.isEmpty())
         return;
     for (Row &row : sheet.rows)
         for (Cell &other : row.cells)
-            if (other.extra >= 0 && sheet.extras[size_t(other.extra)].hasFormula &&
-                sheet.extras[size_t(other.extra)].sharedIndex == shared)
-                dropFormula(sheet, other);
+            if (hasFormula(other) && shared.contains(sheet.extras[size_t(other.extra)].sharedIndex))
+                drop(other);
 }
 
 bool XlsxWorkbook::deleteRow(int row)
 {
+    return deleteRows(row, row);
+}
+
+// Rows go in one step, however many: their cells are dropped once, and every formula, name and range is shifted once.
+bool XlsxWorkbook::deleteRows(int row, int lastRow)
+{
     Sheet &sheet = m_sheets[size_t(m_active - 1)];
-    if (!sheet.worksheet || row < 1 || row > rowCount())
+    if (!sheet.worksheet || row < 1 || lastRow < row || lastRow > rowCount())
         return false;
+    const int count = lastRow - row + 1;
     auto rowIt = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row,
                                   [](const Row &r, int number) { return r.number < number; });
-    if (rowIt != sheet.rows.end() && rowIt->number == row) {
-        for (Cell &cell : rowIt->cells)
-            dropFormula(sheet, cell);
-        rowIt = sheet.rows.erase(rowIt);
+    auto endIt = std::upper_bound(rowIt, sheet.rows.end(), lastRow,
+                                  [](int number, const Row &r) { return number < r.number; });
+    if (rowIt != endIt) {
+        std::vector<Cell *> cells;
+        for (auto it = rowIt; it != endIt; ++it)
+            for (Cell &cell : it->cells)
+                cells.push_back(&cell);
+        dropFormulas(sheet, cells);
+        rowIt = sheet.rows.erase(rowIt, endIt);
     }
     for (auto it = rowIt; it != sheet.rows.end(); ++it)
-        it->number -= 1;
+        it->number -= count;
     // Formulas of every sheet that point at this one, and the workbook's names.
     for (size_t k = 0; k < m_sheets.size(); ++k) {
         Sheet &other = m_sheets[k];
@@ -1054,23 +1166,23 @@ bool XlsxWorkbook::deleteRow(int row)
         for (CellExtra &extra : other.extras) {
             if (!extra.hasFormula)
                 continue;
-            const QString shifted = shiftFormula(extra.formula, row, sheet.name, own);
+            const QString shifted = shiftFormula(extra.formula, row, sheet.name, own, count);
             if (shifted != extra.formula) {
                 extra.formula = shifted;
                 other.changed = true;
             }
             if (own && !extra.formulaRef.isEmpty()) {
-                extra.formulaRef = shiftRangeList(extra.formulaRef, row);
+                extra.formulaRef = shiftRangeList(extra.formulaRef, row, count);
                 if (extra.formulaRef.isEmpty())
                     extra.formulaRef = QStringLiteral("A1"); // cannot happen for a master still present
             }
         }
     }
-    shiftDefinedNames(sheet.name, row);
+    shiftDefinedNames(sheet.name, row, count);
 
     // Ranges kept beside the rows: merged cells, links, conditional formats, validations, the filter.
     pugi::xml_node root = sheet.skeleton->document_element();
-    auto shiftList = [row](pugi::xml_node parent, const char *childName, const char *attribute, bool mergesOnly) {
+    auto shiftList = [row, count](pugi::xml_node parent, const char *childName, const char *attribute, bool mergesOnly) {
         std::vector<pugi::xml_node> gone;
         for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
             if (!isNamed(child, childName))
@@ -1078,7 +1190,7 @@ bool XlsxWorkbook::deleteRow(int row)
             pugi::xml_attribute a = child.attribute(attribute);
             if (!a)
                 continue;
-            QString shifted = shiftRangeList(text(a.value()), row);
+            QString shifted = shiftRangeList(text(a.value()), row, count);
             if (mergesOnly) {
                 // A merge down to a single cell is no merge.
                 const QStringList ends = shifted.split(QLatin1Char(':'));
@@ -1113,7 +1225,7 @@ bool XlsxWorkbook::deleteRow(int row)
             const char *attribute = isNamed(child, "autoFilter") ? "ref" : "sqref";
             pugi::xml_attribute a = child.attribute(attribute);
             if (a) {
-                const QString shifted = shiftRangeList(text(a.value()), row);
+                const QString shifted = shiftRangeList(text(a.value()), row, count);
                 if (shifted.isEmpty())
                     emptied.push_back(child);
                 else
@@ -1123,12 +1235,12 @@ bool XlsxWorkbook::deleteRow(int row)
     }
     for (pugi::xml_node node : emptied)
         root.remove_child(node);
-    shiftRangeParts(sheet, row);
+    shiftRangeParts(sheet, row, count);
     sheet.changed = true;
     return true;
 }
 
-void XlsxWorkbook::shiftDefinedNames(const QString &sheetName, int row)
+void XlsxWorkbook::shiftDefinedNames(const QString &sheetName, int row, int count)
 {
     QByteArray bytes = m_editedParts.value(m_workbookPart);
     if (bytes.isEmpty() && !readPart(m_package, m_workbookPart, bytes, nullptr))
@@ -1142,7 +1254,7 @@ void XlsxWorkbook::shiftDefinedNames(const QString &sheetName, int row)
         if (!isNamed(name, "definedName"))
             continue;
         const QString formula = text(name.child_value());
-        const QString shifted = shiftFormula(formula, row, sheetName, false);
+        const QString shifted = shiftFormula(formula, row, sheetName, false, count);
         if (shifted != formula) {
             name.text().set(shifted.toUtf8().constData());
             changed = true;
@@ -1150,14 +1262,12 @@ void XlsxWorkbook::shiftDefinedNames(const QString &sheetName, int row)
     }
     if (!changed)
         return;
-    StringWriter writer;
-    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    m_editedParts.insert(m_workbookPart, QByteArray::fromStdString(writer.result));
+    m_editedParts.insert(m_workbookPart, saveAsUtf8(doc));
 }
 
 // Table ranges and comment anchors move with the rows. A comment on the deleted row goes with it; a table keeps at
 // least its own row.
-void XlsxWorkbook::shiftRangeParts(const Sheet &sheet, int row)
+void XlsxWorkbook::shiftRangeParts(const Sheet &sheet, int row, int count)
 {
     for (const QString &part : sheet.rangeParts) {
         QByteArray bytes = m_editedParts.value(part);
@@ -1167,11 +1277,11 @@ void XlsxWorkbook::shiftRangeParts(const Sheet &sheet, int row)
         if (!parseXml(doc, bytes, false, part, nullptr))
             continue;
         pugi::xml_node root = doc.document_element();
-        auto shift = [row](pugi::xml_node node, const char *attribute) {
+        auto shift = [row, count](pugi::xml_node node, const char *attribute) {
             pugi::xml_attribute a = node.attribute(attribute);
             if (!a)
                 return true;
-            const QString shifted = shiftRangeList(text(a.value()), row);
+            const QString shifted = shiftRangeList(text(a.value()), row, count);
             if (shifted.isEmpty())
                 return false;
             a.set_value(shifted.toUtf8().constData());
@@ -1179,7 +1289,7 @@ void XlsxWorkbook::shiftRangeParts(const Sheet &sheet, int row)
         };
         if (isNamed(root, "table")) {
             pugi::xml_attribute ref = root.attribute("ref");
-            if (ref && shiftRangeList(text(ref.value()), row).isEmpty())
+            if (ref && shiftRangeList(text(ref.value()), row, count).isEmpty())
                 continue;
             shift(root, "ref");
             for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
@@ -1203,9 +1313,7 @@ void XlsxWorkbook::shiftRangeParts(const Sheet &sheet, int row)
         } else {
             continue;
         }
-        StringWriter writer;
-        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-        m_editedParts.insert(part, QByteArray::fromStdString(writer.result));
+        m_editedParts.insert(part, saveAsUtf8(doc));
     }
 }
 
@@ -1215,7 +1323,7 @@ bool XlsxWorkbook::setCellValue(int row, int col, const QString &value)
     if (!sheet.worksheet || row < 1 || row > maxSheetRows || col < 1 || col > maxSheetColumns)
         return false;
     Cell *cell = findCell(sheet, row, col, true);
-    dropFormula(sheet, *cell);
+    dropFormulas(sheet, {cell});
     cell->extra = -1;
     cell->sharedString = -1;
     cell->number = 0;
@@ -1342,9 +1450,7 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
             dimension.append_attribute("ref");
         dimension.attribute("ref").set_value(ref.toUtf8().constData());
     }
-    StringWriter writer;
-    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    QByteArray xml = QByteArray::fromStdString(writer.result);
+    QByteArray xml = saveAsUtf8(doc);
     const QByteArray marker = QByteArray("<!--") + rowsMarker + "-->";
     const int at = xml.indexOf(marker);
     if (at >= 0)
@@ -1381,9 +1487,7 @@ bool XlsxWorkbook::dropCalculationChain(QMap<QString, QByteArray> &replaced, QSe
         }
         for (pugi::xml_node node : gone)
             root.remove_child(node);
-        StringWriter writer;
-        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-        replaced.insert(part, QByteArray::fromStdString(writer.result));
+        replaced.insert(part, saveAsUtf8(doc));
     }
     return true;
 }

@@ -37,6 +37,9 @@ public:
     int colCountOnlyData() const override;
     QString getStringFromCell(int row, int col) const override;
     bool deleteRow(int row) override;
+    bool deleteRows(int first, int last) override;
+    bool formulaWithoutResult(int row, int col) const override;
+    QStringList rowStrings(int row, int columns) const override;
     bool setCellValue(int row, int col, const QString &text) override;
     bool save(const QString &path, QString *error) override;
     bool isOlderThanExcel97() const override { return false; }
@@ -99,17 +102,18 @@ public:
 
 private:
     bool loadSheet(Sheet &sheet, QString *error);
+    bool loadSharedStrings(const QString &part, QString *error);
     bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted, QString *error);
     QString displayed(const Cell &cell) const;
     QString formatCode(int style) const;
     Cell *findCell(Sheet &sheet, int row, int col, bool create);
     int newCellStyle(const Sheet &sheet, const Row &row, int col) const;
     const Cell *findCell(const Sheet &sheet, int row, int col) const;
-    void dropFormula(Sheet &sheet, Cell &cell);
+    void dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells);
     QByteArray sheetXml(const Sheet &sheet) const;
 
-    void shiftRangeParts(const Sheet &sheet, int row);
-    void shiftDefinedNames(const QString &sheetName, int row);
+    void shiftRangeParts(const Sheet &sheet, int row, int count);
+    void shiftDefinedNames(const QString &sheetName, int row, int count);
     bool dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, QString *error) const;
 
     QString m_path;
@@ -121,6 +125,7 @@ private:
     std::vector<QString> m_styleCodes; // number format code per cellXfs entry
     QMap<QString, QByteArray> m_editedParts; // parts other than sheets, changed by deleted rows
     bool m_date1904 = false;
+    bool m_recalculateOnLoad = false; // the writer left every formula result for the reader to calculate
     int m_active = 1;
 };
 

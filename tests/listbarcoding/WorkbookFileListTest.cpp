@@ -287,10 +287,15 @@ TEST_F(WorkbookFileListTest, FormattedValuesReadAsDisplayed)
     SKIP_WHEN_UNREADABLE("xlsx");
     auto list = openList(path);
     ASSERT_TRUE(list) << qPrintable(m_warning);
-    ASSERT_TRUE(list->beginRun(RunOptions(), nullptr));
+    RunOptions options;
+    options.columns.address = 4; // the run reads up to its highest chosen column
+    ASSERT_TRUE(list->beginRun(options, nullptr));
     EXPECT_EQ(list->readRecord(2),
               QStringList({QStringLiteral("03/15/2024"), QStringLiteral("1,234.50"), QStringLiteral("02134"),
                            QStringLiteral("25%"), QStringLiteral("  padded ")}));
+    options.columns.address = 1;
+    ASSERT_TRUE(list->beginRun(options, nullptr));
+    EXPECT_EQ(list->readRecord(2), QStringList({QStringLiteral("03/15/2024"), QStringLiteral("1,234.50")}));
 }
 
 // A BIFF2 worksheet (Excel 2.1), record by record: a header "ZIP" and one ZIP code under the format "00000".

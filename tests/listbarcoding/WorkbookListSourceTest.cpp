@@ -399,3 +399,33 @@ TEST_F(WorkbookListSourceTest, FailuresAtTheEndOfTheRunNameTheFile)
 }
 
 } // namespace
+
+TEST_F(WorkbookListSourceTest, FormulasWithoutResultsInTheAddressColumnsAreNamedOnceBeforeTheRun)
+{
+    const QString expected = QStringLiteral(
+        "Some ZIP Code, delivery point or address cells in mail.xlsx are formulas whose results were not saved in"
+        " the file. Tarnwick cannot calculate formulas, so those records will get no barcode. To barcode them,"
+        " open the file in Excel, save it and run it again.");
+    EXPECT_EQ(WorkbookListSource::formulasWithoutResultsMessage(listPath()), expected);
+    const struct
+    {
+        const char *what;
+        QStringList cells;
+        int boxes;
+    } cases[] = {
+        {"ZIP cells of two records", {QStringLiteral("2,3"), QStringLiteral("4,3")}, 1},
+        {"a delivery point cell", {QStringLiteral("3,5")}, 1},
+        {"only the name column", {QStringLiteral("2,1")}, 0},
+        {"none", {}, 0},
+    };
+    for (const auto &c : cases) {
+        testsupport::messages().boxes.clear();
+        Opened opened = openFake({{QStringLiteral("List"), members()}}, listPath(), 1,
+                                 [&c](FakeWorkbook &b) { b.formulasWithoutResult = c.cells; });
+        ASSERT_TRUE(opened.source) << c.what;
+        ASSERT_TRUE(opened.source->beginRun(intoList(), nullptr)) << c.what;
+        ASSERT_EQ(int(testsupport::messages().boxes.size()), c.boxes) << c.what;
+        if (c.boxes)
+            EXPECT_EQ(testsupport::messages().boxes.front().text, expected) << c.what;
+    }
+}

@@ -49,3 +49,21 @@ TEST(CellReferencesTest, RangesAndFormulasFollowADeletedRow)
     for (const auto &r : ranges)
         EXPECT_EQ(platform::shiftRangeList(QString::fromUtf8(r.before), 2), QString::fromUtf8(r.after)) << r.before;
 }
+
+TEST(CellReferencesTest, RangesAndFormulasFollowSeveralDeletedRowsAtOnce)
+{
+    // Rows 3 to 5 go; the expected texts are those of deleting row 5, then 4, then 3.
+    const struct
+    {
+        const char *before;
+        const char *after;
+    } formulas[] = {
+        {"A2+A3+A5+A6+A9", "A2+#REF!+#REF!+A3+A6"}, {"SUM(B1:B10)", "SUM(B1:B7)"}, {"SUM(B4:B8)", "SUM(B3:B5)"},
+        {"SUM(B2:B4)", "SUM(B2:B2)"},               {"SUM(B3:B5)", "SUM(#REF!)"}, {"SUM(B8:B4)", "SUM(B5:B3)"},
+    };
+    for (const auto &f : formulas)
+        EXPECT_EQ(platform::shiftFormula(QString::fromUtf8(f.before), 3, QString(), true, 3), QString::fromUtf8(f.after))
+            << f.before;
+    EXPECT_EQ(platform::shiftRangeList(QStringLiteral("A1:C9 E3:F5 G4 H6 B5:B7"), 3, 3),
+              QStringLiteral("A1:C6 H3 B3:B4"));
+}

@@ -173,7 +173,7 @@ TEST(NumberFormatTest, BuiltInFormats)
         {21, 0.75, "18:00:00"},    {22, 45000.75, "3/15/2023 18:00"}, {37, -1234, "(1,234)"},
         {38, 1234, "1,234 "},      {39, -1.5, "(1.50)"},         {41, 1234, " 1,234 "},
         {42, -1234, " $(1,234)"},  {45, 0.75, "00:00"},          {46, 1.25, "30:00:00"},
-        {47, 61.5 / 86400, "0101.5"}, {48, 12345, "12.3E+3"},    {49, 12345, "12345"},
+        {47, 61.5 / 86400, "01:01.5"}, {48, 12345, "12.3E+3"},    {49, 12345, "12345"},
         {30, 12345, "12345"},
     };
     for (const auto &c : cases)
@@ -196,6 +196,8 @@ TEST(NumberFormatTest, TextCellsUseTheTextSection)
         {"abc", "General", "abc"},
         {"x", "_(@_)", " x "},
         {"abc", "0;0", "abc"},
+        {"hidden", ";;;", ""},
+        {"hidden", "0;-0;0;", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(platform::formatText(QString::fromUtf8(c.text), QString::fromUtf8(c.code)), QString::fromUtf8(c.shown))

@@ -1105,4 +1105,154 @@ TEST_F(XlsWorkbookTest, ReadsAndWritesOlderFormatsAndFlagsThem)
     EXPECT_EQ(again->rowCount(), 1);
 }
 
+
+// ---------------------------------------------------------------------------------------------------------------
+// Workbooks as other programs write them, and workbooks made to do harm.
+
+TEST_F(XlsWorkbookTest, OlderWorkbooksAreReadInTheirCodePage)
+{
+    const struct
+    {
+        const char *name;
+        quint16 codePage;
+        QByteArray bytes;
+        const char *text;
+    } cases[] = {
+        {"cyrillic.xls", 1251, QByteArray("\xc8\xec\xff", 3), "Имя"},
+        {"macroman.xls", 0x8000, QByteArray("Caf\x8e \xa5", 6), "Café •"},
+        {"dos.xls", 866, QByteArray("\x88\xac\xef", 3), "Имя"},
+        {"western.xls", 1252, QByteArray("\x80 Caf\xe9", 6), "€ Café"},
+    };
+    for (const auto &c : cases) {
+        QByteArray sheet = record(0x0809, le16(0x0500) + le16(0x0010) + QByteArray(4, '\0'));
+        sheet += record(0x0042, le16(c.codePage));
+        sheet += record(0x0204, le16(0) + le16(0) + le16(15) + le16(quint16(c.bytes.size())) + c.bytes);
+        sheet += record(0x000A, QByteArray());
+        const QString file = path(c.name);
+        ASSERT_TRUE(testsupport::writeFile(file, sheet));
+        std::unique_ptr<Workbook> book = open(file);
+        ASSERT_TRUE(book) << c.name;
+        EXPECT_EQ(book->getStringFromCell(1, 1), u8(c.text)) << c.name;
+        // Written back in the same code page.
+        ASSERT_TRUE(book->setCellValue(2, 1, u8(c.text)));
+        ASSERT_TRUE(book->save(file));
+        std::unique_ptr<Workbook> again = open(file);
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_EQ(again->getStringFromCell(2, 1), u8(c.text)) << c.name;
+        EXPECT_TRUE(testsupport::readFile(file).contains(c.bytes)) << c.name;
+    }
+}
+
+TEST_F(XlsWorkbookTest, FormulasWithoutResultsAreFlagged)
+{
+    // As xlwt writes every formula: an empty text result, and no STRING record after it.
+    const QByteArray tokens = le16(3) + QByteArray("\x1e\x05\x00", 3); // ptgInt 5
+    auto formula = [&tokens](quint16 col, const QByteArray &result) {
+        return record(0x0006, le16(0) + le16(col) + le16(0) + result + le16(0) + QByteArray(4, '\0') + tokens);
+    };
+    const QByteArray stream = biff8Workbook({formula(0, QByteArray("\x03\0\0\0\0\0\xff\xff", 8)) +
+                                             formula(1, le64(5)) + record(0x023E, QByteArray(18, '\0'))});
+    const QString file = path("xlwt.xls");
+    writeCompound(file, {{"Workbook", stream}});
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(book->formulaWithoutResult(1, 1));
+    EXPECT_FALSE(book->formulaWithoutResult(1, 2));
+    EXPECT_FALSE(book->formulaWithoutResult(1, 3));
+    EXPECT_EQ(book->rowStrings(1, 3), QStringList({QString(), u8("5"), QString()}));
+}
+
+TEST_F(XlsWorkbookTest, CellsBeyondTheLastColumnAreDamage)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray cells;
+    } cases[] = {
+        {"far.xls", record(0x0203, le16(65535) + le16(65534) + le16(0) + le64(1))},
+        {"column256.xls", record(0x0203, le16(0) + le16(256) + le16(0) + le64(1))},
+        {"mulblank.xls", record(0x00BE, le16(0) + le16(250) + QByteArray(2 * 10, '\0') + le16(259))},
+    };
+    for (const auto &c : cases) {
+        const QString file = path(c.name);
+        writeCompound(file, {{"Workbook", biff8Workbook({c.cells})}});
+        QString error;
+        EXPECT_FALSE(Workbook::open(file, &error)) << c.name;
+        EXPECT_EQ(error, errors::damaged(u8("a cell lies outside the sheet"))) << c.name;
+    }
+    // The last column itself is fine.
+    const QString last = path("last.xls");
+    writeCompound(last, {{"Workbook", biff8Workbook({record(0x0203, le16(0) + le16(255) + le16(0) + le64(1))})}});
+    std::unique_ptr<Workbook> book = open(last);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->getStringFromCell(1, 256), u8("1"));
+}
+
+TEST_F(XlsWorkbookTest, RebuiltSharedStringTableKeepsOnlyStringsCellsUse)
+{
+    // Two sheets; each save overwrites sheet 1's cells with new texts, as every run writes new barcodes.
+    const QByteArray empty = record(0x0200, QByteArray(14, '\0')) + record(0x023E, QByteArray(18, '\0'));
+    const QString file = path("runs.xls");
+    writeCompound(file, {{"Workbook", biff8Workbook({empty, empty})}});
+    auto sstCounts = [](const QString &file) {
+        const QByteArray stream = readStream(file);
+        const qsizetype sst = recordsWithId(stream, 0x00FC).at(0);
+        return std::make_pair(quint32(u16At(stream, sst + 4)) | (quint32(u16At(stream, sst + 6)) << 16),
+                              quint32(u16At(stream, sst + 8)) | (quint32(u16At(stream, sst + 10)) << 16));
+    };
+    for (int run = 1; run <= 3; ++run) {
+        std::unique_ptr<Workbook> book = open(file);
+        ASSERT_TRUE(book);
+        for (int r = 1; r <= 50; ++r)
+            ASSERT_TRUE(book->setCellValue(r, 1, QStringLiteral("run %1 row %2").arg(run).arg(r)));
+        if (run == 1) {
+            ASSERT_TRUE(book->setActiveSheet(2));
+            ASSERT_TRUE(book->setCellValue(1, 1, u8("kept on sheet 2")));
+            ASSERT_TRUE(book->setCellValue(2, 1, u8("run 1 row 1"))); // a text both sheets use
+        }
+        ASSERT_TRUE(book->save(file));
+    }
+    // 50 texts of the last run, the one on sheet 2 and the one it shares with an earlier run; 52 cells.
+    EXPECT_EQ(sstCounts(file), std::make_pair(quint32(52), quint32(52)));
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getStringFromCell(50, 1), u8("run 3 row 50"));
+    ASSERT_TRUE(again->setActiveSheet(2));
+    EXPECT_EQ(again->getStringFromCell(1, 1), u8("kept on sheet 2"));
+    EXPECT_EQ(again->getStringFromCell(2, 1), u8("run 1 row 1"));
+    if (!haveXlrd())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    const std::vector<DumpedSheet> dumped = xlrdDump(file);
+    ASSERT_EQ(dumped.size(), 2u);
+    EXPECT_EQ(dumped[0].cells.at({49, 0}).text, u8("run 3 row 50"));
+    EXPECT_EQ(dumped[1].cells.at({0, 0}).text, u8("kept on sheet 2"));
+}
+
+TEST_F(XlsWorkbookTest, SeveralRowsGoInOneStep)
+{
+    QByteArray cells = record(0x0200, QByteArray(14, '\0'));
+    for (int r = 0; r < 8; ++r)
+        cells += record(0x0203, le16(quint16(r)) + le16(0) + le16(0) + le64(r + 1));
+    cells += record(0x023E, QByteArray(18, '\0'));
+    cells += record(0x00E5, le16(2) + le16(1) + le16(2) + le16(1) + le16(2) + le16(6) + le16(7) + le16(1) + le16(2));
+    const QString file = path("rows.xls");
+    writeCompound(file, {{"Workbook", biff8Workbook({cells})}});
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    EXPECT_FALSE(book->deleteRows(3, 9));
+    ASSERT_TRUE(book->deleteRows(3, 5));
+    EXPECT_EQ(book->rowCount(), 5);
+    EXPECT_EQ(book->rowStrings(3, 1), QStringList({u8("6")}));
+    ASSERT_TRUE(book->save(file));
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rowCount(), 5);
+    EXPECT_EQ(again->getStringFromCell(5, 1), u8("8"));
+    const QByteArray stream = readStream(file);
+    const qsizetype merged = recordsWithId(stream, 0x00E5).at(0);
+    // Rows 2-3 lose row 3; rows 7-8 move up three.
+    EXPECT_EQ(stream.mid(merged + 4, 18),
+              le16(2) + le16(1) + le16(1) + le16(1) + le16(2) + le16(3) + le16(4) + le16(1) + le16(2));
+}
+
 } // namespace

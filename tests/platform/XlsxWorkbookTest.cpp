@@ -21,6 +21,7 @@
 #include <string>
 
 using platform::Workbook;
+using testsupport::s;
 namespace errors = platform::workbookerrors;
 
 namespace {
@@ -841,4 +842,236 @@ TEST(XlsxWorkbookTest, AFailedSaveLeavesTheTargetUnchanged)
     ASSERT_TRUE(fresh.workbook);
     ASSERT_TRUE(fresh.workbook->save(path));
     EXPECT_EQ(testsupport::readFile(path), before);
+}
+
+namespace {
+
+// The workbook relationships with the shared strings and styles parts added.
+QByteArray relsWithStringsAndStyles()
+{
+    return QByteArray(workbookRels)
+        .replace("</Relationships>",
+                 "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" "
+                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                 "Target=\"styles.xml\"/></Relationships>");
+}
+
+QByteArray stylesWithFormat(const QByteArray &code)
+{
+    return "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"1\">"
+           "<numFmt numFmtId=\"164\" formatCode=\"" + code + "\"/></numFmts><cellXfs count=\"2\"><xf numFmtId=\"0\"/>"
+           "<xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+}
+
+QByteArray sharedStrings(int items)
+{
+    QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>first</t></si>";
+    for (int i = 1; i < items; ++i)
+        sst += "<si/>";
+    return sst + "</sst>";
+}
+
+} // namespace
+
+TEST(XlsxWorkbookTest, FormulasWithoutCachedResultsOpenAndAreFlagged)
+{
+    QTemporaryDir dir;
+    // As python's openpyxl writes formulas (an empty value), and a number cell with an empty value.
+    const QByteArray sheet = sheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><f>TODAY()</f><v></v></c>"
+                                      "<c r=\"B1\"><f>1+1</f><v/></c><c r=\"C1\"><v> </v></c><c r=\"D1\" t=\"b\"><v/></c>"
+                                      "<c r=\"E1\"><f>2+3</f><v>5</v></c><c r=\"F1\"><v>7</v></c></row></sheetData>");
+    const QString path = dir.filePath(QStringLiteral("openpyxl.xlsx"));
+    writeFile(path, onePackage(sheet));
+    Opened opened = openWorkbook(path);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    Workbook &book = *opened.workbook;
+    const bool flagged[] = {true, true, false, false, false, false};
+    for (int col = 1; col <= 6; ++col)
+        EXPECT_EQ(book.formulaWithoutResult(1, col), flagged[col - 1]) << col;
+    EXPECT_EQ(book.rowStrings(1, 6), QStringList({QString(), QString(), QString(), QString(), s("5"), s("7")}));
+    ASSERT_TRUE(book.setCellValue(2, 1, s("x")));
+    ASSERT_TRUE(book.save(path));
+    Opened again = openWorkbook(path);
+    ASSERT_TRUE(again.workbook) << qPrintable(again.error);
+    EXPECT_TRUE(again.workbook->formulaWithoutResult(1, 1));
+    EXPECT_EQ(again.workbook->getStringFromCell(1, 5), s("5"));
+
+    // A writer that caches 0 for every formula and asks the reader to calculate them all.
+    const QString recalc = dir.filePath(QStringLiteral("recalc.xlsx"));
+    writeFile(recalc, onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><f>B1*2</f><v>0</v></c>"
+                                          "<c r=\"B1\"><v>4</v></c></row></sheetData>"),
+                                 {{"xl/workbook.xml", QByteArray(workbookXml).replace(
+                                                          "</workbook>", "<calcPr fullCalcOnLoad=\"1\"/></workbook>")}}));
+    Opened calc = openWorkbook(recalc);
+    ASSERT_TRUE(calc.workbook) << qPrintable(calc.error);
+    EXPECT_TRUE(calc.workbook->formulaWithoutResult(1, 1));
+    EXPECT_FALSE(calc.workbook->formulaWithoutResult(1, 2));
+}
+
+TEST(XlsxWorkbookTest, AUtf16PartIsWrittenBackWithAMatchingDeclaration)
+{
+    QTemporaryDir dir;
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/"
+        "spreadsheetml/2006/main\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Zoë</t></is></c>"
+        "</row></sheetData></worksheet>");
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16 += QByteArray(reinterpret_cast<const char *>(xml.utf16()), xml.size() * 2);
+    const QString path = dir.filePath(QStringLiteral("utf16.xlsx"));
+    writeFile(path, onePackage(utf16));
+    Opened opened = openWorkbook(path);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), QString::fromUtf8("Zoë"));
+    ASSERT_TRUE(opened.workbook->setCellValue(1, 2, s("added")));
+    ASSERT_TRUE(opened.workbook->save(path));
+
+    platform::ZipArchive saved;
+    ASSERT_TRUE(saved.open(testsupport::readFile(path)));
+    QByteArray part;
+    ASSERT_EQ(saved.read(QStringLiteral("xl/worksheets/sheet1.xml"), part, 1 << 20), platform::ZipArchive::Status::Ok);
+    EXPECT_TRUE(part.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << part.left(60).constData();
+    Opened again = openWorkbook(path);
+    ASSERT_TRUE(again.workbook) << qPrintable(again.error);
+    EXPECT_EQ(again.workbook->getStringFromCell(1, 1), QString::fromUtf8("Zoë"));
+    EXPECT_EQ(again.workbook->getStringFromCell(1, 2), s("added"));
+    if (haveOpenpyxl())
+        EXPECT_TRUE(openpyxlDump(path).join(QLatin1Char('\n')).contains(s("added")));
+}
+
+TEST(XlsxWorkbookTest, LargeWholeNumbersAreWrittenAsDigits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xlsx"));
+    writeFile(path, onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1000000000000000</v></c>"
+                                        "<c r=\"B1\"><v>123456789012345678</v></c><c r=\"C1\"><v>1E+300</v></c>"
+                                        "</row></sheetData>")));
+    Opened opened = openWorkbook(path);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook->setCellValue(2, 1, s("x")));
+    ASSERT_TRUE(opened.workbook->save(path));
+    platform::ZipArchive saved;
+    ASSERT_TRUE(saved.open(testsupport::readFile(path)));
+    QByteArray part;
+    ASSERT_EQ(saved.read(QStringLiteral("xl/worksheets/sheet1.xml"), part, 1 << 20), platform::ZipArchive::Status::Ok);
+    EXPECT_TRUE(part.contains("<v>1000000000000000</v>")) << part.constData();
+    EXPECT_TRUE(part.contains("<v>123456789012345680</v>")) << part.constData(); // the double nearest to it
+    EXPECT_TRUE(part.contains("<v>1e+300</v>")) << part.constData();
+}
+
+TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
+{
+    QTemporaryDir dir;
+    const QByteArray oneString = sheetXml("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>");
+    const QByteArray farString =
+        sheetXml("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>99999</v></c></row></sheetData>");
+    const std::map<std::string, QByteArray> parts = {{"xl/_rels/workbook.xml.rels", relsWithStringsAndStyles()},
+                                                     {"xl/sharedStrings.xml", sharedStrings(100000)},
+                                                     {"xl/styles.xml", stylesWithFormat(QByteArray(255, '0'))}};
+    auto with = [&parts](const char *name, const QByteArray &bytes) {
+        std::map<std::string, QByteArray> changed = parts;
+        changed[name] = bytes;
+        return changed;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"letters.xlsx", onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"inenlin\"><v>1</v></c></row></sheetData>")),
+         errors::damaged(QStringLiteral("xl/worksheets/sheet1.xml has a bad cell reference"))},
+        {"fourletters.xlsx", onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"AAAA1\"><v>1</v></c></row></sheetData>")),
+         errors::damaged(QStringLiteral("xl/worksheets/sheet1.xml has a bad cell reference"))},
+        {"longformat.xlsx", onePackage(oneString, with("xl/styles.xml", stylesWithFormat(QByteArray(256, '0')))),
+         errors::damaged(QStringLiteral("xl/styles.xml has a number format that is too long"))},
+        // One cell asking for string 99,999 of a table of empty items: far more than the cells could use.
+        {"strings.xlsx", onePackage(farString, parts), errors::tooLarge()},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        writeFile(path, c.bytes);
+        Opened opened = openWorkbook(path);
+        EXPECT_FALSE(opened.workbook) << c.name;
+        EXPECT_EQ(opened.error, c.error) << c.name;
+    }
+
+    // The same table under a cell that uses its first string, and a format code of the longest allowed length.
+    const QString fine = dir.filePath(QStringLiteral("fine.xlsx"));
+    writeFile(fine, onePackage(oneString, parts));
+    Opened opened = openWorkbook(fine);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), s("first"));
+}
+
+TEST(XlsxWorkbookTest, ManyCellsClaimingOneSharedFormulaLoseItInOnePass)
+{
+    QTemporaryDir dir;
+    // Every cell of column A claims to carry shared formula 0; column B uses it without carrying it.
+    QByteArray rows;
+    const int count = 20000;
+    for (int r = 1; r <= count; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                "\"><f t=\"shared\" ref=\"A1:B" + QByteArray::number(count) + "\" si=\"0\">ROW()</f><v>" +
+                QByteArray::number(r) + "</v></c><c r=\"B" + QByteArray::number(r) + "\"><f t=\"shared\" si=\"0\"/><v>" +
+                QByteArray::number(r) + "</v></c></row>";
+    const QString path = dir.filePath(QStringLiteral("masters.xlsx"));
+    writeFile(path, onePackage(sheetXml("<sheetData>" + rows + "</sheetData>")));
+    Opened opened = openWorkbook(path);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook->setCellValue(5, 1, s("x")));
+    ASSERT_TRUE(opened.workbook->deleteRow(7));
+    ASSERT_TRUE(opened.workbook->save(path));
+    Opened again = openWorkbook(path);
+    ASSERT_TRUE(again.workbook) << qPrintable(again.error);
+    // The cells that shared the formula keep their results as values.
+    EXPECT_EQ(again.workbook->getStringFromCell(5, 1), s("x"));
+    EXPECT_EQ(again.workbook->getStringFromCell(6, 2), s("6"));
+    EXPECT_EQ(again.workbook->getStringFromCell(7, 2), s("8"));
+    EXPECT_FALSE(again.workbook->formulaWithoutResult(7, 2));
+    platform::ZipArchive saved;
+    ASSERT_TRUE(saved.open(testsupport::readFile(path)));
+    QByteArray part;
+    ASSERT_EQ(saved.read(QStringLiteral("xl/worksheets/sheet1.xml"), part, 64 << 20), platform::ZipArchive::Status::Ok);
+    EXPECT_FALSE(part.contains("<f")) << "formulas left behind";
+}
+
+TEST(XlsxWorkbookTest, TrailingRowsGoInOneStepWithNamesAndRangesShiftedOnce)
+{
+    QTemporaryDir dir;
+    const QByteArray names = QByteArray(workbookXml).replace(
+        "</workbook>", "<definedNames><definedName name=\"List\">Sheet1!$A$1:$B$9</definedName>"
+                       "<definedName name=\"Tail\">Sheet1!$A$6</definedName><definedName name=\"After\">"
+                       "Sheet1!$A$8:$A$9</definedName></definedNames></workbook>");
+    QByteArray rows;
+    for (int r = 1; r <= 9; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                QByteArray::number(r * 10) + "</v></c></row>";
+    rows.replace("<row r=\"9\"><c r=\"A9\"><v>90</v></c></row>",
+                 "<row r=\"9\"><c r=\"A9\"><v>90</v></c><c r=\"B9\"><f>SUM(A1:A8)</f><v>360</v></c></row>");
+    const QString path = dir.filePath(QStringLiteral("names.xlsx"));
+    writeFile(path, onePackage(sheetXml("<sheetData>" + rows + "</sheetData><mergeCells count=\"2\">"
+                                        "<mergeCell ref=\"C2:D6\"/><mergeCell ref=\"C8:D9\"/></mergeCells>"),
+                               {{"xl/workbook.xml", names}}));
+    Opened opened = openWorkbook(path);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    Workbook &book = *opened.workbook;
+    EXPECT_FALSE(book.deleteRows(4, 10));
+    EXPECT_FALSE(book.deleteRows(5, 4));
+    ASSERT_TRUE(book.deleteRows(4, 6));
+    EXPECT_EQ(book.rowCount(), 6);
+    EXPECT_EQ(book.getStringFromCell(4, 1), s("70"));
+    ASSERT_TRUE(book.save(path));
+
+    platform::ZipArchive saved;
+    ASSERT_TRUE(saved.open(testsupport::readFile(path)));
+    QByteArray sheet, workbook;
+    ASSERT_EQ(saved.read(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(saved.read(QStringLiteral("xl/workbook.xml"), workbook, 1 << 20), platform::ZipArchive::Status::Ok);
+    EXPECT_TRUE(workbook.contains("<definedName name=\"List\">Sheet1!$A$1:$B$6</definedName>")) << workbook.constData();
+    EXPECT_TRUE(workbook.contains("<definedName name=\"Tail\">Sheet1!#REF!</definedName>")) << workbook.constData();
+    EXPECT_TRUE(workbook.contains("<definedName name=\"After\">Sheet1!$A$5:$A$6</definedName>")) << workbook.constData();
+    EXPECT_TRUE(sheet.contains("<f>SUM(A1:A5)</f>")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<mergeCell ref=\"C2:D3\"/>")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<mergeCell ref=\"C5:D6\"/>")) << sheet.constData();
 }

@@ -104,6 +104,17 @@ public:
         rows.removeAt(row - 1);
         return true;
     }
+    bool deleteRows(int first, int last) override
+    {
+        for (int row = last; row >= first; --row)
+            if (!deleteRow(row))
+                return false;
+        return true;
+    }
+    bool formulaWithoutResult(int row, int col) const override
+    {
+        return formulasWithoutResult.contains(QStringLiteral("%1,%2").arg(row).arg(col));
+    }
     bool setCellValue(int row, int col, const QString &text) override
     {
         if (failSetCell || row < 1 || row > 1048576 || col < 1 || col > 16384)
@@ -141,6 +152,7 @@ public:
     int deletes = 0;
     int cellWrites = 0;
     QStringList savedPaths;
+    QStringList formulasWithoutResult; // "row,col" of formula cells whose results the file lacks
 
 private:
     const Sheet &current() const { return sheets[active - 1]; }
