@@ -5,12 +5,11 @@
 namespace listbarcoding {
 namespace {
 
-constexpr char16_t quoteO = 0x00D2; // "Ò" and "Ó" open and close a quote like the double quote
-constexpr char16_t quoteO2 = 0x00D3;
-
+// Only the double quote quotes. "Ò", "Ó" and the curly quotes are letters of names ("ÓSCAR") in the
+// encodings a list is read in, so they never open or close a field.
 bool isQuote(QChar c)
 {
-    return c == u'"' || c == QChar(quoteO) || c == QChar(quoteO2);
+    return c == u'"';
 }
 
 bool isTabOrBar(QChar c)
@@ -59,7 +58,7 @@ QString TextListFormat::classify(const QString &line0)
             return listtypes::tabMerge;
         return listtypes::tabDelimited;
     }
-    if (line0.contains(u',') || line0.contains(u'"') || line0.contains(QChar(quoteO)) || line0.contains(QChar(quoteO2)))
+    if (line0.contains(u',') || line0.contains(u'"'))
         return upper.contains(QLatin1String("ZIP")) ? listtypes::merge : listtypes::commaDelimited;
     if (line0.isEmpty())
         return QString();
@@ -168,8 +167,7 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
         return line;
     }
     case ListFamily::Comma: {
-        // A field holding a comma (read from a quote in the other two quote letters) is only kept whole
-        // when quoted, so such a line is written quoted too.
+        // A field holding a comma is only kept whole when quoted, so such a line is written quoted too.
         const bool quoteAll = rawHasQuote || std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) {
                                   return f.contains(u',');
                               });
