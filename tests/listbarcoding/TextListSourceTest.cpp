@@ -128,6 +128,13 @@ TEST(TextListSourceTest, UnchangedColumnsComeBackByteForByteInTheirEncodingBreak
          QByteArray("Name\tZip\tbarcode\ttracking\r\nJos\xE9 \x80\x81\t12345\tADFT\t00700901234567000001\r\n"
                     "\t\tADFT\t00700901234567000001"),
          TextEncoding::SingleByte},
+        // Two lists joined: only the file's own leading mark is special; a doubled mark and one at the
+        // start of a later line are characters of their lines and come back.
+        {"utf8 with a doubled mark and a mark on a later line",
+         QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFName\tZip\n\xEF\xBB\xBFJos\xC3\xA9\t12345\nAnn\t23456\n"),
+         QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFName\tZip\tbarcode\ttracking\n\xEF\xBB\xBFJos\xC3\xA9\t12345\tADFT\t"
+                    "00700901234567000001\nAnn\t23456\tADFT\t00700901234567000001\n"),
+         TextEncoding::Utf8},
     };
     for (const auto &c : cases) {
         const QString path = home.documentsDir() + QStringLiteral("list.txt");
