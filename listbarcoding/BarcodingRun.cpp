@@ -9,6 +9,7 @@
 #include "platform/Messages.h"
 #include "platform/SystemInfo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,10 +56,11 @@ QString outputIsTheListWarning(const QString &outputPath)
                           " in the barcode setup.");
 }
 
-QString writeFailure(int record, const QString &file)
+// fileShown: the name of the file that could not be written, as the message shows it.
+QString writeFailure(int record, const QString &fileShown)
 {
     return QStringLiteral("Sorry, Tarnwick could not write the barcode of record ") + QString::number(record) +
-           QStringLiteral(" into ") + QFileInfo(file).fileName() +
+           QStringLiteral(" into ") + fileShown +
            QStringLiteral(". The disk may be full, or the file may be locked or in use by another application."
                           " The run was stopped; you may correct the problem and re-run the file.");
 }
@@ -203,9 +205,18 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     target.outputPath = m_outputPath;
     target.intoList = !separate;
     target.listType = listType;
-    m_summary = runSummary(m_totals, target, settings);
-    if (failedRecord > 0)
-        platform::showWarning(writeFailure(failedRecord, separate ? m_outputPath : path));
+    // The piece-ID range is kept only for a run whose barcodes were all saved.
+    m_summary = runSummary(m_totals, target, settings, finished);
+    if (failedRecord > 0) {
+        // Text and presort lists are written into the temporary file in the settings folder, which may lie on
+        // another disk than the list: the message names the file that failed, with its folder in that case.
+        const bool throughTemporary = !separate && (listType.startsWith(QStringLiteral("Ascii")) ||
+                                                    listType == QStringLiteral("Pave"));
+        const QString failed = separate           ? QFileInfo(m_outputPath).fileName()
+                               : throughTemporary ? QDir::toNativeSeparators(m_outputPath)
+                                                  : QFileInfo(path).fileName();
+        platform::showWarning(writeFailure(failedRecord, failed));
+    }
     else if (!finished)
         platform::showWarning(error.isEmpty() ? saveFailure(path) : error);
     else
