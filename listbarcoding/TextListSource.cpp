@@ -38,6 +38,13 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     m_options = options;
     m_writeFailed = false;
     m_lastRead = -1;
+    // Another program may have saved the list while the column dialog was open: its new contents must not be
+    // replaced by the barcoded old ones, and old records must not be matched with a changed list.
+    if (m_file.stamp().changed(m_path)) {
+        if (error)
+            *error = listChangedWarning(m_path);
+        return false;
+    }
     if (!options.intoList) {
         m_separate = std::make_unique<SeparateResultsFile>(m_family, options.trackingApplies, options.trackingOn);
         return m_separate->open(options.outputPath, m_headerLine, error);

@@ -2,6 +2,7 @@
 #include "engine/AppGlobals.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -291,6 +292,52 @@ TEST(TextListSourceTest, ReadOnlyListIsNotReplaced)
     EXPECT_EQ(testsupport::readFile(path), bytes);
     EXPECT_TRUE(QFile::exists(home.prefsDir() + QStringLiteral("sbrtemp.txt")));
     EXPECT_EQ(QDir(home.documentsDir()).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST(TextListSourceTest, AListSavedByAnotherProgramMeanwhileIsNotOverwritten)
+{
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("list.csv");
+    const QByteArray original("Name,Zip,Barcode\nAnn,12345,\n");
+    const struct
+    {
+        const char *how;
+        QByteArray edited;
+        bool sameSizeLater; // written in place with the same size: only the time tells
+    } cases[] = {
+        {"a record added", "Name,Zip,Barcode\nAnn,12345,\nBob,23456,\n", false},
+        {"a letter changed", "Name,Zip,Barcode\nAnn,12346,\n", true},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(testsupport::writeFile(path, original));
+        TextListSource list = openList(path, listtypes::merge, 3);
+        ASSERT_TRUE(testsupport::writeFile(path, c.edited));
+        if (c.sameSizeLater) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        }
+        for (const bool into : {true, false}) {
+            RunOptions options = intoList(home);
+            options.intoList = into;
+            options.columns.barcode = 2;
+            QString error;
+            EXPECT_FALSE(runInto(list, options, &error)) << c.how;
+            EXPECT_EQ(error, QStringLiteral("Sorry, list.csv changed after Tarnwick opened it, so no barcodes were"
+                                            " added. Please open the file again."))
+                << c.how;
+        }
+        EXPECT_EQ(testsupport::readFile(path), c.edited) << c.how;
+    }
+
+    // The same list unchanged runs as before.
+    ASSERT_TRUE(testsupport::writeFile(path, original));
+    TextListSource list = openList(path, listtypes::merge, 3);
+    RunOptions options = intoList(home);
+    options.columns.barcode = 2;
+    QString error;
+    EXPECT_TRUE(runInto(list, options, &error)) << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("Name,Zip,Barcode\nAnn,12345,ADFT\n"));
 }
 
 TEST(TextListSourceTest, ListsLargerThanTheLimitAreNotRead)
