@@ -5,6 +5,7 @@
 #include "engine/SettingsStore.h"
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/RunProgress.h"
+#include "listbarcoding/TemporaryFileLock.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
 #include "platform/SystemInfo.h"
@@ -137,6 +138,15 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     // Creating the output empties it: were it the list itself, the list would be lost before it is read.
     if (chooseOutput(separate) && platform::sameFile(m_outputPath, path)) {
         platform::showWarning(outputIsTheListWarning(m_outputPath));
+        m_outputPath.clear();
+    }
+    // Text and presort lists are written through the temporary file: it is locked before it is emptied, and
+    // stays locked until the list has been rewritten from it.
+    TemporaryFileLock temporaryLock;
+    if (!m_outputPath.isEmpty() && !separate &&
+        (listType.startsWith(QStringLiteral("Ascii")) || listType == QStringLiteral("Pave")) &&
+        temporaryLock.acquire(m_outputPath) == TemporaryFileLock::Result::Busy) {
+        platform::showWarning(TemporaryFileLock::busyWarning(m_outputPath));
         m_outputPath.clear();
     }
     if (!m_outputPath.isEmpty() && (separate || listType.startsWith(QStringLiteral("Ascii")))) {

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace listbarcoding;
 using runfakes::MemoryList;
 using runfakes::RecordingProgress;
@@ -123,6 +127,46 @@ TEST_F(BarcodingRunTest, ResultsIntoAListGoThroughTheTemporaryFile)
     ASSERT_TRUE(saved.load(engine::prefsFilePath()));
     EXPECT_EQ(saved.line(engine::prefSerialNo), QStringLiteral("3"));
     EXPECT_EQ(saved.line(engine::prefHighestPieceID), QStringLiteral("000000002"));
+}
+
+TEST_F(BarcodingRunTest, ASecondRunNeverTakesTheTemporaryFileOfARunInProgress)
+{
+    // Another copy of the application, sharing the settings folder, is writing its list's records.
+    const QString temporary = home.prefsDir() + QStringLiteral("sbrtemp.txt");
+    const QByteArray otherRecords("Name,Zip,Barcode\nZed,99999,FADT\n");
+    ASSERT_TRUE(testsupport::writeFile(temporary, otherRecords));
+    const int other = ::open(QFile::encodeName(temporary).constData(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    for (const char *type : {"Ascii Comma-Delimited", "Pave"}) {
+        testsupport::messages().boxes.clear();
+        MemoryList list({record("123456789")}, QString::fromLatin1(type));
+        run(list);
+        EXPECT_FALSE(list.begun) << type;
+        EXPECT_EQ(list.reads, 0) << type;
+        ASSERT_EQ(boxes().size(), 1u) << type;
+        EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(boxes()[0].text,
+                  QStringLiteral("Another copy of Tarnwick is adding barcodes to a list right now, using the same"
+                                 " temporary file ") +
+                      QDir::toNativeSeparators(temporary) +
+                      QStringLiteral(". No barcodes were added. Please wait until it has finished, then try again."));
+        EXPECT_EQ(testsupport::readFile(temporary), otherRecords) << type;
+    }
+    // Lists written in place and separate results files do not use the temporary file.
+    MemoryList table({record("123456789")}, QStringLiteral("dBase"));
+    run(table);
+    EXPECT_TRUE(table.finished);
+
+    // Once the other run has ended, the temporary file is free again.
+    ::close(other);
+    testsupport::messages().boxes.clear();
+    MemoryList list({record("123456789")});
+    run(list);
+    EXPECT_TRUE(list.finished);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Information);
 }
 
 TEST_F(BarcodingRunTest, SeparateFileIsNamedByTheUserOrIsBarcodeTxt)
