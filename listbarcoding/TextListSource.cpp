@@ -2,6 +2,7 @@
 
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextCodec.h"
+#include "platform/FileReplacement.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -166,6 +167,25 @@ bool TextListSource::replaceList(const QString &listPath, const QString &tempPat
     // A list marked read-only is not replaced, although its folder would allow the rename.
     if (QFileInfo::exists(listPath) && !QFileInfo(listPath).isWritable())
         return fail();
+    // A list with other names or with attributes, or in a folder that takes no new files, keeps its identity:
+    // the complete copy is written over it in place and deleted only when that succeeded.
+    if (platform::mustReplaceInPlace(listPath)) {
+        switch (platform::copyInPlace(tempPath, listPath)) {
+        case platform::InPlaceCopy::Copied:
+            source.close();
+            QFile::remove(tempPath);
+            return true;
+        case platform::InPlaceCopy::Untouched:
+            return fail();
+        case platform::InPlaceCopy::Incomplete:
+            break;
+        }
+        if (error)
+            *error = QStringLiteral("Tarnwick could not finish copying the barcoded list over your list ") + listPath +
+                     QStringLiteral(", which may now be incomplete. The complete barcoded copy stays in ") + tempPath +
+                     QStringLiteral(": copy it over your list once the problem is corrected. The disk may be full.");
+        return false;
+    }
     // The barcoded copy on the same drive as the list simply takes its place in one step.
     if (renameOverList(tempPath, listPath))
         return true;

@@ -33,8 +33,9 @@ public:
 
     const TextListFile &file() const { return m_file; }
 
-    // Puts the finished temporary file in place of the list: the new list is written beside the old one
-    // and renamed over it. On failure the list and the temporary file stay as they are.
+    // Puts the finished temporary file in place of the list: the new list is renamed over the old one, or,
+    // when the list has other names or attributes or its folder takes no new files, copied over it in place.
+    // The temporary file is deleted only when that succeeded; on failure it stays and the message names it.
     static bool replaceList(const QString &listPath, const QString &tempPath, QString *error);
 
 private:

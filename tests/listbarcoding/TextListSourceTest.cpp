@@ -15,6 +15,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace listbarcoding;
 
@@ -249,32 +254,96 @@ TEST(TextListSourceTest, ReplacementKeepsPermissionsAndLinks)
     EXPECT_EQ(testsupport::readFile(target), written);
 }
 
-TEST(TextListSourceTest, FailedReplacementKeepsTheListAndTheTemporaryFile)
+TEST(TextListSourceTest, AListKeepsItsIdentityWhenReplacingItWouldLoseIt)
 {
+    // Other names, extended attributes and a folder that takes no new files: the finished copy is written over
+    // the list in place, and the temporary file goes only after that.
     testsupport::TempHome home;
+    const QByteArray bytes("Name\tZip\nAnn\t12345\n");
+    const QByteArray written("Name\tZip\tbarcode\tserial\nAnn\t12345\tADFT\t00700901234567000001\n");
+    RunOptions options = intoList(home);
+    options.addColumns = true;
+    const auto inode = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+
+    // A second hard link sees the barcoded list too.
+    const QString linked = home.documentsDir() + QStringLiteral("linked.txt");
+    const QString second = home.documentsDir() + QStringLiteral("second name.txt");
+    ASSERT_TRUE(testsupport::writeFile(linked, bytes));
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(second).constData()), 0);
+    const ino_t before = inode(linked);
+    TextListSource list = openList(linked, listtypes::tabMerge, 2);
+    QString error;
+    ASSERT_TRUE(runInto(list, options, &error)) << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(linked), written);
+    EXPECT_EQ(testsupport::readFile(second), written);
+    EXPECT_EQ(inode(linked), before);
+    EXPECT_FALSE(QFile::exists(options.outputPath));
+
+    // A tag kept in an extended attribute stays on the list.
+    const QString tagged = home.documentsDir() + QStringLiteral("tagged.txt");
+    ASSERT_TRUE(testsupport::writeFile(tagged, bytes));
+    if (::setxattr(QFile::encodeName(tagged).constData(), "user.xdg.tags", "mailing", 7, 0) == 0) {
+        TextListSource taggedList = openList(tagged, listtypes::tabMerge, 2);
+        ASSERT_TRUE(runInto(taggedList, options, &error)) << qPrintable(error);
+        EXPECT_EQ(testsupport::readFile(tagged), written);
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(QFile::encodeName(tagged).constData(), "user.xdg.tags", value, sizeof value), 7);
+        EXPECT_EQ(QByteArray(value), QByteArray("mailing"));
+    }
+
+    // A writable list in a folder that takes no new files is written, and the folder gains nothing.
     const QString folder = home.path() + QStringLiteral("/locked");
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/list.txt");
-    const QByteArray bytes("Name\tZip\nAnn\t12345\n");
-    testsupport::writeFile(path, bytes);
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
     if (!setLocked(folder, true))
         GTEST_SKIP() << "cannot make a folder read-only here";
-
-    TextListSource list = openList(path, listtypes::tabMerge, 2);
-    RunOptions options = intoList(home);
-    options.addColumns = true;
-    QString error;
-    EXPECT_FALSE(runInto(list, options, &error));
+    TextListSource lockedList = openList(path, listtypes::tabMerge, 2);
+    const bool ok = runInto(lockedList, options, &error);
     setLocked(folder, false);
-    EXPECT_EQ(testsupport::readFile(path), bytes);
-    EXPECT_EQ(testsupport::readFile(options.outputPath), QByteArray("Name\tZip\tbarcode\tserial\nAnn\t12345\tADFT\t"
-                                                                    "00700901234567000001\n"));
-    EXPECT_EQ(error, QStringLiteral("Tarnwick could not replace your list ") + path +
-                         QStringLiteral(" with the barcoded copy ") + options.outputPath +
-                         QStringLiteral(". Your list has not been changed, and the barcoded copy stays in ") +
-                         options.outputPath +
-                         QStringLiteral(". The list's folder may be locked or read-only, or the disk may be full."));
+    EXPECT_TRUE(ok) << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(path), written);
+    EXPECT_FALSE(QFile::exists(options.outputPath));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST(TextListSourceTest, FailedCopyInPlaceKeepsTheListAndNamesTheTemporaryFile)
+{
+    // The list has a second name, so it is written in place; the disk has no room for the longer list (a file
+    // size limit stands in for a full disk). The room is reserved first: the list stays whole.
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("list.txt");
+    const QByteArray bytes("Name\tZip\nAnn\t12345\n");
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                     QFile::encodeName(home.documentsDir() + QStringLiteral("other.txt")).constData()),
+              0);
+    const QString temporary = home.prefsDir() + QStringLiteral("sbrtemp.txt");
+    const QByteArray barcoded("Name\tZip\tbarcode\tserial\nAnn\t12345\tADFT\t00700901234567000001\n");
+    ASSERT_TRUE(testsupport::writeFile(temporary, barcoded));
+
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = rlim_t(bytes.size() + 4);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool ok = TextListSource::replaceList(path, temporary, &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(testsupport::readFile(path), bytes);
+    EXPECT_EQ(testsupport::readFile(temporary), barcoded);
+    EXPECT_EQ(error, QStringLiteral("Tarnwick could not replace your list ") + path +
+                         QStringLiteral(" with the barcoded copy ") + temporary +
+                         QStringLiteral(". Your list has not been changed, and the barcoded copy stays in ") +
+                         temporary +
+                         QStringLiteral(". The list's folder may be locked or read-only, or the disk may be full."));
 }
 
 TEST(TextListSourceTest, ReadOnlyListIsNotReplaced)

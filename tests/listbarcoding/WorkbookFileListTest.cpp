@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using listbarcoding::RunOptions;
 using listbarcoding::WorkbookListSource;
@@ -308,6 +310,35 @@ TEST_P(EachFormat, AWorkbookSavedByAnotherProgramMeanwhileIsNotOverwritten)
     RunOptions options;
     options.columns.barcode = 5;
     EXPECT_TRUE(list->beginRun(options, nullptr));
+}
+
+TEST_P(EachFormat, AWorkbookWithASecondNameIsSavedInPlace)
+{
+    // Saving over a workbook that has a second hard link, or sits in a folder that takes no new files, writes
+    // the new workbook into the same file: both names show the barcodes.
+    const QString path = copyOf(fixture("one_sheet"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    const QString second = m_dir.filePath(QStringLiteral("second name.") + QString::fromLatin1(GetParam()));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    auto list = openList(path);
+    ASSERT_TRUE(list);
+    RunOptions options;
+    options.columns.barcode = 5;
+    ASSERT_TRUE(list->beginRun(options, nullptr));
+    EXPECT_TRUE(list->writeRecord(2, kBars, QString()));
+    QString error;
+    ASSERT_TRUE(list->finishRun(&error)) << qPrintable(error);
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, nlink_t(2));
+    for (const QString &name : {path, second}) {
+        auto saved = Workbook::open(name, &error);
+        ASSERT_TRUE(saved) << qPrintable(error);
+        EXPECT_EQ(saved->getStringFromCell(2, 6), kBars);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, EachFormat, ::testing::Values("xlsx", "xls"));
