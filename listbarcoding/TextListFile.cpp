@@ -167,6 +167,14 @@ QString TextListFile::line(int i) const
     return TextCodec::decode(QByteArrayView(m_bytes.constData() + start, contentEnd(i) - start), m_encoding);
 }
 
+QByteArrayView TextListFile::lineBytes(int i) const
+{
+    if (i < 0 || i >= lineCount())
+        return QByteArrayView();
+    const qint64 start = contentStart(i);
+    return QByteArrayView(m_bytes.constData() + start, contentEnd(i) - start);
+}
+
 QByteArray TextListFile::lineBreak(int i) const
 {
     if (i < 0 || i >= lineCount())

@@ -100,7 +100,12 @@ TEST(TextListFormatTest, ParsesTheThreeFamilies)
         {comma, 3, ",a,b", {"", "a", "b"}},
         {comma, 3, "a,b,", {"a", "b", ""}},
         {comma, 3, "\"x, y\",b,c", {"x, y", "b", "c"}},
-        {comma, 2, "\"a\"\"b\",c", {"a", "b\""}}, // no doubling: the character after a closing quote is skipped
+        // A doubled quote inside a quoted field is one literal quote; a quoted line break belongs to the field.
+        {comma, 2, "\"a\"\"b\",c", {"a\"b", "c"}},
+        {comma, 3, "\"Robert \"\"Bob\"\" Smith\",12345,x", {"Robert \"Bob\" Smith", "12345", "x"}},
+        {comma, 2, "\"\"\"Bob\"\"\",\"\"", {"\"Bob\"", ""}},
+        {comma, 2, "\"12 Main St\r\nApt 4\",12345", {"12 Main St\r\nApt 4", "12345"}},
+        {comma, 2, "\"a\"x,b", {"a", ""}}, // a closing quote still takes the character after it along
         {comma, 3, "\xC3\x93SCAR,CONCEPCI\xC3\x93N,12345", {"\xC3\x93SCAR", "CONCEPCI\xC3\x93N", "12345"}},
         {comma, 2, "\xC3\x92Smith\xC3\x93,12345", {"\xC3\x92Smith\xC3\x93", "12345"}},
         {comma, 2, "\xE2\x80\x9C" "Bob\xE2\x80\x9D,12345", {"\xE2\x80\x9C" "Bob\xE2\x80\x9D", "12345"}},
@@ -180,6 +185,14 @@ TEST(TextListFormatTest, RecordsWrittenBack)
         {bar, 3, "John|12345|old|", false, 2, -1, true, B, T, "John|12345|FADT|"},
         {comma, 3, "\"John, Jr\",12345,old", false, 2, -1, true, B, T, "\"John, Jr\",\"12345\",\"FADT\""},
         {comma, 3, "John,12345,old", false, 2, -1, true, B, T, "John,12345,FADT"},
+        // Doubled quotes or quoted line breaks: only the chosen fields change, every other byte stays as read.
+        {comma, 3, "\"Robert \"\"Bob\"\" Smith\",12345,old", false, 2, -1, true, B, T,
+         "\"Robert \"\"Bob\"\" Smith\",12345,\"FADT\""},
+        {comma, 4, "\"12 Main\nApt 4\",Ann,12345,", false, 3, 1, true, B, T,
+         "\"12 Main\nApt 4\",\"00270123456000000001\",12345,\"FADT\""},
+        {comma, 4, "\"12 Main\nApt 4\",12345", false, 3, -1, true, B, T, "\"12 Main\nApt 4\",12345,\"\",\"FADT\""},
+        {comma, 2, "\"Bob \"\"B\"\"\",12345", true, -1, -1, true, B, T,
+         "\"Bob \"\"B\"\"\",12345,\"FADT\",\"00270123456000000001\""},
         // Names with "Ò" and "Ó" keep every letter and their columns.
         {comma, 3, "\xC3\x93SCAR,12345,old", false, 2, -1, true, B, T, "\xC3\x93SCAR,12345,FADT"},
         {comma, 3, "CONCEPCI\xC3\x93N,12345,old", false, 2, -1, true, B, T, "CONCEPCI\xC3\x93N,12345,FADT"},

@@ -1,3 +1,4 @@
+#include "listbarcoding/FileReader.h"
 #include "listbarcoding/TextListSource.h"
 #include "engine/AppGlobals.h"
 #include "support/TestSupport.h"
@@ -407,6 +408,49 @@ TEST(TextListSourceTest, AListSavedByAnotherProgramMeanwhileIsNotOverwritten)
     QString error;
     EXPECT_TRUE(runInto(list, options, &error)) << qPrintable(error);
     EXPECT_EQ(testsupport::readFile(path), QByteArray("Name,Zip,Barcode\nAnn,12345,ADFT\n"));
+}
+
+TEST(TextListSourceTest, QuotedFieldsAsSpreadsheetProgramsWriteThem)
+{
+    // As python's csv module and spreadsheet programs write a list: CRLF after every record, a doubled quote
+    // inside a quoted name, and a line break inside a quoted address.
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("export.csv");
+    const QByteArray bytes("Name,Address,Zip,Barcode\r\n"
+                           "\"Robert \"\"Bob\"\" Smith\",\"12 Main St\nApt 4\",12345-6789,\r\n"
+                           "Ann,1 Elm St,23456-7890,\r\n"
+                           "\"Cy\",\"3 Low Ln\r\nRear\r\nUnit 2\",34567-8901,old\r\n");
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    TextListFile file;
+    ASSERT_EQ(file.load(path), TextListFile::LoadStatus::Ok);
+    file.setEncoding(file.detectEncoding());
+    ASSERT_EQ(FileReader::AsciiFldCtr(file, listtypes::merge), 4);
+    TextListSource list(path, listtypes::merge, std::move(file), 4);
+    ASSERT_EQ(list.recordCount(), 3);
+    EXPECT_EQ(list.browseRecord(1), (QStringList{QStringLiteral("Robert \"Bob\" Smith"),
+                                                 QStringLiteral("12 Main St\nApt 4"), QStringLiteral("12345-6789"),
+                                                 QString()}));
+    EXPECT_EQ(list.browseRecord(2)[0], QStringLiteral("Ann"));
+    EXPECT_EQ(list.browseRecord(3)[1], QStringLiteral("3 Low Ln\r\nRear\r\nUnit 2"));
+
+    RunOptions options = intoList(home);
+    options.columns.barcode = 3;
+    options.trackingApplies = false;
+    QString error;
+    ASSERT_TRUE(runInto(list, options, &error)) << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(path),
+              QByteArray("Name,Address,Zip,Barcode\r\n"
+                         "\"Robert \"\"Bob\"\" Smith\",\"12 Main St\nApt 4\",12345-6789,\"ADFT\"\r\n"
+                         "Ann,1 Elm St,23456-7890,ADFT\r\n"
+                         "\"Cy\",\"3 Low Ln\r\nRear\r\nUnit 2\",34567-8901,\"ADFT\"\r\n"));
+
+    // A quote that never closes properly ends its field at the end of its line, as before: no record is joined.
+    TextListFile open;
+    open.setBytes("Name,Zip\n\"Ann,12345\n\"Bob\"x,23456\nCy,34567\n");
+    open.setEncoding(TextEncoding::Utf8);
+    TextListSource unjoined(QStringLiteral("/lists/open.csv"), listtypes::merge, std::move(open), 2);
+    EXPECT_EQ(unjoined.recordCount(), 3);
+    EXPECT_EQ(unjoined.browseRecord(1), (QStringList{QStringLiteral("Ann,12345"), QString()}));
 }
 
 TEST(TextListSourceTest, ListsLargerThanTheLimitAreNotRead)
