@@ -220,14 +220,13 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     if (failedRecord > 0) {
         // Text and presort lists are written into the temporary file in the settings folder, which may lie on
         // another disk than the list: the message names the file that failed, with its folder in that case.
-        const bool throughTemporary = !separate && (listType.startsWith(QStringLiteral("Ascii")) ||
-                                                    listType == QStringLiteral("Pave"));
+        const bool throughTemporary =
+            !separate && (listType.startsWith(QStringLiteral("Ascii")) || listType == QStringLiteral("Pave"));
         const QString failed = separate           ? QFileInfo(m_outputPath).fileName()
                                : throughTemporary ? QDir::toNativeSeparators(m_outputPath)
                                                   : QFileInfo(path).fileName();
         platform::showWarning(writeFailure(failedRecord, failed));
-    }
-    else if (!finished)
+    } else if (!finished)
         platform::showWarning(error.isEmpty() ? saveFailure(path) : error);
     else
         platform::showInformation(m_summary);

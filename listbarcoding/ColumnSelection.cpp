@@ -374,7 +374,7 @@ ColumnSelection::Check ColumnSelection::okExit(bool showMessages, QStringList &m
                                            : m_trackingLabel.contains(QLatin1String("Tracking"))
                                                ? QStringLiteral("tracking number")
                                                : QStringLiteral("serial number");
-                const QString otherText = other == Role::Tracking ? QStringLiteral("tracking number or serial number")
+                const QString otherText = other == Role::Tracking  ? QStringLiteral("tracking number or serial number")
                                           : other == Role::Barcode ? QStringLiteral("barcode")
                                                                    : inputName(roleTag(other));
                 fail(output, QStringLiteral("Tarnwick cannot proceed because the same column in your mailing list "

@@ -67,8 +67,8 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(std::unique_ptr<pla
 
 std::unique_ptr<WorkbookListSource> WorkbookListSource::openRead(std::unique_ptr<platform::Workbook> workbook,
                                                                  const QString &path,
-                                                                 const WorksheetChooser &chooseSheet,
-                                                                 QString *warning, const ListFileStamp &stamp)
+                                                                 const WorksheetChooser &chooseSheet, QString *warning,
+                                                                 const ListFileStamp &stamp)
 {
     if (warning)
         warning->clear();

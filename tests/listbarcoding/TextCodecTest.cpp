@@ -57,7 +57,10 @@ TEST(TextCodecTest, StrictUtf8RejectsEveryMalformedSequence)
 
 TEST(TextCodecTest, AByteOrderMarkAtTheStartOfALineIsACharacter)
 {
-    EXPECT_EQ(TextCodec::decode(QByteArray("\xEF\xBB\xBF" "Ann"), TextEncoding::Utf8), QStringLiteral("\uFEFFAnn"));
+    EXPECT_EQ(TextCodec::decode(QByteArray("\xEF\xBB\xBF"
+                                           "Ann"),
+                                TextEncoding::Utf8),
+              QStringLiteral("\uFEFFAnn"));
     EXPECT_EQ(TextCodec::decode(QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"), TextEncoding::Utf8),
               QStringLiteral("\uFEFF\uFEFF"));
     EXPECT_EQ(TextCodec::decode(QByteArray("A\xEF\xBB\xBF"), TextEncoding::Utf8), QStringLiteral("A\uFEFF"));

@@ -68,7 +68,9 @@ TEST(TextListFormatTest, FieldCountsOfTheThreeFamilies)
         // "Ò", "Ó" and curly quotes are letters: the commas after them count.
         {"\xC3\x93SCAR,CONCEPCI\xC3\x93N,12345", "a,b,c", ListFamily::Comma, 3},
         {"\xC3\x92Smith, John\xC3\x93,Zip", "a,b,c", ListFamily::Comma, 3},
-        {"\xE2\x80\x9C" "Bob, Jr\xE2\x80\x9D,Zip", "a,b,c", ListFamily::Comma, 3},
+        {"\xE2\x80\x9C"
+         "Bob, Jr\xE2\x80\x9D,Zip",
+         "a,b,c", ListFamily::Comma, 3},
         {"a,b,c", "a,b", ListFamily::Comma, 0},
         {"a\tb", "1\t2\t3", ListFamily::Tab, 0},
         {"|", "|", ListFamily::Bar, 1},
@@ -108,7 +110,13 @@ TEST(TextListFormatTest, ParsesTheThreeFamilies)
         {comma, 2, "\"a\"x,b", {"a", ""}}, // a closing quote still takes the character after it along
         {comma, 3, "\xC3\x93SCAR,CONCEPCI\xC3\x93N,12345", {"\xC3\x93SCAR", "CONCEPCI\xC3\x93N", "12345"}},
         {comma, 2, "\xC3\x92Smith\xC3\x93,12345", {"\xC3\x92Smith\xC3\x93", "12345"}},
-        {comma, 2, "\xE2\x80\x9C" "Bob\xE2\x80\x9D,12345", {"\xE2\x80\x9C" "Bob\xE2\x80\x9D", "12345"}},
+        {comma,
+         2,
+         "\xE2\x80\x9C"
+         "Bob\xE2\x80\x9D,12345",
+         {"\xE2\x80\x9C"
+          "Bob\xE2\x80\x9D",
+          "12345"}},
         {comma, 2, "\"open to the end", {"open to the end", ""}},
         {merge, 3, "a,,c", {"a", "", "c"}},
         {listtypes::dBase, 2, "a,b", {"", ""}},

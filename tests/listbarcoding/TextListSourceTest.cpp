@@ -1,6 +1,6 @@
-#include "listbarcoding/FileReader.h"
 #include "listbarcoding/TextListSource.h"
 #include "engine/AppGlobals.h"
+#include "listbarcoding/FileReader.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -427,9 +427,9 @@ TEST(TextListSourceTest, QuotedFieldsAsSpreadsheetProgramsWriteThem)
     ASSERT_EQ(FileReader::AsciiFldCtr(file, listtypes::merge), 4);
     TextListSource list(path, listtypes::merge, std::move(file), 4);
     ASSERT_EQ(list.recordCount(), 3);
-    EXPECT_EQ(list.browseRecord(1), (QStringList{QStringLiteral("Robert \"Bob\" Smith"),
-                                                 QStringLiteral("12 Main St\nApt 4"), QStringLiteral("12345-6789"),
-                                                 QString()}));
+    EXPECT_EQ(list.browseRecord(1),
+              (QStringList{QStringLiteral("Robert \"Bob\" Smith"), QStringLiteral("12 Main St\nApt 4"),
+                           QStringLiteral("12345-6789"), QString()}));
     EXPECT_EQ(list.browseRecord(2)[0], QStringLiteral("Ann"));
     EXPECT_EQ(list.browseRecord(3)[1], QStringLiteral("3 Low Ln\r\nRear\r\nUnit 2"));
 
