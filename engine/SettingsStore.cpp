@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace engine {
 
@@ -31,16 +32,30 @@ void SettingsStore::setLine(int i, const QString &value)
 namespace {
 
 // A line that is not valid UTF-8 (a file written in a single-byte code page, or damaged) is read byte for byte as
-// Latin-1, so that no byte is lost or turned into a replacement character when the list is saved again.
-QString decodeLine(const char *data, qsizetype size)
+// Latin-1, so that no byte is lost or turned into a replacement character; the store keeps its bytes to write
+// them back unchanged. Each line is decoded on its own, and QString::fromUtf8 would drop a byte-order mark at
+// its start: only the file's own leading mark is special, so a line's mark stays a character.
+QString decodeLine(const char *data, qsizetype size, bool *valid)
 {
     const QByteArrayView bytes(data, size);
-    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    *valid = bytes.isValidUtf8();
+    if (!*valid)
+        return QString::fromLatin1(bytes);
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 } // namespace
 
 QStringList SettingsStore::parse(const QByteArray &bytes)
+{
+    return parse(bytes, nullptr);
+}
+
+QStringList SettingsStore::parse(const QByteArray &bytes, QHash<int, QByteArray> *rawLines)
 {
     QByteArrayView text(bytes);
     if (text.startsWith("\xEF\xBB\xBF"))
@@ -49,25 +64,42 @@ QStringList SettingsStore::parse(const QByteArray &bytes)
     const char *data = text.data();
     const qsizetype n = text.size();
     qsizetype start = 0;
+    const auto addLine = [&](qsizetype end) {
+        bool valid = true;
+        lines.append(decodeLine(data + start, end - start, &valid));
+        if (!valid && rawLines)
+            rawLines->insert(int(lines.size() - 1), QByteArray(data + start, end - start));
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const char c = data[i];
         if (c == '\n' || c == '\r') {
-            lines.append(decodeLine(data + start, i - start));
+            addLine(i);
             if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines.append(decodeLine(data + start, n - start));
+        addLine(n);
     return lines;
 }
 
 QByteArray SettingsStore::serialize(const QStringList &lines)
 {
+    return serialize(lines, {});
+}
+
+QByteArray SettingsStore::serialize(const QStringList &lines, const QHash<int, QByteArray> &rawLines)
+{
     QByteArray out("\xEF\xBB\xBF");
-    for (const QString &l : lines) {
-        out += l.toUtf8();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &l = lines.at(i);
+        // A line read from bytes that are not UTF-8 goes back as those bytes while it still holds what was read.
+        const auto raw = rawLines.constFind(int(i));
+        if (raw != rawLines.constEnd() && QString::fromLatin1(raw.value()) == l)
+            out += raw.value();
+        else
+            out += l.toUtf8();
         out += '\n';
     }
     return out;
@@ -76,10 +108,11 @@ QByteArray SettingsStore::serialize(const QStringList &lines)
 bool SettingsStore::load(const QString &path)
 {
     m_lines.clear();
+    m_rawLines.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    m_lines = parse(file.readAll());
+    m_lines = parse(file.readAll(), &m_rawLines);
     return file.error() == QFileDevice::NoError;
 }
 
@@ -88,7 +121,7 @@ bool SettingsStore::save(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = serialize(m_lines);
+    const QByteArray bytes = serialize(m_lines, m_rawLines);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

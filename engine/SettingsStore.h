@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +25,7 @@ public:
     QStringList &lines() { return m_lines; }
 
     // Loads a settings file: UTF-8 with or without a byte-order mark; lines end at LF, CR or CR LF. A line that
-    // is not valid UTF-8 is read as Latin-1, byte for byte.
+    // is not valid UTF-8 is read as Latin-1, and saved back as its own bytes as long as it is not changed.
     // A file that cannot be read gives an empty list and false.
     bool load(const QString &path);
     // Writes every line followed by a line feed, with the UTF-8 byte-order mark, through a temporary
@@ -34,9 +36,13 @@ public:
 
     static QStringList parse(const QByteArray &bytes);
     static QByteArray serialize(const QStringList &lines);
+    // The same, keeping the bytes of every line that is not valid UTF-8 (by line index) and writing them back.
+    static QStringList parse(const QByteArray &bytes, QHash<int, QByteArray> *rawLines);
+    static QByteArray serialize(const QStringList &lines, const QHash<int, QByteArray> &rawLines);
 
 private:
     QStringList m_lines;
+    QHash<int, QByteArray> m_rawLines; // lines of the loaded file that were not UTF-8, as read
 };
 
 // The one settings list of the running application: created by setupfiles, released by EndApplication.

@@ -5,10 +5,12 @@
 #include "engine/SettingsStore.h"
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/RunProgress.h"
+#include "listbarcoding/TemporaryFileLock.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
 #include "platform/SystemInfo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,10 +57,11 @@ QString outputIsTheListWarning(const QString &outputPath)
                           " in the barcode setup.");
 }
 
-QString writeFailure(int record, const QString &file)
+// fileShown: the name of the file that could not be written, as the message shows it.
+QString writeFailure(int record, const QString &fileShown)
 {
     return QStringLiteral("Sorry, Tarnwick could not write the barcode of record ") + QString::number(record) +
-           QStringLiteral(" into ") + QFileInfo(file).fileName() +
+           QStringLiteral(" into ") + fileShown +
            QStringLiteral(". The disk may be full, or the file may be locked or in use by another application."
                           " The run was stopped; you may correct the problem and re-run the file.");
 }
@@ -137,6 +140,15 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
         platform::showWarning(outputIsTheListWarning(m_outputPath));
         m_outputPath.clear();
     }
+    // Text and presort lists are written through the temporary file: it is locked before it is emptied, and
+    // stays locked until the list has been rewritten from it.
+    TemporaryFileLock temporaryLock;
+    if (!m_outputPath.isEmpty() && !separate &&
+        (listType.startsWith(QStringLiteral("Ascii")) || listType == QStringLiteral("Pave")) &&
+        temporaryLock.acquire(m_outputPath) == TemporaryFileLock::Result::Busy) {
+        platform::showWarning(TemporaryFileLock::busyWarning(m_outputPath));
+        m_outputPath.clear();
+    }
     if (!m_outputPath.isEmpty() && (separate || listType.startsWith(QStringLiteral("Ascii")))) {
         QFile output(m_outputPath);
         if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -203,10 +215,18 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     target.outputPath = m_outputPath;
     target.intoList = !separate;
     target.listType = listType;
-    m_summary = runSummary(m_totals, target, settings);
-    if (failedRecord > 0)
-        platform::showWarning(writeFailure(failedRecord, separate ? m_outputPath : path));
-    else if (!finished)
+    // The piece-ID range is kept only for a run whose barcodes were all saved.
+    m_summary = runSummary(m_totals, target, settings, finished);
+    if (failedRecord > 0) {
+        // Text and presort lists are written into the temporary file in the settings folder, which may lie on
+        // another disk than the list: the message names the file that failed, with its folder in that case.
+        const bool throughTemporary =
+            !separate && (listType.startsWith(QStringLiteral("Ascii")) || listType == QStringLiteral("Pave"));
+        const QString failed = separate           ? QFileInfo(m_outputPath).fileName()
+                               : throughTemporary ? QDir::toNativeSeparators(m_outputPath)
+                                                  : QFileInfo(path).fileName();
+        platform::showWarning(writeFailure(failedRecord, failed));
+    } else if (!finished)
         platform::showWarning(error.isEmpty() ? saveFailure(path) : error);
     else
         platform::showInformation(m_summary);

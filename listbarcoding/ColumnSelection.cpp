@@ -361,6 +361,32 @@ ColumnSelection::Check ColumnSelection::okExit(bool showMessages, QStringList &m
                                      QStringLiteral(" It must be able to hold at least 6 characters."));
         }
     }
+    // A column that one role reads must never receive another role's output: remembered names can propose one
+    // column twice (a header naming two columns "Zip"), and the run would overwrite every ZIP code with bars.
+    if (check.ok) {
+        for (Role output : {Role::Barcode, Role::Tracking}) {
+            if (!check.ok || !has(output))
+                break;
+            for (Role other : allRoles) {
+                if (other == output || !has(other) || column(other) != column(output))
+                    continue;
+                const QString outputText = output == Role::Barcode ? QStringLiteral("barcode")
+                                           : m_trackingLabel.contains(QLatin1String("Tracking"))
+                                               ? QStringLiteral("tracking number")
+                                               : QStringLiteral("serial number");
+                const QString otherText = other == Role::Tracking  ? QStringLiteral("tracking number or serial number")
+                                          : other == Role::Barcode ? QStringLiteral("barcode")
+                                                                   : inputName(roleTag(other));
+                fail(output, QStringLiteral("Tarnwick cannot proceed because the same column in your mailing list "
+                                            "file is chosen for the ") +
+                                 outputText + QStringLiteral(" and for the ") + otherText +
+                                 QStringLiteral(". Tarnwick would erase the ") + otherText +
+                                 QStringLiteral(" information in that column.") + twoBreaks +
+                                 QStringLiteral("Choose a different column for each of them."));
+                break;
+            }
+        }
+    }
     if (!check.ok) {
         if (showMessages)
             platform::showWarning(check.message);

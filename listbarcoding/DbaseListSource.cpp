@@ -1,5 +1,6 @@
 #include "listbarcoding/DbaseListSource.h"
 
+#include "listbarcoding/ListFileStamp.h"
 #include "listbarcoding/RunMessages.h"
 #include "platform/Messages.h"
 
@@ -53,9 +54,7 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
     }
     if (!m_table.layoutUnchanged()) {
         m_table.closeFile();
-        platform::showWarning(QStringLiteral("Sorry, ") + m_table.fileName() +
-                              QStringLiteral(" changed after Tarnwick opened it, so no barcodes were added."
-                                             " Please open the file again."));
+        platform::showWarning(listChangedWarning(m_table.path()));
         return true;
     }
     m_tableUsable = true;

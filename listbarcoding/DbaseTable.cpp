@@ -142,6 +142,19 @@ bool DbaseTable::open(const QString &path, QString *warning)
         m_fields.clear();
         return false;
     }
+    // Longer records than the fields need: some programs (Clipper, Harbour) keep character fields wider than
+    // 255 bytes with the high byte of the width in the descriptor's decimals byte. Read with byte 16 alone,
+    // every later field would sit at the wrong offset, and writing would blank bytes inside that field.
+    if (header.recordLength != offset) {
+        *warning = QStringLiteral("Sorry, but Tarnwick cannot read ") + fileName() +
+                   QStringLiteral(": its records are %1 bytes long, but its fields add up to %2 bytes. It may have a"
+                                  " field wider than 255 characters, which Tarnwick cannot handle. Tarnwick has not"
+                                  " changed the file.")
+                       .arg(header.recordLength)
+                       .arg(offset);
+        m_fields.clear();
+        return false;
+    }
     const qint64 room = (size - header.headerLength) / header.recordLength;
     if (header.recordCount > room || header.recordCount > std::numeric_limits<int>::max()) {
         *warning = damagedMessage(fileName(), QStringLiteral("its header says it holds %1 records, but the file has"

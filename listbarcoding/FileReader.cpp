@@ -132,7 +132,12 @@ QString FileReader::asciiType(const QString &path, TextListFile &file)
 
 int FileReader::AsciiFldCtr(const TextListFile &file, const QString &listType)
 {
-    const int count = TextListFormat::commonFieldCount(file.line(0), file.line(1), TextListFormat::family(listType));
+    // The first two records; in a comma list a quoted field may carry the first one over several lines.
+    const ListFamily family = TextListFormat::family(listType);
+    const int last0 = TextListSource::recordLastLine(file, 0, family);
+    const int last1 = TextListSource::recordLastLine(file, last0 + 1, family);
+    const int count = TextListFormat::commonFieldCount(TextListSource::recordText(file, 0, last0),
+                                                       TextListSource::recordText(file, last0 + 1, last1), family);
     if (count == 0)
         platform::showWarning(QStringLiteral("Tarnwick cannot read this kind of file. See the Help file for "
                                              "instructions on exporting your mailing list to an ascii file."));

@@ -45,7 +45,8 @@ QString pieceIdText(qint64 serial, const QString &mailerId)
     return RecordChecker::padSerial(QString::number(serial), mailerId);
 }
 
-QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine::SettingsStore &settings)
+QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine::SettingsStore &settings,
+                   bool storeRange)
 {
     const QString n = QString::number(totals.barcodes);
     QString text;
@@ -99,9 +100,11 @@ QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine:
                                    " mailing. Here they are (write them down so you will have them):") +
                     kBreak + kBreak + pieceRangeLines(lowest, highest);
         }
-        settings.setLine(engine::prefLowestPieceID, lowest);
-        settings.setLine(engine::prefHighestPieceID, highest);
-        settings.save();
+        if (storeRange) {
+            settings.setLine(engine::prefLowestPieceID, lowest);
+            settings.setLine(engine::prefHighestPieceID, highest);
+            settings.save();
+        }
     }
     return text;
 }

@@ -34,9 +34,10 @@ struct SummaryTarget
 // else 9 (never cut).
 QString pieceIdText(qint64 serial, const QString &mailerId);
 
-// The run's closing message. When barcodes were made, stores the piece-ID range (or the Mailing ID twice) in
-// settings lines 26 and 27 and saves the settings.
-QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine::SettingsStore &settings);
+// The run's closing message. When barcodes were made and storeRange is set (the run finished: every barcode was
+// saved), stores the piece-ID range (or the Mailing ID twice) in settings lines 26 and 27 and saves the settings.
+QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine::SettingsStore &settings,
+                   bool storeRange = true);
 
 // The text of "- Show Serial Numbers from Last Run": the range stored by the last run that made barcodes.
 QString serialNumbersText(const engine::SettingsStore &settings);

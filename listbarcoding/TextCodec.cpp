@@ -1,6 +1,7 @@
 #include "listbarcoding/TextCodec.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 namespace listbarcoding {
 namespace {
@@ -113,9 +114,20 @@ QByteArray TextCodec::encodeSingleByte(QStringView text, bool *ok)
     return bytes;
 }
 
+QString TextCodec::decodeUtf8(QByteArrayView bytes)
+{
+    // QString::fromUtf8 drops a byte-order mark at the start of what it decodes. Lines are decoded one at a
+    // time, so a mark at the start of a later line (two lists joined) would be lost: keep it.
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 QString TextCodec::decode(QByteArrayView bytes, TextEncoding encoding)
 {
-    return encoding == TextEncoding::Utf8 ? QString::fromUtf8(bytes) : decodeSingleByte(bytes);
+    return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeSingleByte(bytes);
 }
 
 QByteArray TextCodec::encode(QStringView text, TextEncoding encoding, bool *ok)

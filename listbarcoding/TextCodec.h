@@ -21,6 +21,9 @@ public:
     // Characters the code page lacks become "?" and clear *ok.
     static QByteArray encodeSingleByte(QStringView text, bool *ok = nullptr);
 
+    // UTF-8 to text, a byte-order mark at the start included as the character U+FEFF: only a file's own
+    // leading mark is special, and its reader removes that before decoding.
+    static QString decodeUtf8(QByteArrayView bytes);
     static QString decode(QByteArrayView bytes, TextEncoding encoding);
     static QByteArray encode(QStringView text, TextEncoding encoding, bool *ok = nullptr);
 };

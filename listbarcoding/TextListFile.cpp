@@ -28,6 +28,8 @@ TextListFile::LoadStatus TextListFile::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LoadStatus::CannotRead;
+    // Taken before reading: a change made while the list is read shows as a change when the run starts.
+    const ListFileStamp stamp = ListFileStamp::of(path);
     const qint64 size = file.size();
     if (size > s_maxBytes)
         return LoadStatus::TooLarge;
@@ -45,12 +47,14 @@ TextListFile::LoadStatus TextListFile::load(const QString &path)
         got += n;
     }
     setBytes(std::move(bytes));
+    m_stamp = stamp;
     return LoadStatus::Ok;
 }
 
 void TextListFile::setBytes(QByteArray bytes)
 {
     m_bytes = std::move(bytes);
+    m_stamp = ListFileStamp();
     m_bomLength = m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     index();
 }
@@ -161,6 +165,14 @@ QString TextListFile::line(int i) const
         return QString();
     const qint64 start = contentStart(i);
     return TextCodec::decode(QByteArrayView(m_bytes.constData() + start, contentEnd(i) - start), m_encoding);
+}
+
+QByteArrayView TextListFile::lineBytes(int i) const
+{
+    if (i < 0 || i >= lineCount())
+        return QByteArrayView();
+    const qint64 start = contentStart(i);
+    return QByteArrayView(m_bytes.constData() + start, contentEnd(i) - start);
 }
 
 QByteArray TextListFile::lineBreak(int i) const

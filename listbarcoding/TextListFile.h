@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listbarcoding/ListFileStamp.h"
 #include "listbarcoding/ListSource.h"
 
 #include <QByteArray>
@@ -26,6 +27,8 @@ public:
     static void setMaxBytes(qint64 bytes); // tests only; 0 puts the default back
 
     LoadStatus load(const QString &path);
+    // The file as it was when load() began reading it; not valid for lists made in memory.
+    const ListFileStamp &stamp() const { return m_stamp; }
     void setBytes(QByteArray bytes); // for lists made in memory
 
     // Strict UTF-8 when the bytes are well-formed UTF-8, else the single-byte code page.
@@ -40,6 +43,9 @@ public:
 
     int lineCount() const { return m_lineCount; }
     QString line(int i) const;         // "" when out of range
+    // Line i's own bytes without its break (and without the file's byte-order mark); empty when out of range.
+    QByteArrayView lineBytes(int i) const;
+    bool containsByte(char c) const { return m_bytes.contains(c); }
     QByteArray lineBreak(int i) const; // the line's own break bytes ("" for a last line without one)
     QByteArrayView lineBreakView(int i) const; // the same bytes without a copy, valid while the file is loaded
     qint64 size() const { return m_bytes.size(); }
@@ -54,6 +60,7 @@ private:
     qint64 contentEnd(int i) const;
 
     QByteArray m_bytes;
+    ListFileStamp m_stamp;
     std::vector<qint64> m_checkpoints; // start of line 0, 64, 128, ...
     int m_lineCount = 0;
     mutable int m_cursorLine = -1; // the last line looked up, for reading in order

@@ -5,12 +5,11 @@
 namespace listbarcoding {
 namespace {
 
-constexpr char16_t quoteO = 0x00D2; // "Ò" and "Ó" open and close a quote like the double quote
-constexpr char16_t quoteO2 = 0x00D3;
-
+// Only the double quote quotes. "Ò", "Ó" and the curly quotes are letters of names ("ÓSCAR") in the
+// encodings a list is read in, so they never open or close a field.
 bool isQuote(QChar c)
 {
-    return c == u'"' || c == QChar(quoteO) || c == QChar(quoteO2);
+    return c == u'"';
 }
 
 bool isTabOrBar(QChar c)
@@ -28,6 +27,70 @@ QString enclose(const QString &value)
 QString closedBarLine(const QString &line)
 {
     return (line.isEmpty() || line.endsWith(u'|')) ? line : line + QLatin1Char('|');
+}
+
+// Splits a comma line (or a record joined from several lines) into fields, as parseAsciiRecord describes.
+// spans, when given, gets each field's raw text [start, end) in the line, quotes included; escapes is set when a
+// quoted field held a doubled quote or a line break, the forms that spreadsheet programs write and that are
+// written back by replacing only the changed fields.
+void parseComma(int fieldCount, QStringView line, QStringList &fields, QList<QPair<qsizetype, qsizetype>> *spans,
+                bool *escapes)
+{
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    int field = 0;
+    for (; field < fieldCount && pos < n; ++field) {
+        const qsizetype start = pos;
+        qsizetype end;
+        const QChar c = line.at(pos);
+        if (c == u',') {
+            end = pos;
+            ++pos; // an empty field
+        } else if (isQuote(c)) {
+            // A doubled quote inside the field is one literal quote; the first single quote closes it.
+            qsizetype at = pos + 1;
+            qsizetype runStart = at;
+            QString value;
+            bool doubled = false;
+            while (at < n) {
+                if (line.at(at) == u'"') {
+                    if (at + 1 < n && line.at(at + 1) == u'"') {
+                        value += line.mid(runStart, at + 1 - runStart);
+                        at += 2;
+                        runStart = at;
+                        doubled = true;
+                        continue;
+                    }
+                    break;
+                }
+                if (escapes && (line.at(at) == u'\n' || line.at(at) == u'\r'))
+                    *escapes = true;
+                ++at;
+            }
+            if (doubled) {
+                value += line.mid(runStart, at - runStart);
+                fields[field] = value;
+                if (escapes)
+                    *escapes = true;
+            } else {
+                fields[field] = line.mid(pos + 1, at - pos - 1).toString();
+            }
+            end = std::min(at + 1, n);
+            pos = at + 2; // the closing quote and the comma after it
+        } else {
+            qsizetype at = pos;
+            while (at < n && line.at(at) != u',')
+                ++at;
+            fields[field] = line.mid(pos, at - pos).toString();
+            end = at;
+            pos = at + 1;
+        }
+        if (spans)
+            spans->append({start, end});
+    }
+    // A line ending in a comma has one more, empty field at its end.
+    if (spans && field < fieldCount && pos == n && n > 0)
+        spans->append({n, n});
 }
 
 } // namespace
@@ -59,7 +122,7 @@ QString TextListFormat::classify(const QString &line0)
             return listtypes::tabMerge;
         return listtypes::tabDelimited;
     }
-    if (line0.contains(u',') || line0.contains(u'"') || line0.contains(QChar(quoteO)) || line0.contains(QChar(quoteO2)))
+    if (line0.contains(u',') || line0.contains(u'"'))
         return upper.contains(QLatin1String("ZIP")) ? listtypes::merge : listtypes::commaDelimited;
     if (line0.isEmpty())
         return QString();
@@ -113,36 +176,21 @@ void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStri
         f.clear();
     if (fam == ListFamily::NotText)
         return;
+    if (fam == ListFamily::Comma) {
+        parseComma(fieldCount, line, fields, nullptr, nullptr);
+        return;
+    }
     const qsizetype n = line.size();
     qsizetype pos = 0;
     for (int field = 0; field < fieldCount && pos < n; ++field) {
-        if (fam != ListFamily::Comma) {
-            qsizetype end = pos;
-            while (end < n && !isTabOrBar(line.at(end)))
-                ++end;
-            QString value = line.mid(pos, end - pos);
-            if (value.startsWith(u'"') && value.endsWith(u'"'))
-                value = value.size() >= 2 ? value.mid(1, value.size() - 2) : QString();
-            fields[field] = value;
-            pos = end + 1;
-            continue;
-        }
-        const QChar c = line.at(pos);
-        if (c == u',') {
-            ++pos; // an empty field
-        } else if (isQuote(c)) {
-            qsizetype end = pos + 1;
-            while (end < n && !isQuote(line.at(end)))
-                ++end;
-            fields[field] = line.mid(pos + 1, end - pos - 1);
-            pos = end + 2; // the closing quote and the comma after it
-        } else {
-            qsizetype end = pos;
-            while (end < n && line.at(end) != u',')
-                ++end;
-            fields[field] = line.mid(pos, end - pos);
-            pos = end + 1;
-        }
+        qsizetype end = pos;
+        while (end < n && !isTabOrBar(line.at(end)))
+            ++end;
+        QString value = line.mid(pos, end - pos);
+        if (value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.size() >= 2 ? value.mid(1, value.size() - 2) : QString();
+        fields[field] = value;
+        pos = end + 1;
     }
 }
 
@@ -168,8 +216,7 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
         return line;
     }
     case ListFamily::Comma: {
-        // A field holding a comma (read from a quote in the other two quote letters) is only kept whole
-        // when quoted, so such a line is written quoted too.
+        // A field holding a comma is only kept whole when quoted, so such a line is written quoted too.
         const bool quoteAll = rawHasQuote || std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) {
                                   return f.contains(u',');
                               });
@@ -229,6 +276,48 @@ QString TextListFormat::outputRecord(const QString &raw, QStringList fields, Lis
                                      const QString &barcode, const QString &tracking)
 {
     const bool rawHasQuote = raw.contains(u'"');
+    if (family == ListFamily::Comma && rawHasQuote) {
+        // A line with a doubled quote or a line break inside a quoted field is not rebuilt from its fields:
+        // the fields that get a value are replaced where they stand, and every other byte stays as read.
+        QStringList ignored(fields.size());
+        QList<QPair<qsizetype, qsizetype>> spans;
+        bool escapes = false;
+        parseComma(int(fields.size()), raw, ignored, &spans, &escapes);
+        if (escapes) {
+            const bool barcodeInField = barcodeColumn >= 0 && barcodeColumn < fields.size();
+            const bool trackingInField = trackingApplies && trackingColumn >= 0 && trackingColumn < fields.size();
+            QList<QPair<int, QString>> changes;
+            if (barcodeInField)
+                changes.append({barcodeColumn, barcode});
+            if (trackingInField)
+                changes.append({trackingColumn, tracking});
+            std::sort(changes.begin(), changes.end(),
+                      [](const auto &a, const auto &b) { return a.first > b.first; }); // from the end backwards
+            QString line = raw;
+            for (const auto &change : changes) {
+                if (change.first < spans.size()) {
+                    const auto span = spans.at(change.first);
+                    line.replace(span.first, span.second - span.first, enclose(change.second));
+                }
+            }
+            // Fields the line does not reach are added after its last field, empty up to the chosen one.
+            int reached = int(spans.size());
+            std::sort(changes.begin(), changes.end());
+            for (const auto &change : changes) {
+                if (change.first < reached)
+                    continue;
+                for (; reached < change.first; ++reached)
+                    line = append(line, QString(), family, true);
+                line = append(line, change.second, family, true);
+                ++reached;
+            }
+            if (!barcodeInField && addColumns)
+                line = append(line, barcode, family, true);
+            if (trackingApplies && !trackingInField && addColumns)
+                line = append(line, tracking, family, true);
+            return line;
+        }
+    }
     QString line = raw;
     if (barcodeColumn >= 0 && barcodeColumn < fields.size()) {
         fields[barcodeColumn] = barcode;

@@ -2,9 +2,12 @@
 
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextCodec.h"
+#include "platform/FileReplacement.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -17,20 +20,133 @@ TextListSource::TextListSource(QString path, QString listType, TextListFile file
     : m_path(std::move(path)), m_listType(std::move(listType)), m_file(std::move(file)), m_fieldCount(fieldCount),
       m_family(TextListFormat::family(m_listType)), m_headerLine(TextListFormat::hasHeaderLine(m_listType))
 {
+    indexRecords();
+}
+
+namespace {
+
+enum class LineEnd { Closed, Open, Malformed };
+
+// Scans one line of a comma list for a quoted field left open at its end. inQuote: the line continues a
+// quoted field of the lines before. Only the double quote, the comma and line breaks matter, and they are the
+// same bytes in UTF-8 and in the code page. A continued field whose closing quote is followed by anything but
+// a comma or the end of the line is malformed: its record is then not joined.
+LineEnd scanCommaLine(QByteArrayView line, bool inQuote)
+{
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    bool continued = inQuote;
+    while (true) {
+        if (!inQuote) {
+            if (pos >= n)
+                return LineEnd::Closed;
+            const char c = line.at(pos);
+            if (c == ',') {
+                ++pos;
+                continue;
+            }
+            if (c != '"') {
+                while (pos < n && line.at(pos) != ',')
+                    ++pos;
+                if (pos >= n)
+                    return LineEnd::Closed;
+                ++pos;
+                continue;
+            }
+            ++pos;
+            inQuote = true;
+        }
+        while (pos < n) {
+            if (line.at(pos) == '"') {
+                if (pos + 1 < n && line.at(pos + 1) == '"') {
+                    pos += 2;
+                    continue;
+                }
+                break;
+            }
+            ++pos;
+        }
+        if (pos >= n)
+            return LineEnd::Open;
+        // The closing quote, then the character after it (normally the comma).
+        if (continued && pos + 1 < n && line.at(pos + 1) != ',')
+            return LineEnd::Malformed;
+        continued = false;
+        inQuote = false;
+        pos += 2;
+    }
+}
+
+} // namespace
+
+int TextListSource::recordLastLine(const TextListFile &file, int firstLine, ListFamily family)
+{
+    if (family != ListFamily::Comma || firstLine < 0 || firstLine >= file.lineCount() ||
+        !file.lineBytes(firstLine).contains('"'))
+        return firstLine;
+    LineEnd end = scanCommaLine(file.lineBytes(firstLine), false);
+    int last = firstLine;
+    while (end == LineEnd::Open) {
+        if (last + 1 >= file.lineCount())
+            return firstLine;
+        ++last;
+        end = scanCommaLine(file.lineBytes(last), true);
+    }
+    return end == LineEnd::Closed ? last : firstLine;
+}
+
+QString TextListSource::recordText(const TextListFile &file, int firstLine, int lastLine)
+{
+    QString text = file.line(firstLine);
+    for (int i = firstLine + 1; i <= lastLine; ++i)
+        text += QString::fromLatin1(file.lineBreakView(i - 1)) + file.line(i);
+    return text;
+}
+
+void TextListSource::indexRecords()
+{
+    m_joined.clear();
+    const int lines = m_file.lineCount();
+    m_recordTotal = lines;
+    if (m_family != ListFamily::Comma || !m_file.containsByte('"'))
+        return;
+    int index = 0;
+    for (int line = 0; line < lines; ++line, ++index) {
+        const int last = recordLastLine(m_file, line, m_family);
+        if (last != line) {
+            m_joined.push_back({index, {line, last}});
+            m_recordTotal -= last - line;
+            line = last;
+        }
+    }
+}
+
+TextListSource::Lines TextListSource::linesOf(int index) const
+{
+    // The last joined record at or before the index; records after it take one line each.
+    const auto after = std::upper_bound(m_joined.cbegin(), m_joined.cend(), index,
+                                        [](int i, const Joined &joined) { return i < joined.index; });
+    if (after == m_joined.cbegin())
+        return {index, index};
+    const Joined &joined = *(after - 1);
+    if (joined.index == index)
+        return joined.lines;
+    const int line = joined.lines.last + (index - joined.index);
+    return {line, line};
 }
 
 int TextListSource::recordCount() const
 {
     if (m_fieldCount <= 0)
         return 0;
-    return m_file.lineCount() - (m_headerLine ? 1 : 0);
+    return m_recordTotal - (m_headerLine ? 1 : 0);
 }
 
 QStringList TextListSource::browseRecord(int position)
 {
     if ((position == 0 && !browsesColumnNames()) || position < 0 || position > recordCount())
         return TextListFormat::parseAsciiRecord(m_fieldCount, QString(), m_family);
-    return TextListFormat::parseAsciiRecord(m_fieldCount, m_file.line(lineOfRecord(position)), m_family);
+    return TextListFormat::parseAsciiRecord(m_fieldCount, textOf(linesOf(indexOfRecord(position))), m_family);
 }
 
 bool TextListSource::beginRun(const RunOptions &options, QString *error)
@@ -38,6 +154,13 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     m_options = options;
     m_writeFailed = false;
     m_lastRead = -1;
+    // Another program may have saved the list while the column dialog was open: its new contents must not be
+    // replaced by the barcoded old ones, and old records must not be matched with a changed list.
+    if (m_file.stamp().changed(m_path)) {
+        if (error)
+            *error = listChangedWarning(m_path);
+        return false;
+    }
     if (!options.intoList) {
         m_separate = std::make_unique<SeparateResultsFile>(m_family, options.trackingApplies, options.trackingOn);
         return m_separate->open(options.outputPath, m_headerLine, error);
@@ -51,19 +174,19 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     if (m_file.hasByteOrderMark() && m_temp.write("\xEF\xBB\xBF", 3) != 3)
         m_writeFailed = true;
     if (m_headerLine) {
+        const Lines header = linesOf(0);
         const QString line =
-            TextListFormat::outputHeader(m_file.line(0), m_family, options.addColumns, options.columns.barcode,
+            TextListFormat::outputHeader(textOf(header), m_family, options.addColumns, options.columns.barcode,
                                          options.columns.tracking, options.trackingApplies, options.trackingOn);
-        writeOutputLine(line, 0);
+        writeOutputLine(line, header.last);
     }
     return !m_writeFailed;
 }
 
 QStringList TextListSource::readRecord(int r)
 {
-    const int line = lineOfRecord(r);
     m_lastRead = r;
-    m_lastRaw = m_file.line(line);
+    m_lastRaw = textOf(linesOf(indexOfRecord(r)));
     m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, m_lastRaw, m_family);
     return m_lastFields;
 }
@@ -85,7 +208,8 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
     const QString line =
         TextListFormat::outputRecord(m_lastRaw, fields, m_family, m_options.addColumns, m_options.columns.barcode,
                                      m_options.columns.tracking, m_options.trackingApplies, barcode, tracking);
-    return writeOutputLine(line, lineOfRecord(r));
+    // The record's line breaks inside quoted fields are part of its text; the one after it is its last line's.
+    return writeOutputLine(line, linesOf(indexOfRecord(r)).last);
 }
 
 bool TextListSource::writeOutputLine(const QString &line, int sourceLine)
@@ -162,6 +286,25 @@ bool TextListSource::replaceList(const QString &listPath, const QString &tempPat
     // A list marked read-only is not replaced, although its folder would allow the rename.
     if (QFileInfo::exists(listPath) && !QFileInfo(listPath).isWritable())
         return fail();
+    // A list with other names or with attributes, or in a folder that takes no new files, keeps its identity:
+    // the complete copy is written over it in place and deleted only when that succeeded.
+    if (platform::mustReplaceInPlace(listPath)) {
+        switch (platform::copyInPlace(tempPath, listPath)) {
+        case platform::InPlaceCopy::Copied:
+            source.close();
+            QFile::remove(tempPath);
+            return true;
+        case platform::InPlaceCopy::Untouched:
+            return fail();
+        case platform::InPlaceCopy::Incomplete:
+            break;
+        }
+        if (error)
+            *error = QStringLiteral("Tarnwick could not finish copying the barcoded list over your list ") + listPath +
+                     QStringLiteral(", which may now be incomplete. The complete barcoded copy stays in ") + tempPath +
+                     QStringLiteral(": copy it over your list once the problem is corrected. The disk may be full.");
+        return false;
+    }
     // The barcoded copy on the same drive as the list simply takes its place in one step.
     if (renameOverList(tempPath, listPath))
         return true;

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <memory>
+#include <vector>
 
 namespace listbarcoding {
 
@@ -33,12 +34,30 @@ public:
 
     const TextListFile &file() const { return m_file; }
 
-    // Puts the finished temporary file in place of the list: the new list is written beside the old one
-    // and renamed over it. On failure the list and the temporary file stay as they are.
+    // Puts the finished temporary file in place of the list: the new list is renamed over the old one, or,
+    // when the list has other names or attributes or its folder takes no new files, copied over it in place.
+    // The temporary file is deleted only when that succeeded; on failure it stays and the message names it.
     static bool replaceList(const QString &listPath, const QString &tempPath, QString *error);
 
+    // Comma lists: a quoted field may hold line breaks, as spreadsheet programs write them, and its record then
+    // continues on the next lines. The last line of the record that starts at firstLine: firstLine itself unless
+    // a quoted field is open at its end and closes properly (followed by a comma or the end of a line) on a later
+    // line; a quote that never closes so ends its field at the end of its line, as in any other list.
+    static int recordLastLine(const TextListFile &file, int firstLine, ListFamily family);
+    // The record's text: its lines with the line breaks between them.
+    static QString recordText(const TextListFile &file, int firstLine, int lastLine);
+
 private:
-    int lineOfRecord(int r) const { return m_headerLine ? r : r - 1; }
+    struct Lines
+    {
+        int first;
+        int last;
+    };
+    // Record index i counts every record of the file from 0, the header line included.
+    int indexOfRecord(int r) const { return m_headerLine ? r : r - 1; }
+    Lines linesOf(int index) const;
+    QString textOf(const Lines &lines) const { return recordText(m_file, lines.first, lines.last); }
+    void indexRecords();
     bool writeOutputLine(const QString &line, int sourceLine);
 
     QString m_path;
@@ -47,6 +66,13 @@ private:
     int m_fieldCount;
     ListFamily m_family;
     bool m_headerLine; // line 0 holds the column names
+    struct Joined
+    {
+        int index; // the record's index
+        Lines lines;
+    };
+    std::vector<Joined> m_joined; // the records that span several lines, in order
+    int m_recordTotal = 0;        // records in the file, the header line included
 
     RunOptions m_options;
     QFile m_temp;

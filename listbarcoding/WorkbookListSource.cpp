@@ -42,6 +42,8 @@ QString WorkbookListSource::couldNotSaveMessage(const QString &path)
 std::unique_ptr<WorkbookListSource> WorkbookListSource::open(const QString &path, const WorksheetChooser &chooseSheet,
                                                              QString *warning)
 {
+    // Taken before reading: a change made meanwhile shows as a change when the run starts.
+    const ListFileStamp stamp = ListFileStamp::of(path);
     std::unique_ptr<platform::Workbook> workbook;
     try {
         workbook = platform::Workbook::open(path);
@@ -53,12 +55,20 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(const QString &path
             *warning = couldNotReadMessage(path);
         return nullptr;
     }
-    return open(std::move(workbook), path, chooseSheet, warning);
+    return openRead(std::move(workbook), path, chooseSheet, warning, stamp);
 }
 
 std::unique_ptr<WorkbookListSource> WorkbookListSource::open(std::unique_ptr<platform::Workbook> workbook,
                                                              const QString &path, const WorksheetChooser &chooseSheet,
                                                              QString *warning)
+{
+    return openRead(std::move(workbook), path, chooseSheet, warning, ListFileStamp::of(path));
+}
+
+std::unique_ptr<WorkbookListSource> WorkbookListSource::openRead(std::unique_ptr<platform::Workbook> workbook,
+                                                                 const QString &path,
+                                                                 const WorksheetChooser &chooseSheet, QString *warning,
+                                                                 const ListFileStamp &stamp)
 {
     if (warning)
         warning->clear();
@@ -73,6 +83,7 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(std::unique_ptr<pla
     std::unique_ptr<WorkbookListSource> source(new WorkbookListSource);
     source->m_workbook = std::move(workbook);
     source->m_path = path;
+    source->m_stamp = stamp;
     platform::Workbook &book = *source->m_workbook;
     try {
         if (book.isOlderThanExcel97())
@@ -139,7 +150,10 @@ bool WorkbookListSource::removeTrailingEmptyRows(QString *error)
     m_removedRows = rows - kept;
     // The rows are gone from the file before the column dialog, even when the user cancels it later.
     m_recordCount = std::max(0, after);
-    return m_workbook->save(m_path, error);
+    if (!m_workbook->save(m_path, error))
+        return false;
+    m_stamp = ListFileStamp::of(m_path); // our own save is no change by another program
+    return true;
 }
 
 QStringList WorkbookListSource::rowTexts(int row) const
@@ -161,6 +175,13 @@ bool WorkbookListSource::beginRun(const RunOptions &options, QString *error)
     m_options = options;
     m_writeFailed = false;
     m_separate.reset();
+    // The workbook is saved over the list at the end, also with a separate results file: a list that another
+    // program saved meanwhile would lose its changes.
+    if (m_stamp.changed(m_path)) {
+        if (error)
+            *error = listChangedWarning(m_path);
+        return false;
+    }
     warnOfFormulasWithoutResults();
     if (!options.intoList) {
         m_separate = std::make_unique<SeparateResultsFile>(ListFamily::NotText, options.trackingApplies,

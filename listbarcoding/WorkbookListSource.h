@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listbarcoding/ListFileStamp.h"
 #include "listbarcoding/ListSource.h"
 #include "listbarcoding/SeparateResultsFile.h"
 #include "platform/Workbook.h"
@@ -58,9 +59,10 @@ public:
     // Nothing to release: the workbook stays open for the run (kept alike with the other list sources).
     void endBrowsing() override {}
 
-    // Warns once when ZIP, delivery point or address cells are formulas whose results the file lacks. With a
-    // separate results file, creates it (false with the message when it cannot be created; the run then has no
-    // output and must not call finishRun). Results into the list need nothing: the workbook is open.
+    // Refuses (false with the message) when the file changed on disk since it was read, since the workbook is
+    // saved over it at the end. Warns once when ZIP, delivery point or address cells are formulas whose results
+    // the file lacks. With a separate results file, creates it (false with the message when it cannot be
+    // created; the run then has no output and must not call finishRun).
     bool beginRun(const RunOptions &options, QString *error) override;
     // Row r as displayed, neither trimmed nor upper-cased: columns 1 to the field count, as far as the highest
     // chosen column reaches (the run reads no others).
@@ -75,6 +77,9 @@ public:
 
 private:
     WorkbookListSource() = default;
+    static std::unique_ptr<WorkbookListSource> openRead(std::unique_ptr<platform::Workbook> workbook,
+                                                        const QString &path, const WorksheetChooser &chooseSheet,
+                                                        QString *warning, const ListFileStamp &stamp);
     QStringList rowTexts(int row) const;
     bool rowIsEmpty(int row) const;
     bool removeTrailingEmptyRows(QString *error);
@@ -87,6 +92,7 @@ private:
     int m_fieldCount = 0;
     int m_recordCount = 0;
     int m_removedRows = 0;
+    ListFileStamp m_stamp; // the file as it was read (or as the opening saved it)
 
     RunOptions m_options;
     std::unique_ptr<SeparateResultsFile> m_separate;

@@ -1,8 +1,12 @@
 #include "platform/Workbook.h"
 
+#include "platform/FileReplacement.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace platform {
 
@@ -107,8 +111,43 @@ bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error)
     return true;
 }
 
+// A workbook with other names or attributes, or in a folder that takes no new files, keeps its identity: the
+// complete new workbook is written to a temporary file first and then copied over it in place. The temporary
+// file stays, and is named, when that copy fails part way.
+static bool writeWorkbookInPlace(const QString &path, const QByteArray &bytes, QString *error)
+{
+    if (!QFileInfo(path).isWritable()) {
+        setError(error, workbookerrors::cannotSave(path));
+        return false;
+    }
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/workbook-XXXXXX.") + QFileInfo(path).suffix());
+    copy.setAutoRemove(false);
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        copy.remove();
+        setError(error, workbookerrors::cannotSave(path));
+        return false;
+    }
+    copy.close();
+    switch (copyInPlace(copy.fileName(), path)) {
+    case InPlaceCopy::Copied:
+        copy.remove();
+        return true;
+    case InPlaceCopy::Untouched:
+        copy.remove();
+        setError(error, workbookerrors::cannotSave(path));
+        return false;
+    case InPlaceCopy::Incomplete:
+        break;
+    }
+    setError(error, workbookerrors::cannotSave(path) + QStringLiteral(" The complete workbook stays in ") +
+                        copy.fileName() + QStringLiteral("."));
+    return false;
+}
+
 bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error)
 {
+    if (mustReplaceInPlace(path))
+        return writeWorkbookInPlace(path, bytes, error);
     // QSaveFile also refuses a target that exists and is not writable.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -77,7 +77,9 @@ void setError(QString *error, const QString &text);
 bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error);
 
 // Writes a saved workbook's bytes through a temporary file beside the target that then replaces it, so a failure leaves
-// the target as it was. A read-only target is refused, although its folder would let a new file take its place.
+// the target as it was. A read-only target is refused, although its folder would let a new file take its place. A
+// target with other names or extended attributes, or in a folder that takes no new files, is written over in place
+// from a complete temporary copy instead, so that it keeps its identity.
 bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error);
 
 // The largest uncompressed size accepted for any one part of a workbook; larger parts are refused as too large.

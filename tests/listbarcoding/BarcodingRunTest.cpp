@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace listbarcoding;
 using runfakes::MemoryList;
 using runfakes::RecordingProgress;
@@ -123,6 +127,46 @@ TEST_F(BarcodingRunTest, ResultsIntoAListGoThroughTheTemporaryFile)
     ASSERT_TRUE(saved.load(engine::prefsFilePath()));
     EXPECT_EQ(saved.line(engine::prefSerialNo), QStringLiteral("3"));
     EXPECT_EQ(saved.line(engine::prefHighestPieceID), QStringLiteral("000000002"));
+}
+
+TEST_F(BarcodingRunTest, ASecondRunNeverTakesTheTemporaryFileOfARunInProgress)
+{
+    // Another copy of the application, sharing the settings folder, is writing its list's records.
+    const QString temporary = home.prefsDir() + QStringLiteral("sbrtemp.txt");
+    const QByteArray otherRecords("Name,Zip,Barcode\nZed,99999,FADT\n");
+    ASSERT_TRUE(testsupport::writeFile(temporary, otherRecords));
+    const int other = ::open(QFile::encodeName(temporary).constData(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    for (const char *type : {"Ascii Comma-Delimited", "Pave"}) {
+        testsupport::messages().boxes.clear();
+        MemoryList list({record("123456789")}, QString::fromLatin1(type));
+        run(list);
+        EXPECT_FALSE(list.begun) << type;
+        EXPECT_EQ(list.reads, 0) << type;
+        ASSERT_EQ(boxes().size(), 1u) << type;
+        EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(boxes()[0].text,
+                  QStringLiteral("Another copy of Tarnwick is adding barcodes to a list right now, using the same"
+                                 " temporary file ") +
+                      QDir::toNativeSeparators(temporary) +
+                      QStringLiteral(". No barcodes were added. Please wait until it has finished, then try again."));
+        EXPECT_EQ(testsupport::readFile(temporary), otherRecords) << type;
+    }
+    // Lists written in place and separate results files do not use the temporary file.
+    MemoryList table({record("123456789")}, QStringLiteral("dBase"));
+    run(table);
+    EXPECT_TRUE(table.finished);
+
+    // Once the other run has ended, the temporary file is free again.
+    ::close(other);
+    testsupport::messages().boxes.clear();
+    MemoryList list({record("123456789")});
+    run(list);
+    EXPECT_TRUE(list.finished);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Information);
 }
 
 TEST_F(BarcodingRunTest, SeparateFileIsNamedByTheUserOrIsBarcodeTxt)
@@ -356,7 +400,9 @@ TEST_F(BarcodingRunTest, FailedCompletionShowsItsMessageInsteadOfTheSummary)
     EXPECT_EQ(boxes()[0].kind, platform::MessageKind::Warning);
     EXPECT_EQ(boxes()[0].text, book.finishError);
     EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("2"));
-    EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("000000001"));
+    // No barcode was saved: "Show Serial Numbers from Last Run" keeps the last finished run's range.
+    EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("0"));
+    EXPECT_EQ(line(engine::prefHighestPieceID), QStringLiteral("0"));
     EXPECT_EQ(progress.calls.last(), QStringLiteral("end"));
 
     // A list that gives no reason of its own: the workbook's save message with the list's name.
@@ -373,7 +419,11 @@ TEST_F(BarcodingRunTest, FailedCompletionShowsItsMessageInsteadOfTheSummary)
               QStringLiteral("Sorry, Tarnwick could not save the barcodes in the file Mailing.CSV. It may be open in"
                              " another application, locked or marked read-only. You may correct the problem and"
                              " re-run the file."));
-    EXPECT_EQ(line(engine::prefHighestPieceID), QStringLiteral("000000002")); // the settings were already saved
+    EXPECT_EQ(line(engine::prefHighestPieceID), QStringLiteral("0"));
+    engine::SettingsStore saved;
+    ASSERT_TRUE(saved.load(engine::prefsFilePath()));
+    EXPECT_EQ(saved.line(engine::prefSerialNo), QStringLiteral("3")); // the counter was saved all the same
+    EXPECT_EQ(saved.line(engine::prefLowestPieceID), QStringLiteral("0"));
 }
 
 TEST_F(BarcodingRunTest, FailedWriteStopsTheRunWithoutCompletingTheList)
@@ -383,13 +433,38 @@ TEST_F(BarcodingRunTest, FailedWriteStopsTheRunWithoutCompletingTheList)
     run(list);
     EXPECT_EQ(list.reads, 2);
     EXPECT_FALSE(list.finished);
+    // A text list is written into the temporary file in the settings folder: that is the file named.
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text,
-              QStringLiteral("Sorry, Tarnwick could not write the barcode of record 2 into Mailing.CSV. The disk may be"
-                             " full, or the file may be locked or in use by another application. The run was stopped;"
-                             " you may correct the problem and re-run the file."));
+              QStringLiteral("Sorry, Tarnwick could not write the barcode of record 2 into ") +
+                  QDir::toNativeSeparators(home.prefsDir() + QStringLiteral("sbrtemp.txt")) +
+                  QStringLiteral(". The disk may be full, or the file may be locked or in use by another application."
+                                 " The run was stopped; you may correct the problem and re-run the file."));
     EXPECT_EQ(line(engine::prefSerialNo), QStringLiteral("3")); // serials handed out are never handed out again
+    // Record 1 got a barcode that was never saved: the last finished run's range stays.
+    EXPECT_EQ(line(engine::prefLowestPieceID), QStringLiteral("0"));
+    EXPECT_EQ(line(engine::prefHighestPieceID), QStringLiteral("0"));
     EXPECT_EQ(progress.calls.last(), QStringLiteral("end"));
+
+    // A dBase table is written in place: the table is named; a separate results file names itself.
+    const struct
+    {
+        const char *type;
+        const char *saveMode;
+        const char *named;
+    } cases[] = {{"dBase", "0", "Mailing.CSV"}, {"Ascii Comma-Delimited", "1", "Barcode.txt"}};
+    for (const auto &c : cases) {
+        runfakes::setLine(engine::prefSaveMode, QString::fromLatin1(c.saveMode));
+        testsupport::messages().boxes.clear();
+        MemoryList other({record("123456789"), record("123456789")}, QString::fromLatin1(c.type));
+        other.failWriteAt = 1;
+        run(other);
+        ASSERT_EQ(boxes().size(), 1u) << c.type;
+        EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Sorry, Tarnwick could not write the barcode of record 1"
+                                                              " into ") +
+                                               QString::fromLatin1(c.named) + QStringLiteral(". The disk")))
+            << qPrintable(boxes()[0].text);
+    }
 }
 
 TEST_F(BarcodingRunTest, UnusableSettingsSkipEveryRecordAndStillEndTheProgress)

@@ -495,6 +495,50 @@ TEST_F(ColumnSelectionTest, UnattendedAcceptsNamesOnly)
     EXPECT_TRUE(testsupport::messages().boxes.empty());
 }
 
+TEST_F(ColumnSelectionTest, NoOutputGoesIntoAColumnThatAnotherRoleReads)
+{
+    // A header naming two columns "Zip", and the names remembered from an interactive run that put the barcodes
+    // into the second one: the name rules propose the first "Zip" for both roles.
+    engine::prefs->setLine(engine::prefZipColumn, QStringLiteral("Zip"));
+    engine::prefs->setLine(engine::prefDpColumn, QStringLiteral("DP"));
+    engine::prefs->setLine(engine::prefBarcodeColumn, QStringLiteral("Zip"));
+    const QStringList before = engine::prefs->lines();
+    auto list = listtests::textList("Name,Zip,DP,Zip\nAnn,12345-6789,12,\n", listtypes::merge);
+    const QString message =
+        QStringLiteral("Tarnwick cannot proceed because the same column in your mailing list file is chosen for the "
+                       "barcode and for the zip code. Tarnwick would erase the zip code information in that "
+                       "column.") +
+        br + QStringLiteral("Choose a different column for each of them.");
+
+    // Unattended: the unattended failure path, nothing shown, nothing written.
+    Shown unattended;
+    show(unattended, *list, 2);
+    EXPECT_EQ(unattended.tag, -2);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    EXPECT_EQ(unattended.memo.at(5), QStringLiteral("-1"));
+    EXPECT_EQ(unattended.memo.at(19), QStringLiteral("-1"));
+    EXPECT_EQ(engine::prefs->lines(), before);
+
+    // Interactive Finish with the same proposals: the warning, the barcode list flashes.
+    Shown s;
+    show(s, *list);
+    ASSERT_EQ(s.selection.column(Role::Zip), 1);
+    ASSERT_EQ(s.selection.column(Role::Barcode), 1);
+    const auto check = s.selection.okExit(true, s.memo);
+    EXPECT_FALSE(check.ok);
+    EXPECT_EQ(check.flash, Role::Barcode);
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].text, message);
+    EXPECT_EQ(s.memo.at(19), QStringLiteral("-1"));
+
+    // The barcode on the second "Zip" column is accepted.
+    testsupport::messages().boxes.clear();
+    s.selection.pick(Role::Barcode, 3);
+    EXPECT_TRUE(s.selection.okExit(true, s.memo).ok);
+    EXPECT_EQ(s.memo.at(5), QStringLiteral("1"));
+    EXPECT_EQ(s.memo.at(19), QStringLiteral("3"));
+}
+
 TEST_F(ColumnSelectionTest, WorkbookSamplesAreRowsOneToThree)
 {
     // Row 1 (the header) is the first sample: only row 2 of the first three rows holds a ZIP code, so the

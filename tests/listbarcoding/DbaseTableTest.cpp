@@ -105,6 +105,10 @@ TEST(DbaseTableTest, HeadersThatDoNotFitTheFileAreRefusedWithAClearMessage)
          damaged(QStringLiteral("its records are 0 bytes long, but its fields need 31 bytes."))},
         {"record length below the widths", build(kTwoFields, records, {{}, {}, quint16(30)}),
          damaged(QStringLiteral("its records are 30 bytes long, but its fields need 31 bytes."))},
+        {"record length above the widths", build(kTwoFields, records, {{}, {}, quint16(32)}),
+         QStringLiteral("Sorry, but Tarnwick cannot read list.dbf: its records are 32 bytes long, but its fields add"
+                        " up to 31 bytes. It may have a field wider than 255 characters, which Tarnwick cannot"
+                        " handle. Tarnwick has not changed the file.")},
         {"record count past the end", build(kTwoFields, records, {quint32(3), {}, {}}),
          damaged(QStringLiteral("its header says it holds 3 records, but the file has room for only 2."))},
         {"record count far past the end", build(kTwoFields, records, {quint32(0xFFFFFFFF), {}, {}}),
@@ -123,6 +127,28 @@ TEST(DbaseTableTest, HeadersThatDoNotFitTheFileAreRefusedWithAClearMessage)
         EXPECT_FALSE(table.writeField(1, 0, QStringLiteral("X"))) << row.what;
         EXPECT_EQ(testsupport::readFile(path), row.bytes) << row.what;
     }
+}
+
+TEST(DbaseTableTest, CharacterFieldWiderThan255IsRefusedNotMisread)
+{
+    // The wide form: a 300-byte NAME field stores 300 % 256 in descriptor byte 16 and 300 / 256 in byte 17.
+    // Read by byte 16 alone the field would be 44 bytes wide and ZIP would sit inside NAME.
+    testsupport::TempHome home;
+    const QList<Field> fields = {{"NAME", 300}, {"ZIP", 5}, {"BARCODE", 65}};
+    QByteArray bytes = build(fields, {{false, {QByteArray(300, 'N'), "12345", ""}}});
+    ASSERT_EQ(quint8(bytes[32 + 16]), 44);
+    bytes[32 + 17] = 1;
+    const QString path = writeTable(home, bytes);
+    DbaseTable table;
+    QString warning;
+    EXPECT_FALSE(table.open(path, &warning));
+    EXPECT_EQ(warning, QStringLiteral("Sorry, but Tarnwick cannot read list.dbf: its records are 371 bytes long,"
+                                      " but its fields add up to 115 bytes. It may have a field wider than 255"
+                                      " characters, which Tarnwick cannot handle. Tarnwick has not changed the"
+                                      " file."));
+    EXPECT_EQ(table.fieldCount(), 0);
+    EXPECT_FALSE(table.openFile(QIODevice::ReadWrite));
+    EXPECT_EQ(testsupport::readFile(path), bytes);
 }
 
 TEST(DbaseTableTest, MissingFileOpensSilentlyAsNoTable)

@@ -54,3 +54,14 @@ TEST(TextCodecTest, StrictUtf8RejectsEveryMalformedSequence)
     for (const auto &c : cases)
         EXPECT_EQ(TextCodec::isStrictUtf8(QByteArray(c.bytes)), c.valid) << c.bytes;
 }
+
+TEST(TextCodecTest, AByteOrderMarkAtTheStartOfALineIsACharacter)
+{
+    EXPECT_EQ(TextCodec::decode(QByteArray("\xEF\xBB\xBF"
+                                           "Ann"),
+                                TextEncoding::Utf8),
+              QStringLiteral("\uFEFFAnn"));
+    EXPECT_EQ(TextCodec::decode(QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"), TextEncoding::Utf8),
+              QStringLiteral("\uFEFF\uFEFF"));
+    EXPECT_EQ(TextCodec::decode(QByteArray("A\xEF\xBB\xBF"), TextEncoding::Utf8), QStringLiteral("A\uFEFF"));
+}

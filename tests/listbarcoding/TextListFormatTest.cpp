@@ -34,10 +34,12 @@ TEST(TextListFormatTest, FirstLineDecidesTheTextType)
         {"Name,Address,Zip", merge},
         {"Name,Address,Postal", comma}, // only tab lists look for POSTAL
         {"\"Smith\"", comma},
+        // "Ò" and "Ó" are letters of names, not quotes: alone they make no comma list.
         {"\xC3\x92"
-         "Smith"
-         "\xC3\x93",
-         comma},
+         "SCAR CONCEPCI"
+         "\xC3\x93N",
+         QString()},
+        {"\xC3\x93SCAR,CONCEPCI\xC3\x93N,ZIP", merge},
         {"12345", tab},
         {"12345-6789", tab},
         {"12345 6789", tab},
@@ -63,8 +65,12 @@ TEST(TextListFormatTest, FieldCountsOfTheThreeFamilies)
         {"a|b|c|", "1|2|3|", ListFamily::Bar, 3},
         {"a|b\tc|", "1|2|3|", ListFamily::Bar, 3}, // tabs separate bar lists too
         {"\"Smith, John\",Zip", "\"Doe, Jane\",12345", ListFamily::Comma, 2},
-        {"\xC3\x92Smith, John\xC3\x93,Zip", "a,b", ListFamily::Comma, 2},
-        {"\"a\xC3\x93,b", "a,b", ListFamily::Comma, 2}, // any quote letter closes: one shared state
+        // "Ò", "Ó" and curly quotes are letters: the commas after them count.
+        {"\xC3\x93SCAR,CONCEPCI\xC3\x93N,12345", "a,b,c", ListFamily::Comma, 3},
+        {"\xC3\x92Smith, John\xC3\x93,Zip", "a,b,c", ListFamily::Comma, 3},
+        {"\xE2\x80\x9C"
+         "Bob, Jr\xE2\x80\x9D,Zip",
+         "a,b,c", ListFamily::Comma, 3},
         {"a,b,c", "a,b", ListFamily::Comma, 0},
         {"a\tb", "1\t2\t3", ListFamily::Tab, 0},
         {"|", "|", ListFamily::Bar, 1},
@@ -96,8 +102,21 @@ TEST(TextListFormatTest, ParsesTheThreeFamilies)
         {comma, 3, ",a,b", {"", "a", "b"}},
         {comma, 3, "a,b,", {"a", "b", ""}},
         {comma, 3, "\"x, y\",b,c", {"x, y", "b", "c"}},
-        {comma, 2, "\"a\"\"b\",c", {"a", "b\""}}, // no doubling: the character after a closing quote is skipped
-        {comma, 2, "\xC3\x92Smith\xC3\x93,12345", {"Smith", "12345"}},
+        // A doubled quote inside a quoted field is one literal quote; a quoted line break belongs to the field.
+        {comma, 2, "\"a\"\"b\",c", {"a\"b", "c"}},
+        {comma, 3, "\"Robert \"\"Bob\"\" Smith\",12345,x", {"Robert \"Bob\" Smith", "12345", "x"}},
+        {comma, 2, "\"\"\"Bob\"\"\",\"\"", {"\"Bob\"", ""}},
+        {comma, 2, "\"12 Main St\r\nApt 4\",12345", {"12 Main St\r\nApt 4", "12345"}},
+        {comma, 2, "\"a\"x,b", {"a", ""}}, // a closing quote still takes the character after it along
+        {comma, 3, "\xC3\x93SCAR,CONCEPCI\xC3\x93N,12345", {"\xC3\x93SCAR", "CONCEPCI\xC3\x93N", "12345"}},
+        {comma, 2, "\xC3\x92Smith\xC3\x93,12345", {"\xC3\x92Smith\xC3\x93", "12345"}},
+        {comma,
+         2,
+         "\xE2\x80\x9C"
+         "Bob\xE2\x80\x9D,12345",
+         {"\xE2\x80\x9C"
+          "Bob\xE2\x80\x9D",
+          "12345"}},
         {comma, 2, "\"open to the end", {"open to the end", ""}},
         {merge, 3, "a,,c", {"a", "", "c"}},
         {listtypes::dBase, 2, "a,b", {"", ""}},
@@ -174,10 +193,17 @@ TEST(TextListFormatTest, RecordsWrittenBack)
         {bar, 3, "John|12345|old|", false, 2, -1, true, B, T, "John|12345|FADT|"},
         {comma, 3, "\"John, Jr\",12345,old", false, 2, -1, true, B, T, "\"John, Jr\",\"12345\",\"FADT\""},
         {comma, 3, "John,12345,old", false, 2, -1, true, B, T, "John,12345,FADT"},
-        // A field quoted with the other quote letters keeps its comma inside quotes: no column is added.
-        {comma, 3, "\xC3\x92Smith, John\xC3\x93,12345,old", false, 2, -1, true, B, T,
-         "\"Smith, John\",\"12345\",\"FADT\""},
-        {comma, 3, "\xC3\x92Smith\xC3\x93,12345,old", false, 2, -1, true, B, T, "Smith,12345,FADT"},
+        // Doubled quotes or quoted line breaks: only the chosen fields change, every other byte stays as read.
+        {comma, 3, "\"Robert \"\"Bob\"\" Smith\",12345,old", false, 2, -1, true, B, T,
+         "\"Robert \"\"Bob\"\" Smith\",12345,\"FADT\""},
+        {comma, 4, "\"12 Main\nApt 4\",Ann,12345,", false, 3, 1, true, B, T,
+         "\"12 Main\nApt 4\",\"00270123456000000001\",12345,\"FADT\""},
+        {comma, 4, "\"12 Main\nApt 4\",12345", false, 3, -1, true, B, T, "\"12 Main\nApt 4\",12345,\"\",\"FADT\""},
+        {comma, 2, "\"Bob \"\"B\"\"\",12345", true, -1, -1, true, B, T,
+         "\"Bob \"\"B\"\"\",12345,\"FADT\",\"00270123456000000001\""},
+        // Names with "Ò" and "Ó" keep every letter and their columns.
+        {comma, 3, "\xC3\x93SCAR,12345,old", false, 2, -1, true, B, T, "\xC3\x93SCAR,12345,FADT"},
+        {comma, 3, "CONCEPCI\xC3\x93N,12345,old", false, 2, -1, true, B, T, "CONCEPCI\xC3\x93N,12345,FADT"},
         {tab, 4, "John\t12345\tb\tt", false, 2, 3, true, B, T, "John\t12345\tFADT\t00270123456000000001"},
         {tab, 4, "John\t12345\tb\tt", false, 2, 3, false, B, T, "John\t12345\tFADT\tt"},
         // Tracking chosen, barcode appended: the rebuilt line gets the barcode once more.

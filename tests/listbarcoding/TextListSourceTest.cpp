@@ -1,7 +1,9 @@
 #include "listbarcoding/TextListSource.h"
 #include "engine/AppGlobals.h"
+#include "listbarcoding/FileReader.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace listbarcoding;
 
@@ -128,6 +135,13 @@ TEST(TextListSourceTest, UnchangedColumnsComeBackByteForByteInTheirEncodingBreak
          QByteArray("Name\tZip\tbarcode\ttracking\r\nJos\xE9 \x80\x81\t12345\tADFT\t00700901234567000001\r\n"
                     "\t\tADFT\t00700901234567000001"),
          TextEncoding::SingleByte},
+        // Two lists joined: only the file's own leading mark is special; a doubled mark and one at the
+        // start of a later line are characters of their lines and come back.
+        {"utf8 with a doubled mark and a mark on a later line",
+         QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFName\tZip\n\xEF\xBB\xBFJos\xC3\xA9\t12345\nAnn\t23456\n"),
+         QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFName\tZip\tbarcode\ttracking\n\xEF\xBB\xBFJos\xC3\xA9\t12345\tADFT\t"
+                    "00700901234567000001\nAnn\t23456\tADFT\t00700901234567000001\n"),
+         TextEncoding::Utf8},
     };
     for (const auto &c : cases) {
         const QString path = home.documentsDir() + QStringLiteral("list.txt");
@@ -241,32 +255,96 @@ TEST(TextListSourceTest, ReplacementKeepsPermissionsAndLinks)
     EXPECT_EQ(testsupport::readFile(target), written);
 }
 
-TEST(TextListSourceTest, FailedReplacementKeepsTheListAndTheTemporaryFile)
+TEST(TextListSourceTest, AListKeepsItsIdentityWhenReplacingItWouldLoseIt)
 {
+    // Other names, extended attributes and a folder that takes no new files: the finished copy is written over
+    // the list in place, and the temporary file goes only after that.
     testsupport::TempHome home;
+    const QByteArray bytes("Name\tZip\nAnn\t12345\n");
+    const QByteArray written("Name\tZip\tbarcode\tserial\nAnn\t12345\tADFT\t00700901234567000001\n");
+    RunOptions options = intoList(home);
+    options.addColumns = true;
+    const auto inode = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+
+    // A second hard link sees the barcoded list too.
+    const QString linked = home.documentsDir() + QStringLiteral("linked.txt");
+    const QString second = home.documentsDir() + QStringLiteral("second name.txt");
+    ASSERT_TRUE(testsupport::writeFile(linked, bytes));
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(second).constData()), 0);
+    const ino_t before = inode(linked);
+    TextListSource list = openList(linked, listtypes::tabMerge, 2);
+    QString error;
+    ASSERT_TRUE(runInto(list, options, &error)) << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(linked), written);
+    EXPECT_EQ(testsupport::readFile(second), written);
+    EXPECT_EQ(inode(linked), before);
+    EXPECT_FALSE(QFile::exists(options.outputPath));
+
+    // A tag kept in an extended attribute stays on the list.
+    const QString tagged = home.documentsDir() + QStringLiteral("tagged.txt");
+    ASSERT_TRUE(testsupport::writeFile(tagged, bytes));
+    if (::setxattr(QFile::encodeName(tagged).constData(), "user.xdg.tags", "mailing", 7, 0) == 0) {
+        TextListSource taggedList = openList(tagged, listtypes::tabMerge, 2);
+        ASSERT_TRUE(runInto(taggedList, options, &error)) << qPrintable(error);
+        EXPECT_EQ(testsupport::readFile(tagged), written);
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(QFile::encodeName(tagged).constData(), "user.xdg.tags", value, sizeof value), 7);
+        EXPECT_EQ(QByteArray(value), QByteArray("mailing"));
+    }
+
+    // A writable list in a folder that takes no new files is written, and the folder gains nothing.
     const QString folder = home.path() + QStringLiteral("/locked");
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/list.txt");
-    const QByteArray bytes("Name\tZip\nAnn\t12345\n");
-    testsupport::writeFile(path, bytes);
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
     if (!setLocked(folder, true))
         GTEST_SKIP() << "cannot make a folder read-only here";
-
-    TextListSource list = openList(path, listtypes::tabMerge, 2);
-    RunOptions options = intoList(home);
-    options.addColumns = true;
-    QString error;
-    EXPECT_FALSE(runInto(list, options, &error));
+    TextListSource lockedList = openList(path, listtypes::tabMerge, 2);
+    const bool ok = runInto(lockedList, options, &error);
     setLocked(folder, false);
-    EXPECT_EQ(testsupport::readFile(path), bytes);
-    EXPECT_EQ(testsupport::readFile(options.outputPath), QByteArray("Name\tZip\tbarcode\tserial\nAnn\t12345\tADFT\t"
-                                                                    "00700901234567000001\n"));
-    EXPECT_EQ(error, QStringLiteral("Tarnwick could not replace your list ") + path +
-                         QStringLiteral(" with the barcoded copy ") + options.outputPath +
-                         QStringLiteral(". Your list has not been changed, and the barcoded copy stays in ") +
-                         options.outputPath +
-                         QStringLiteral(". The list's folder may be locked or read-only, or the disk may be full."));
+    EXPECT_TRUE(ok) << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(path), written);
+    EXPECT_FALSE(QFile::exists(options.outputPath));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST(TextListSourceTest, FailedCopyInPlaceKeepsTheListAndNamesTheTemporaryFile)
+{
+    // The list has a second name, so it is written in place; the disk has no room for the longer list (a file
+    // size limit stands in for a full disk). The room is reserved first: the list stays whole.
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("list.txt");
+    const QByteArray bytes("Name\tZip\nAnn\t12345\n");
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                     QFile::encodeName(home.documentsDir() + QStringLiteral("other.txt")).constData()),
+              0);
+    const QString temporary = home.prefsDir() + QStringLiteral("sbrtemp.txt");
+    const QByteArray barcoded("Name\tZip\tbarcode\tserial\nAnn\t12345\tADFT\t00700901234567000001\n");
+    ASSERT_TRUE(testsupport::writeFile(temporary, barcoded));
+
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = rlim_t(bytes.size() + 4);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool ok = TextListSource::replaceList(path, temporary, &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(testsupport::readFile(path), bytes);
+    EXPECT_EQ(testsupport::readFile(temporary), barcoded);
+    EXPECT_EQ(error, QStringLiteral("Tarnwick could not replace your list ") + path +
+                         QStringLiteral(" with the barcoded copy ") + temporary +
+                         QStringLiteral(". Your list has not been changed, and the barcoded copy stays in ") +
+                         temporary +
+                         QStringLiteral(". The list's folder may be locked or read-only, or the disk may be full."));
 }
 
 TEST(TextListSourceTest, ReadOnlyListIsNotReplaced)
@@ -284,6 +362,95 @@ TEST(TextListSourceTest, ReadOnlyListIsNotReplaced)
     EXPECT_EQ(testsupport::readFile(path), bytes);
     EXPECT_TRUE(QFile::exists(home.prefsDir() + QStringLiteral("sbrtemp.txt")));
     EXPECT_EQ(QDir(home.documentsDir()).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST(TextListSourceTest, AListSavedByAnotherProgramMeanwhileIsNotOverwritten)
+{
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("list.csv");
+    const QByteArray original("Name,Zip,Barcode\nAnn,12345,\n");
+    const struct
+    {
+        const char *how;
+        QByteArray edited;
+        bool sameSizeLater; // written in place with the same size: only the time tells
+    } cases[] = {
+        {"a record added", "Name,Zip,Barcode\nAnn,12345,\nBob,23456,\n", false},
+        {"a letter changed", "Name,Zip,Barcode\nAnn,12346,\n", true},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(testsupport::writeFile(path, original));
+        TextListSource list = openList(path, listtypes::merge, 3);
+        ASSERT_TRUE(testsupport::writeFile(path, c.edited));
+        if (c.sameSizeLater) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        }
+        for (const bool into : {true, false}) {
+            RunOptions options = intoList(home);
+            options.intoList = into;
+            options.columns.barcode = 2;
+            QString error;
+            EXPECT_FALSE(runInto(list, options, &error)) << c.how;
+            EXPECT_EQ(error, QStringLiteral("Sorry, list.csv changed after Tarnwick opened it, so no barcodes were"
+                                            " added. Please open the file again."))
+                << c.how;
+        }
+        EXPECT_EQ(testsupport::readFile(path), c.edited) << c.how;
+    }
+
+    // The same list unchanged runs as before.
+    ASSERT_TRUE(testsupport::writeFile(path, original));
+    TextListSource list = openList(path, listtypes::merge, 3);
+    RunOptions options = intoList(home);
+    options.columns.barcode = 2;
+    QString error;
+    EXPECT_TRUE(runInto(list, options, &error)) << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("Name,Zip,Barcode\nAnn,12345,ADFT\n"));
+}
+
+TEST(TextListSourceTest, QuotedFieldsAsSpreadsheetProgramsWriteThem)
+{
+    // As python's csv module and spreadsheet programs write a list: CRLF after every record, a doubled quote
+    // inside a quoted name, and a line break inside a quoted address.
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("export.csv");
+    const QByteArray bytes("Name,Address,Zip,Barcode\r\n"
+                           "\"Robert \"\"Bob\"\" Smith\",\"12 Main St\nApt 4\",12345-6789,\r\n"
+                           "Ann,1 Elm St,23456-7890,\r\n"
+                           "\"Cy\",\"3 Low Ln\r\nRear\r\nUnit 2\",34567-8901,old\r\n");
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    TextListFile file;
+    ASSERT_EQ(file.load(path), TextListFile::LoadStatus::Ok);
+    file.setEncoding(file.detectEncoding());
+    ASSERT_EQ(FileReader::AsciiFldCtr(file, listtypes::merge), 4);
+    TextListSource list(path, listtypes::merge, std::move(file), 4);
+    ASSERT_EQ(list.recordCount(), 3);
+    EXPECT_EQ(list.browseRecord(1),
+              (QStringList{QStringLiteral("Robert \"Bob\" Smith"), QStringLiteral("12 Main St\nApt 4"),
+                           QStringLiteral("12345-6789"), QString()}));
+    EXPECT_EQ(list.browseRecord(2)[0], QStringLiteral("Ann"));
+    EXPECT_EQ(list.browseRecord(3)[1], QStringLiteral("3 Low Ln\r\nRear\r\nUnit 2"));
+
+    RunOptions options = intoList(home);
+    options.columns.barcode = 3;
+    options.trackingApplies = false;
+    QString error;
+    ASSERT_TRUE(runInto(list, options, &error)) << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(path),
+              QByteArray("Name,Address,Zip,Barcode\r\n"
+                         "\"Robert \"\"Bob\"\" Smith\",\"12 Main St\nApt 4\",12345-6789,\"ADFT\"\r\n"
+                         "Ann,1 Elm St,23456-7890,ADFT\r\n"
+                         "\"Cy\",\"3 Low Ln\r\nRear\r\nUnit 2\",34567-8901,\"ADFT\"\r\n"));
+
+    // A quote that never closes properly ends its field at the end of its line, as before: no record is joined.
+    TextListFile open;
+    open.setBytes("Name,Zip\n\"Ann,12345\n\"Bob\"x,23456\nCy,34567\n");
+    open.setEncoding(TextEncoding::Utf8);
+    TextListSource unjoined(QStringLiteral("/lists/open.csv"), listtypes::merge, std::move(open), 2);
+    EXPECT_EQ(unjoined.recordCount(), 3);
+    EXPECT_EQ(unjoined.browseRecord(1), (QStringList{QStringLiteral("Ann,12345"), QString()}));
 }
 
 TEST(TextListSourceTest, ListsLargerThanTheLimitAreNotRead)

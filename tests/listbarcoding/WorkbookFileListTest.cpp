@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using listbarcoding::RunOptions;
 using listbarcoding::WorkbookListSource;
@@ -262,6 +266,79 @@ TEST_P(EachFormat, SaveFailureAtTheEndOfTheRunIsReportedByName)
                          QString::fromLatin1(GetParam()) +
                          QStringLiteral(". It may be open in another application, locked or marked read-only. You"
                                         " may correct the problem and re-run the file."));
+}
+
+TEST_P(EachFormat, AWorkbookSavedByAnotherProgramMeanwhileIsNotOverwritten)
+{
+    // While the column dialog is open another program saves the list: once in place with the same size (only
+    // the modification time tells), once as a new file renamed over it.
+    const QString path = copyOf(fixture("one_sheet"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    for (const bool renamed : {false, true}) {
+        auto list = openList(path);
+        ASSERT_TRUE(list) << qPrintable(m_warning);
+        const QByteArray edited = testsupport::readFile(path);
+        if (renamed) {
+            const QString other = m_dir.filePath(QStringLiteral("saved-elsewhere"));
+            ASSERT_TRUE(testsupport::writeFile(other, edited));
+            ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        }
+        const QByteArray onDisk = testsupport::readFile(path);
+        for (const bool intoList : {true, false}) {
+            RunOptions options;
+            options.columns.barcode = 5;
+            options.intoList = intoList;
+            options.outputPath = m_dir.filePath(QStringLiteral("Barcode.txt"));
+            QString error;
+            EXPECT_FALSE(list->beginRun(options, &error));
+            EXPECT_EQ(error, QStringLiteral("Sorry, one_sheet.") + QString::fromLatin1(GetParam()) +
+                                 QStringLiteral(" changed after Tarnwick opened it, so no barcodes were added. Please"
+                                                " open the file again."));
+        }
+        EXPECT_EQ(testsupport::readFile(path), onDisk);
+    }
+
+    // An unchanged list runs, also after the opening saved it itself (trailing empty rows removed).
+    const QString trailing = copyOf(fixture("trailing_empty"));
+    auto list = openList(trailing);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->removedRows(), 5);
+    RunOptions options;
+    options.columns.barcode = 5;
+    EXPECT_TRUE(list->beginRun(options, nullptr));
+}
+
+TEST_P(EachFormat, AWorkbookWithASecondNameIsSavedInPlace)
+{
+    // Saving over a workbook that has a second hard link, or sits in a folder that takes no new files, writes
+    // the new workbook into the same file: both names show the barcodes.
+    const QString path = copyOf(fixture("one_sheet"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    const QString second = m_dir.filePath(QStringLiteral("second name.") + QString::fromLatin1(GetParam()));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    auto list = openList(path);
+    ASSERT_TRUE(list);
+    RunOptions options;
+    options.columns.barcode = 5;
+    ASSERT_TRUE(list->beginRun(options, nullptr));
+    EXPECT_TRUE(list->writeRecord(2, kBars, QString()));
+    QString error;
+    ASSERT_TRUE(list->finishRun(&error)) << qPrintable(error);
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, nlink_t(2));
+    for (const QString &name : {path, second}) {
+        auto saved = Workbook::open(name, &error);
+        ASSERT_TRUE(saved) << qPrintable(error);
+        EXPECT_EQ(saved->getStringFromCell(2, 6), kBars);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, EachFormat, ::testing::Values("xlsx", "xls"));
