@@ -3,7 +3,8 @@
 class QPrinter;
 
 // The print settings shared by the whole application: the page layout chosen in "Page Setup" stays
-// here, and every printout takes its paper and printable area from it. Letter paper, 1-inch margins.
+// here, and every printout takes its paper size and orientation from it (Letter, portrait at first). Its margins
+// do not move the printouts: they are drawn within the printer's own printable area (see QtPrinter).
 namespace platform {
 
 QPrinter &sharedPrinter();             // created on first use

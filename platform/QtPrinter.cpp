@@ -47,16 +47,26 @@ PrinterResolution QtPrinter::selectResolution(int horizontal, int vertical)
     return listed.at(index);
 }
 
+QPageLayout QtPrinter::printLayout() const
+{
+    // Printouts place everything on the paper themselves and only need to know where the printer can print: the
+    // page setup's margins would cut tags off and move placards. Paper size and orientation stay the user's choice.
+    QPageLayout layout = m_printer.pageLayout();
+    layout.setMode(QPageLayout::StandardMode);
+    layout.setMargins(layout.minimumMargins());
+    return layout;
+}
+
 int QtPrinter::pageWidth() const
 {
-    return m_printer.pageLayout().paintRectPixels(m_printer.resolution()).width();
+    return printLayout().paintRectPixels(m_printer.resolution()).width();
 }
 
 QPointF QtPrinter::printableOffset() const
 {
     if (m_printer.fullPage()) // drawing then starts at the paper's corner
         return QPointF(0, 0);
-    const QPageLayout layout = m_printer.pageLayout();
+    const QPageLayout layout = printLayout();
     return layout.paintRect(QPageLayout::Point).topLeft() - layout.fullRect(QPageLayout::Point).topLeft();
 }
 
@@ -69,6 +79,9 @@ bool QtPrinter::beginDocument()
 {
     if (m_painter)
         return false; // one document at a time
+    // Drawing starts at the corner of the area the printer can print, as printableOffset reports it.
+    const QPageLayout layout = printLayout();
+    m_printer.setPageMargins(layout.margins(), layout.units());
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&m_printer))
         return false;

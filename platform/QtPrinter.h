@@ -2,13 +2,17 @@
 
 #include "platform/Printer.h"
 
+#include <QPageLayout>
+
 #include <memory>
 
 class QPrinter;
 
-// The printer as Qt drives it: resolutions of the chosen print device, the page layout of the given QPrinter
-// (the application's shared page setup), one QPainter per document, and Qt's print dialog. Given a QPrinter
-// that writes PDF, it prints into the file instead; such a printer lists no resolutions of its own.
+// The printer as Qt drives it: resolutions of the chosen print device, the paper of the given QPrinter (the
+// application's shared page setup), one QPainter per document, and Qt's print dialog. Documents are drawn from the
+// corner of the area the device can print (its hardware margins), whatever margins the page setup holds, and that
+// corner is the printable offset. Given a QPrinter that writes PDF, it prints into the file instead; such a printer
+// lists no resolutions of its own and prints up to the paper's edge.
 namespace platform {
 
 class QtPrinter : public Printer
@@ -35,6 +39,8 @@ protected:
     QPrinter &qprinter() { return m_printer; }
 
 private:
+    QPageLayout printLayout() const; // the page setup's paper with the device's minimum margins
+
     QPrinter &m_printer;
     std::unique_ptr<QPainter> m_painter;
 };

@@ -25,7 +25,7 @@
 
 namespace {
 
-// A Qt printer writing PDF at 600 dpi on Letter paper with 1-inch margins, its dialog confirmed as told.
+// A Qt printer writing PDF at 600 dpi on Letter paper with 1-inch page-setup margins, its dialog confirmed as told.
 class PdfPrinter final : public platform::QtPrinter
 {
 public:
@@ -112,41 +112,61 @@ TEST(QtPrinterTest, PrintsOnePagePdfAtSixHundredDpiWithTheDrawingInPlace)
     const QImage page(base + QStringLiteral(".png"));
     QImageReader::setAllocationLimit(limit);
     ASSERT_EQ(page.size(), QSize(5100, 6600)); // 8.5 by 11 inches
-    // The printable area begins 1 inch (600 dots) in from the paper's corner.
+    // A PDF can be printed up to the paper's edge: the page setup's 1-inch margins do not move the drawing.
     const QRect ink = inkOf(page);
-    EXPECT_NEAR(ink.left(), 900, 1);
-    EXPECT_NEAR(ink.top(), 750, 1);
+    EXPECT_NEAR(ink.left(), 300, 1);
+    EXPECT_NEAR(ink.top(), 150, 1);
     EXPECT_NEAR(ink.width(), 1200, 1);
     EXPECT_NEAR(ink.height(), 75, 1);
 }
 
-TEST(QtPrinterTest, OffsetIsThePaintRectangleAgainstThePaper)
+// The offset is the device's own inset (its minimum margins), not the page setup's margins: a PDF writer has none;
+// a device that cannot print the outer 0.25 inch across and 0.5 inch down reports 18 by 36 points.
+TEST(QtPrinterTest, OffsetIsTheDevicesInsetNotThePageSetupMargins)
 {
+    QTemporaryDir dir;
     QPrinter qprinter(QPrinter::HighResolution);
     qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setOutputFileName(dir.filePath(QStringLiteral("inset.pdf")));
+    qprinter.setResolution(300);
     qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                        QMarginsF(0.5, 0.25, 1.0, 2.0), QPageLayout::Inch));
     platform::QtPrinter printer(qprinter);
-    EXPECT_EQ(platform::getoffsets(printer), QPointF(36, 18));
-
-    qprinter.setResolution(300);
-    EXPECT_EQ(printer.pageWidth(), 2100); // 8.5 - 0.5 - 1.0 inches
+    EXPECT_EQ(platform::getoffsets(printer), QPointF(0, 0));
+    EXPECT_EQ(printer.pageWidth(), 2550); // the whole 8.5 inches
     EXPECT_TRUE(printer.resolutions().isEmpty());
     EXPECT_EQ(printer.selectResolution(600, 600), (platform::PrinterResolution{300, 300}));
+
+    qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                       QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch,
+                                       QMarginsF(0.25, 0.5, 0.25, 0.5)));
+    EXPECT_EQ(platform::getoffsets(printer), QPointF(18, 36));
+    EXPECT_EQ(printer.pageWidth(), 3150); // landscape: 11 - 0.5 inches
+    // Drawing starts at that inset, so a printout that subtracts the offset lands where it meant to on the paper.
+    ASSERT_TRUE(printer.beginDocument());
+    EXPECT_EQ(printer.painter()->device()->width(), 3150);
+    EXPECT_EQ(qprinter.pageLayout().paintRect(QPageLayout::Point).topLeft(), QPointF(18, 36));
+    printer.abortDocument();
 
     qprinter.setFullPage(true); // drawing then starts at the paper's corner
     EXPECT_EQ(platform::getoffsets(printer), QPointF(0, 0));
 }
 
-TEST(QtPrinterTest, TheApplicationsPrinterUsesTheSharedPageSetup)
+TEST(QtPrinterTest, TheApplicationsPrinterTakesThePaperFromTheSharedPageSetup)
 {
-    // The shared page setup starts with 1-inch margins.
-    EXPECT_EQ(platform::getoffsets(platform::printer()), QPointF(72, 72));
     QPrinter &shared = platform::sharedPrinter();
+    EXPECT_EQ(shared.pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(shared.pageLayout().orientation(), QPageLayout::Portrait);
+    if (shared.outputFormat() != QPrinter::PdfFormat)
+        GTEST_SKIP() << "this machine has a printer; its hardware margins are its own";
+    // Its 1-inch margins, or any others chosen in the page setup, do not move the printable area.
+    EXPECT_EQ(platform::getoffsets(platform::printer()), QPointF(0, 0));
     const QPageLayout kept = shared.pageLayout();
-    shared.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+    shared.setPageLayout(QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Portrait,
                                      QMarginsF(0.25, 0.5, 0.25, 0.5), QPageLayout::Inch));
-    EXPECT_EQ(platform::getoffsets(platform::printer()), QPointF(18, 36));
+    shared.setResolution(600);
+    EXPECT_EQ(platform::getoffsets(platform::printer()), QPointF(0, 0));
+    EXPECT_EQ(platform::printer().pageWidth(), 5100);
     shared.setPageLayout(kept);
 }
 

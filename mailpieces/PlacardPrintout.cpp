@@ -1,0 +1,128 @@
+#include "mailpieces/PlacardPrintout.h"
+
+#include "engine/Code128.h"
+#include "engine/DotConversion.h"
+#include "mailpieces/Code128Painter.h"
+#include "mailpieces/PrintoutFont.h"
+#include "platform/PrintingHelpers.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPen>
+
+namespace mailpieces {
+
+namespace {
+
+using platform::RndTextWidth;
+using platform::textOut;
+
+const QColor ink = QColor::fromRgba(0xFF000000);
+
+// The page, in points from the paper's corner.
+constexpr double margin = 36;
+constexpr double rightEdge = 540;
+constexpr double lineWidth = 468; // from 72 to 540 pt
+constexpr double memoTop = 396;
+constexpr double memoPitch = 28;
+
+// Steps down the page, in points.
+constexpr double bigLine = 28.8;
+constexpr double companyLine = 13.32;
+constexpr double toBand = 18;
+constexpr double bandTextToBars = 3.6;
+constexpr double afterBars = 8;
+constexpr double aboveBarcode = 18;
+constexpr double barcodeHeight = 64.8;
+constexpr double barcodeToReadable = 10.8;
+constexpr double afterReadable = 12;
+constexpr double aboveRule = 10.8;
+constexpr double thickRule = 10;
+
+constexpr int bandGapDots = 50; // between the band text and each bar, in dots whatever the resolution
+
+// Font sizes in points.
+constexpr double bigSize = 37;
+constexpr double companySize = 12;
+constexpr double bandSize = 19;
+constexpr double readableSize = 16;
+constexpr double memoSize = 32;
+
+const QString scanRequired = QStringLiteral("USPS SCAN REQUIRED");
+
+int half(int dots)
+{
+    return engine::toDots(dots / 2.0, 1.0f);
+}
+
+} // namespace
+
+void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPointX, float dotsPerPointY,
+                     QPointF offset)
+{
+    const auto across = [&](double points) { return engine::toDots(points, dotsPerPointX); };
+    const auto down = [&](double points) { return engine::toDots(points, dotsPerPointY); };
+    const int offX = across(offset.x());
+    const int offY = down(offset.y());
+
+    const int left = across(margin) + across(margin) - offX;
+    const int right = across(rightEdge) - offX;
+    const int wrapWidth = across(lineWidth);
+    int y = down(margin) - offY;
+
+    if (face.name.isEmpty())
+        return;
+    canvas.setPen(QPen(ink));
+    canvas.setBrush(ink);
+
+    setPrintoutFont(canvas, bigSize, false, dotsPerPointY);
+    textOut(canvas, left, y, face.name);
+    if (RndTextWidth(canvas, face.name + QLatin1Char(' ') + face.zip) > wrapWidth)
+        y += down(bigLine); // a long name pushes the ZIP onto the next line
+    textOut(canvas, right - RndTextWidth(canvas, face.zip), y, face.zip);
+
+    y += down(bigLine);
+    textOut(canvas, left, y, face.contentLine);
+
+    y += down(bigLine);
+    setPrintoutFont(canvas, companySize, false, dotsPerPointY);
+    const QString origin = face.companyName + QLatin1Char(' ') + face.cityState;
+    if (RndTextWidth(canvas, origin) > wrapWidth) {
+        textOut(canvas, left, y, face.companyName);
+        y += down(companyLine);
+        textOut(canvas, left, y, face.cityState);
+    } else {
+        textOut(canvas, left, y, origin);
+    }
+
+    y += down(toBand);
+    setPrintoutFont(canvas, bandSize, true, dotsPerPointY);
+    const int centre = engine::toDots((left + rightEdge * double(dotsPerPointX) - offX) / 2, 1.0f);
+    const int bandHalf = half(RndTextWidth(canvas, scanRequired));
+    textOut(canvas, centre - bandHalf, y, scanRequired);
+
+    y += down(bandTextToBars);
+    const int ruleHeight = down(thickRule);
+    canvas.fillRect(left, y, centre - bandHalf - bandGapDots - left, ruleHeight, ink);
+    canvas.fillRect(centre + bandHalf + bandGapDots, y, right - (centre + bandHalf + bandGapDots), ruleHeight, ink);
+
+    y += down(afterBars) + down(aboveBarcode);
+    code128placard(canvas, centre, {left, y}, face.mailerId, face.containerId, dotsPerPointX, dotsPerPointY);
+
+    y += down(barcodeHeight) + down(barcodeToReadable);
+    setPrintoutFont(canvas, readableSize, true, dotsPerPointY);
+    const QString readable = QStringLiteral("99  M  ") + face.mailerId + QStringLiteral("  ") +
+                             engine::placardPaddedContainerId(face.mailerId, face.containerId);
+    textOut(canvas, centre - half(RndTextWidth(canvas, readable)), y, readable);
+
+    y += down(afterReadable) + down(aboveRule);
+    canvas.fillRect(left, y, right - left, ruleHeight, ink);
+
+    setPrintoutFont(canvas, memoSize, false, dotsPerPointY);
+    for (int i = 0; i < face.memoLines.size(); ++i)
+        textOut(canvas, left, down(memoTop) - offY + down(memoPitch * i), face.memoLines.at(i));
+    canvas.setPen(QPen(ink));
+    canvas.setBrush(ink);
+}
+
+} // namespace mailpieces

@@ -1,0 +1,289 @@
+#include "mailpieces/PlacardPrintout.h"
+
+#include "PrintoutTestSupport.h"
+#include "platform/PrintJob.h"
+#include "platform/PrintingHelpers.h"
+#include "support/BarcodeScan.h"
+#include "support/TestSupport.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using testsupport::DrawnRect;
+using testsupport::DrawnText;
+using testsupport::PdfPrinter;
+using testsupport::RecordingCanvas;
+using testsupport::s;
+
+namespace {
+
+constexpr float dpp600 = 600.0f / 72.0f;
+constexpr QRgb black = 0xFF000000;
+constexpr QRgb barGrey = 0xFF111111;
+
+mailpieces::PlacardFace sampleFace()
+{
+    mailpieces::PlacardFace face;
+    face.name = s("SPRINGFIELD IL");
+    face.zip = s("62704");
+    face.contentLine = s("STD LTRS 3D MACH");
+    face.companyName = s("MY COMPANY");
+    face.cityState = s("CITY ST");
+    face.mailerId = s("123456");
+    face.containerId = s("1");
+    face.memoLines = {s("PALLET 1 OF 4"), s("DOCK 7")};
+    return face;
+}
+
+RecordingCanvas &drawn(RecordingCanvas &canvas, const mailpieces::PlacardFace &face, float dpp = dpp600,
+                       QPointF offset = {})
+{
+    QPainter painter(&canvas);
+    mailpieces::drawPlacardPage(painter, face, dpp, dpp, offset);
+    return canvas;
+}
+
+// The one drawn line reading `text`, its line box measured on the canvas.
+QRectF lineBox(const RecordingCanvas &canvas, const QString &text)
+{
+    const std::vector<DrawnText> found = canvas.find(text);
+    EXPECT_EQ(found.size(), 1u) << text.toStdString();
+    return found.empty() ? QRectF() : canvas.box(found.front());
+}
+
+QFont fontOf(const RecordingCanvas &canvas, const QString &text)
+{
+    const std::vector<DrawnText> found = canvas.find(text);
+    return found.empty() ? QFont() : found.front().font;
+}
+
+// A text's size in pixels as the canvas draws it.
+double pixelSize(const RecordingCanvas &canvas, const QFont &font)
+{
+    return font.pointSizeF() * canvas.logicalDpiY() / 72.0;
+}
+
+// The places of a placard at 600 by 600 dpi with no printable-area offset: left edge 600 (72 pt), right edge 4500
+// (540 pt), centre 2550; tops name 300, content 540, company 780, band text 930, band bars 960 (83 tall), barcode
+// 1177 (540 tall) from x = 1139 for its 17 symbols, human-readable line 1807, rule 1997 (83 tall), memo 3300, 3533.
+TEST(PlacardPrintoutTest, PagePositionsAt600Dpi)
+{
+    RecordingCanvas canvas(600);
+    const mailpieces::PlacardFace face = sampleFace();
+    drawn(canvas, face);
+
+    const struct
+    {
+        const char *text;
+        double left, top, size;
+        bool bold;
+    } lines[] = {
+        {"SPRINGFIELD IL", 600, 300, 37, false},
+        {"STD LTRS 3D MACH", 600, 540, 37, false},
+        {"MY COMPANY CITY ST", 600, 780, 12, false},
+        {"PALLET 1 OF 4", 600, 3300, 32, false},
+        {"DOCK 7", 600, 3533, 32, false},
+    };
+    for (const auto &line : lines) {
+        const QRectF box = lineBox(canvas, s(line.text));
+        EXPECT_NEAR(box.left(), line.left, 1) << line.text;
+        EXPECT_NEAR(box.top(), line.top, 1) << line.text;
+        EXPECT_NEAR(pixelSize(canvas, fontOf(canvas, s(line.text))), line.size * 600 / 72, 0.01) << line.text;
+        EXPECT_EQ(fontOf(canvas, s(line.text)).bold(), line.bold) << line.text;
+    }
+    // The ZIP in 37 pt on the name's line, ending at the right edge.
+    const QRectF zip = lineBox(canvas, s("62704"));
+    EXPECT_NEAR(zip.right(), 4500, 1);
+    EXPECT_NEAR(zip.top(), 300, 1);
+
+    // Bold lines centred on 2550.
+    const QRectF band = lineBox(canvas, s("USPS SCAN REQUIRED"));
+    EXPECT_NEAR(band.top(), 930, 1);
+    EXPECT_NEAR(band.center().x(), 2550, 1);
+    EXPECT_TRUE(fontOf(canvas, s("USPS SCAN REQUIRED")).bold());
+    EXPECT_NEAR(pixelSize(canvas, fontOf(canvas, s("USPS SCAN REQUIRED"))), 19 * 600 / 72.0, 0.01);
+    const QRectF readable = lineBox(canvas, s("99  M  123456  000000000001"));
+    EXPECT_NEAR(readable.top(), 1807, 1);
+    EXPECT_NEAR(readable.center().x(), 2550, 1);
+    EXPECT_NEAR(pixelSize(canvas, fontOf(canvas, s("99  M  123456  000000000001"))), 16 * 600 / 72.0, 0.01);
+
+    // Black: the two band bars 50 dots from the band text, and the rule.
+    const std::vector<DrawnRect> rules = canvas.filled(black);
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0].rect.left(), 600);
+    EXPECT_EQ(rules[0].rect.top(), 960);
+    EXPECT_EQ(rules[0].rect.height(), 83);
+    EXPECT_NEAR(rules[0].rect.right(), band.left() - 50, 1);
+    EXPECT_EQ(rules[1].rect.top(), 960);
+    EXPECT_EQ(rules[1].rect.height(), 83);
+    EXPECT_NEAR(rules[1].rect.left(), band.right() + 50, 1);
+    EXPECT_EQ(rules[1].rect.right(), 4500);
+    EXPECT_EQ(rules[0].rect.right() - 2550, 2550 - rules[1].rect.left()); // symmetric about the centre
+    EXPECT_EQ(rules[2].rect, QRectF(600, 1997, 3900, 83));
+
+    // The barcode's bars, dark grey, 540 tall from 1177, the first at 1139.
+    const std::vector<DrawnRect> bars = canvas.filled(barGrey);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.front().rect.left(), 1139);
+    for (const DrawnRect &bar : bars) {
+        EXPECT_EQ(bar.rect.top(), 1177);
+        EXPECT_EQ(bar.rect.height(), 540);
+    }
+    EXPECT_EQ(canvas.find(s("62704")).front().colour.rgba(), black);
+}
+
+// A name so long that name, blank and ZIP are wider than 468 pt puts the ZIP one line (28.8 pt) lower; a name one
+// letter shorter keeps it on the first line. The content line and everything below move down with the ZIP.
+TEST(PlacardPrintoutTest, LongNamePutsTheZipOnTheNextLine)
+{
+    RecordingCanvas probe(600);
+    QFont big(s("Arial"));
+    big.setPointSizeF(37);
+    const QFontMetricsF metrics(big, &probe);
+    QString name = s("NORTH");
+    while (metrics.horizontalAdvance(name + s("X 62704")) <= 3900)
+        name += u'X';
+    // name + " 62704" still fits; one more letter does not.
+    for (const bool longer : {false, true}) {
+        mailpieces::PlacardFace face = sampleFace();
+        face.name = longer ? name + u'X' : name;
+        RecordingCanvas canvas(600);
+        drawn(canvas, face);
+        const int shift = longer ? 240 : 0;
+        EXPECT_NEAR(lineBox(canvas, face.name).top(), 300, 1) << longer;
+        EXPECT_NEAR(lineBox(canvas, s("62704")).top(), 300 + shift, 1) << longer;
+        EXPECT_NEAR(lineBox(canvas, s("62704")).right(), 4500, 1) << longer;
+        EXPECT_NEAR(lineBox(canvas, s("STD LTRS 3D MACH")).top(), 540 + shift, 1) << longer;
+        EXPECT_NEAR(lineBox(canvas, s("USPS SCAN REQUIRED")).top(), 930 + shift, 1) << longer;
+        EXPECT_EQ(canvas.filled(barGrey).front().rect.top(), 1177 + shift) << longer;
+        // The mailer area stays where it is on the paper.
+        EXPECT_NEAR(lineBox(canvas, s("PALLET 1 OF 4")).top(), 3300, 1) << longer;
+    }
+}
+
+// Company and city wider than 468 pt together at 12 pt print on two lines 13.32 pt (111 dots) apart, and the band
+// below moves down by that much.
+TEST(PlacardPrintoutTest, LongCompanyPrintsOnTwoLines)
+{
+    mailpieces::PlacardFace face = sampleFace();
+    face.companyName = s("THE VERY LONG NAMED NATIONAL ASSOCIATION OF BULK MAILERS AND PRESORT BUREAUS OF AMERICA");
+    face.cityState = s("DECATUR IL");
+    RecordingCanvas canvas(600);
+    drawn(canvas, face);
+    EXPECT_NEAR(lineBox(canvas, face.companyName).top(), 780, 1);
+    EXPECT_NEAR(lineBox(canvas, face.companyName).left(), 600, 1);
+    EXPECT_NEAR(lineBox(canvas, s("DECATUR IL")).top(), 891, 1);
+    EXPECT_NEAR(lineBox(canvas, s("DECATUR IL")).left(), 600, 1);
+    EXPECT_NEAR(lineBox(canvas, s("USPS SCAN REQUIRED")).top(), 1041, 1);
+    EXPECT_EQ(canvas.filled(black).front().rect.top(), 1071);
+    EXPECT_EQ(canvas.filled(barGrey).front().rect.top(), 1288);
+    EXPECT_EQ(canvas.filled(black).back().rect.top(), 2108);
+}
+
+// Twenty memo lines are all drawn, 28 pt apart from 396 pt, also those below the paper's edge (6600 dots).
+TEST(PlacardPrintoutTest, TwentyMemoLinesAllDrawn)
+{
+    mailpieces::PlacardFace face = sampleFace();
+    face.memoLines.clear();
+    for (int i = 0; i < 20; ++i)
+        face.memoLines << QStringLiteral("MEMO LINE %1").arg(i + 1);
+    RecordingCanvas canvas(600);
+    drawn(canvas, face);
+    for (int i = 0; i < 20; ++i) {
+        const QRectF box = lineBox(canvas, face.memoLines.at(i));
+        EXPECT_NEAR(box.top(), 3300 + std::lround(28 * i * 600 / 72.0), 1) << i;
+        EXPECT_NEAR(box.left(), 600, 1) << i;
+    }
+}
+
+// Without a name the page stays blank; an empty ZIP draws nothing visible.
+TEST(PlacardPrintoutTest, EmptyNameLeavesThePageBlank)
+{
+    mailpieces::PlacardFace face = sampleFace();
+    face.name.clear();
+    RecordingCanvas canvas(600);
+    drawn(canvas, face);
+    EXPECT_TRUE(canvas.texts().empty());
+    EXPECT_TRUE(canvas.rects().empty());
+}
+
+// The printable-area offset is subtracted from every place: 18 by 36 pt at 600 dpi is 150 by 300 dots; and at
+// 300 by 300 dpi the places scale with the factors, each rounded by itself.
+TEST(PlacardPrintoutTest, OffsetAndResolutionMoveEveryPlace)
+{
+    {
+        RecordingCanvas canvas(600);
+        drawn(canvas, sampleFace(), dpp600, QPointF(18, 36));
+        EXPECT_NEAR(lineBox(canvas, s("SPRINGFIELD IL")).left(), 450, 1);
+        EXPECT_NEAR(lineBox(canvas, s("SPRINGFIELD IL")).top(), 0, 1);
+        EXPECT_NEAR(lineBox(canvas, s("62704")).right(), 4350, 1);
+        EXPECT_NEAR(lineBox(canvas, s("USPS SCAN REQUIRED")).center().x(), 2400, 1);
+        EXPECT_EQ(canvas.filled(barGrey).front().rect.topLeft(), QPointF(989, 877));
+        EXPECT_EQ(canvas.filled(black).back().rect, QRectF(450, 1697, 3900, 83));
+        EXPECT_NEAR(lineBox(canvas, s("PALLET 1 OF 4")).top(), 3000, 1);
+    }
+    {
+        // 300 dpi: L 300, R 2250, centre 1275; y 150, +120 (28.8 pt), +120, +75 (18 pt) = 465 for the band text,
+        // +15 (3.6 pt) = 480 for the bars 42 tall (10 pt is 41.67), +33 (8 pt) +75 = 588 for the barcode, 17 symbols
+        // starting Round(169.3 pt) = 705 left of the centre.
+        RecordingCanvas canvas(300);
+        drawn(canvas, sampleFace(), 300 / 72.0f);
+        EXPECT_NEAR(lineBox(canvas, s("SPRINGFIELD IL")).left(), 300, 1);
+        EXPECT_NEAR(lineBox(canvas, s("SPRINGFIELD IL")).top(), 150, 1);
+        EXPECT_NEAR(lineBox(canvas, s("USPS SCAN REQUIRED")).top(), 465, 1);
+        EXPECT_EQ(canvas.filled(black).front().rect.top(), 480);
+        EXPECT_EQ(canvas.filled(black).front().rect.height(), 42);
+        EXPECT_EQ(canvas.filled(barGrey).front().rect.topLeft(), QPointF(570, 588));
+        EXPECT_NEAR(lineBox(canvas, s("PALLET 1 OF 4")).top(), 1650, 1);
+    }
+}
+
+// Printed through the print-job flow to PDF and rendered by an independent renderer, the container barcode scans as
+// GS1-128 (symbology identifier ]C1) to "99M" + Mailer ID + padded container ID.
+TEST(PlacardPrintoutTest, PrintedPlacardBarcodeScansAsGs1)
+{
+    TARNWICK_REQUIRE_PDFTOPPM();
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *mailerId, *containerId, *expected;
+    } cases[] = {
+        {"123456", "1", "99M123456000000000001"},
+        {"123456", "AB12", "99M12345600000000AB12"},
+        {"912345678", "77", "99M912345678000000077"},
+    };
+    for (const int dpi : {300, 600}) {
+        for (const auto &c : cases) {
+            const QString pdf = dir.filePath(QStringLiteral("placard%1.pdf").arg(dpi));
+            PdfPrinter printer(pdf, dpi);
+            mailpieces::PlacardFace face = sampleFace();
+            face.mailerId = s(c.mailerId);
+            face.containerId = s(c.containerId);
+            platform::PrintJob job;
+            job.title = s("Container Placard");
+            job.drawPage = [&](QPainter &canvas) {
+                mailpieces::drawPlacardPage(canvas, face, platform::dotsPerPointX(), platform::dotsPerPointY(),
+                                            platform::getoffsets(printer));
+            };
+            ASSERT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed);
+            // The barcode band: 141 to 206 pt down the page.
+            const QRect band(0, dpi * 130 / 72, dpi * 17 / 2, dpi * 90 / 72);
+            const QImage image = testsupport::renderPdfPage(pdf, 1, dpi, band);
+            ASSERT_FALSE(image.isNull()) << dpi;
+            const testsupport::ScanResult scan = testsupport::scanBarcode(image);
+            ASSERT_TRUE(scan.found) << c.expected << " at " << dpi << " dpi";
+            EXPECT_EQ(scan.symbologyIdentifier, s("]C1")) << c.expected;
+            EXPECT_EQ(scan.text, s(c.expected)) << dpi << " dpi";
+            if (dpi == 300 && qEnvironmentVariableIsSet("TARNWICK_KEEP_PAGES"))
+                testsupport::renderPdfPage(pdf, 1, 150)
+                    .save(qEnvironmentVariable("TARNWICK_KEEP_PAGES") + s("/placard-") + s(c.containerId) + s(".png"));
+        }
+    }
+}
+
+} // namespace

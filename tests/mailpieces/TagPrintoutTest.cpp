@@ -1,0 +1,270 @@
+#include "mailpieces/TagPrintout.h"
+
+#include "PrintoutTestSupport.h"
+#include "mailpieces/PrintoutFont.h"
+#include "platform/PrintJob.h"
+#include "platform/PrintingHelpers.h"
+#include "support/BarcodeScan.h"
+#include "support/TestSupport.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using testsupport::DrawnRect;
+using testsupport::DrawnText;
+using testsupport::PdfPrinter;
+using testsupport::RecordingCanvas;
+using testsupport::s;
+
+namespace {
+
+constexpr float dpp600 = 600.0f / 72.0f;
+constexpr float dpp300 = 300.0f / 72.0f;
+constexpr QRgb barGrey = 0xFF111111;
+
+// Tag n of a mailing with Mailer ID 123456, category 103 at "5-Digit" (CIN 542, processing digit 1), tray 40 + n.
+mailpieces::TagFace face(int n)
+{
+    mailpieces::TagFace tag;
+    tag.name = QStringLiteral("SPRINGFIELD %1").arg(n);
+    tag.zip = QString::number(62700 + n);
+    tag.contentLine = s("STD LTR 5D BC");
+    tag.secondLine = s("AUTO");
+    tag.barcodeData = tag.zip + s("5421") + s("123456") + QString::number(40 + n).rightJustified(8, u'0') + s("1");
+    tag.humanReadable = tag.barcodeData.mid(0, 9) + u' ' + tag.barcodeData.mid(9, 6) + u' ' + tag.barcodeData.mid(15);
+    return tag;
+}
+
+mailpieces::TagSheet sheet(std::initializer_list<int> numbers, bool cuttingBox = false)
+{
+    mailpieces::TagSheet page;
+    for (const int n : numbers)
+        page.faces[std::size_t(n - 1)] = face(n);
+    page.companyName = s("ACME LETTERSHOP");
+    page.cityState = s("HUB IL");
+    page.mailerId = s("123456");
+    page.cuttingBox = cuttingBox;
+    return page;
+}
+
+void draw(RecordingCanvas &canvas, const mailpieces::TagSheet &page, float dpp = dpp600, QPointF offset = {})
+{
+    QPainter painter(&canvas);
+    mailpieces::drawTagPage(painter, page, dpp, dpp, offset);
+}
+
+QRectF lineBox(const RecordingCanvas &canvas, const QString &text)
+{
+    const std::vector<DrawnText> found = canvas.find(text);
+    EXPECT_EQ(found.size(), 1u) << text.toStdString();
+    return found.empty() ? QRectF() : canvas.box(found.front());
+}
+
+double pixelSize(const RecordingCanvas &canvas, const QString &text)
+{
+    const std::vector<DrawnText> found = canvas.find(text);
+    return found.empty() ? 0 : found.front().font.pointSizeF() * canvas.logicalDpiY() / 72.0;
+}
+
+// Tag corners at 600 and 300 dpi: odd tags 58 pt and even ones 310 pt from the left edge, the grid's top 36 pt down and
+// 144 pt a row, less the printable-area offset. An offset below 36 pt moves the whole grid up to the printable top;
+// one of more than 36 pt cannot: the grid then starts at the printable top instead of being cut off.
+TEST(TagPrintoutTest, TagCornersOnTheGrid)
+{
+    const struct
+    {
+        int number;
+        QPoint offsetDots;
+        float dpp;
+        QPoint corner;
+    } rows[] = {
+        {1, {0, 0}, dpp600, {483, 300}},       {2, {0, 0}, dpp600, {2583, 300}},
+        {3, {0, 0}, dpp600, {483, 1500}},      {8, {0, 0}, dpp600, {2583, 3900}},
+        {10, {0, 0}, dpp600, {2583, 5100}},    {1, {150, 300}, dpp600, {333, 0}},
+        {4, {150, 100}, dpp600, {2433, 1400}}, {1, {0, 417}, dpp600, {483, 0}},
+        {9, {0, 417}, dpp600, {483, 4800}},    {2, {0, 0}, dpp300, {1292, 150}},
+        {7, {0, 0}, dpp300, {242, 1950}},      {10, {75, 200}, dpp300, {1217, 2400}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(mailpieces::tagCorner(row.number, row.offsetDots, row.dpp, row.dpp), row.corner)
+            << row.number << " offset " << row.offsetDots.x() << "," << row.offsetDots.y() << " at " << row.dpp * 72;
+}
+
+// Rows 3 and 8 alone give two tags: the left column of the second grid row (corner 483, 1500 at 600 dpi) and the
+// right column of the fourth (2583, 3900). Every item at its place, in points from the corner: name left at 15.7536
+// and centred on 18.1008 (131, 151 dots), content line centred on 26.1072 (218), origin line on 34.1136 (284), Mailer
+// ID left at 137.2536 (1144), ZIP and second line centred on 204.7536 (1706) and on 16.0992 and 31.1112 (134, 259),
+// barcode from 42.48, 48.9168 (354, 408), human-readable line centred on 126, 114.9156 (1050, 958).
+TEST(TagPrintoutTest, RowsThreeAndEightPrintAtTheirGridPlaces)
+{
+    RecordingCanvas canvas(600);
+    draw(canvas, sheet({3, 8}));
+
+    EXPECT_EQ(canvas.find(s("HUB IL")).size(), 0u);
+    EXPECT_EQ(canvas.find(s("ACME LETTERSHOP HUB IL")).size(), 2u);
+    EXPECT_TRUE(canvas.outlined(Qt::DashLine).empty()); // no cutting boxes
+
+    int tags = 0;
+    for (const auto &[n, corner] : {std::pair{3, QPoint(483, 1500)}, std::pair{8, QPoint(2583, 3900)}}) {
+        const mailpieces::TagFace tag = face(n);
+        const QRectF name = lineBox(canvas, tag.name);
+        EXPECT_NEAR(name.left(), corner.x() + 131, 1) << n;
+        EXPECT_NEAR(name.center().y(), corner.y() + 151, 1) << n;
+        EXPECT_NEAR(pixelSize(canvas, tag.name), 11 * 600 / 72.0, 0.01);
+        const std::vector<DrawnText> content = canvas.find(tag.contentLine);
+        ASSERT_EQ(content.size(), 2u);
+        const QRectF contentBox = canvas.box(content[n == 3 ? 0 : 1]);
+        EXPECT_NEAR(contentBox.left(), corner.x() + 131, 1) << n;
+        EXPECT_NEAR(contentBox.top(), corner.y() + 218 - name.height() / 2, 1) << n;
+        const QRectF origin = canvas.box(canvas.find(s("ACME LETTERSHOP HUB IL"))[n == 3 ? 0 : 1]);
+        EXPECT_NEAR(origin.left(), corner.x() + 131, 1) << n;
+        EXPECT_NEAR(origin.center().y(), corner.y() + 284, 1) << n;
+        const QRectF mailerId = canvas.box(canvas.find(s("123456"))[n == 3 ? 0 : 1]);
+        EXPECT_NEAR(mailerId.left(), corner.x() + 1144, 1) << n;
+        EXPECT_NEAR(mailerId.top(), origin.top(), 1) << n;
+        const QRectF zip = lineBox(canvas, tag.zip);
+        EXPECT_NEAR(zip.center().x(), corner.x() + 1706, 1) << n;
+        EXPECT_NEAR(zip.center().y(), corner.y() + 134, 1) << n;
+        EXPECT_NEAR(pixelSize(canvas, tag.zip), 27 * 600 / 72.0, 0.01);
+        const QRectF readable = lineBox(canvas, tag.humanReadable);
+        EXPECT_NEAR(readable.center().x(), corner.x() + 1050, 1) << n;
+        EXPECT_NEAR(readable.center().y(), corner.y() + 958, 1) << n;
+        ++tags;
+    }
+    EXPECT_EQ(tags, 2);
+
+    const std::vector<DrawnRect> bars = canvas.filled(barGrey);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.front().rect.topLeft(), QPointF(483 + 354, 1500 + 408));
+    EXPECT_EQ(bars.front().rect.height(), 433);
+    int secondTagBars = 0;
+    for (const DrawnRect &bar : bars) {
+        if (bar.rect.top() == 3900 + 408)
+            ++secondTagBars;
+        else
+            EXPECT_EQ(bar.rect.top(), 1500 + 408);
+    }
+    EXPECT_EQ(secondTagBars * 2, int(bars.size()));
+}
+
+// The right-hand second line: a code of two or more characters or "AUTO" in 19 pt centred under the ZIP; nothing
+// when empty. A one-character code is part of the content line as composed.
+TEST(TagPrintoutTest, SecondLinePlacement)
+{
+    mailpieces::TagSheet page = sheet({1, 2, 3});
+    page.faces[0]->secondLine = s("C001");
+    page.faces[1]->secondLine.clear();
+    page.faces[1]->contentLine = s("STD LTR BC WSS");
+    page.faces[2]->contentLine = s("PER LTRS BC SCHEME A");
+    RecordingCanvas canvas(600);
+    draw(canvas, page);
+
+    const QRectF code = lineBox(canvas, s("C001"));
+    EXPECT_NEAR(code.center().x(), 483 + 1706, 1);
+    EXPECT_NEAR(code.center().y(), 300 + 259, 1);
+    EXPECT_NEAR(pixelSize(canvas, s("C001")), 19 * 600 / 72.0, 0.01);
+    const QRectF automatic = lineBox(canvas, s("AUTO"));
+    EXPECT_NEAR(automatic.center().x(), 483 + 1706, 1);
+    EXPECT_NEAR(automatic.center().y(), 1500 + 259, 1);
+    for (const DrawnText &text : canvas.joined())
+        EXPECT_FALSE(text.baseline.x() > 2583 && text.baseline.y() < 1500 && text.font.pointSizeF() == 19)
+            << text.text.toStdString(); // tag 2 has no second line
+    EXPECT_NEAR(lineBox(canvas, s("PER LTRS BC SCHEME A")).left(), 483 + 131, 1);
+}
+
+// The cutting box, only when asked for: a dashed rectangle 252 by 144 pt, 4 pt left of each printed tag.
+TEST(TagPrintoutTest, CuttingBoxOnlyWhenAskedFor)
+{
+    for (const bool box : {false, true}) {
+        RecordingCanvas canvas(600);
+        draw(canvas, sheet({1, 10}, box));
+        const std::vector<DrawnRect> boxes = canvas.outlined(Qt::DashLine);
+        if (!box) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].rect, QRectF(450, 300, 2100, 1200)); // 483 - 33 to 483 + 2100 - 33
+        EXPECT_EQ(boxes[1].rect, QRectF(2550, 5100, 2100, 1200));
+        EXPECT_FALSE(boxes[0].fill.isValid());
+    }
+}
+
+// The origin line keeps the longest beginning of the company name that fits 117.9 pt (982 dots at 600 dpi, the
+// halfway 982.5 rounded to even) with a blank, the city and state and a blank after it; the city and state are
+// printed whole or not at all.
+TEST(TagPrintoutTest, OriginLineCutAtTheLastFittingCharacter)
+{
+    RecordingCanvas canvas(600);
+    QPainter painter(&canvas);
+    mailpieces::setPrintoutFont(painter, 8, false, dpp600);
+    const QFontMetricsF metrics(painter.font(), &canvas);
+    const auto width = [&](const QString &text) { return std::nearbyint(metrics.horizontalAdvance(text)); };
+    ASSERT_NEAR(painter.font().pointSizeF() * 600 / 72, 8 * 600 / 72.0, 0.01);
+
+    const QString company = s("ACME LETTERSHOP AND FULFILLMENT SERVICES");
+    const QString city = s("SPRINGFIELD IL");
+    const QString line = mailpieces::tagOriginLine(painter, company, city, dpp600);
+    ASSERT_TRUE(line.endsWith(u' ' + city)) << line.toStdString();
+    const int kept = int(line.size() - city.size() - 1);
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, company.size());
+    EXPECT_EQ(line.left(kept), company.left(kept));
+    EXPECT_LT(width(company.left(kept) + u' ' + city + u' '), 982);
+    EXPECT_GE(width(company.left(kept + 1) + u' ' + city + u' '), 982);
+
+    EXPECT_EQ(mailpieces::tagOriginLine(painter, s("ACME"), s("HUB IL"), dpp600), s("ACME HUB IL"));
+    EXPECT_EQ(mailpieces::tagOriginLine(painter, s("ACME"), s("THE CITY WITH A NAME FAR TOO LONG ST"), dpp600),
+              QString());
+    EXPECT_EQ(mailpieces::tagOriginLine(painter, QString(), s("HUB IL"), dpp600), QString());
+    painter.end();
+
+    // The page draws that same line on every tag.
+    mailpieces::TagSheet page = sheet({1, 2});
+    page.companyName = company;
+    page.cityState = city;
+    RecordingCanvas drawnCanvas(600);
+    draw(drawnCanvas, page);
+    EXPECT_EQ(drawnCanvas.find(line).size(), 2u);
+}
+
+// A full page of ten tags printed through the print-job flow to PDF at 600 and 300 dpi and rendered back: every
+// tag's barcode, cut from its place on the page, scans to exactly its 24 digits.
+TEST(TagPrintoutTest, FullPageOfTenTagsScansFromPdf)
+{
+    TARNWICK_REQUIRE_PDFTOPPM();
+    QTemporaryDir dir;
+    const mailpieces::TagSheet page = sheet({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true);
+    for (const int dpi : {600, 300}) {
+        const QString pdf = dir.filePath(QStringLiteral("tags%1.pdf").arg(dpi));
+        PdfPrinter printer(pdf, dpi);
+        platform::PrintJob job;
+        job.title = s("Tray/Sack Tags");
+        job.drawPage = [&](QPainter &canvas) {
+            mailpieces::drawTagPage(canvas, page, platform::dotsPerPointX(), platform::dotsPerPointY(),
+                                    platform::getoffsets(printer));
+        };
+        ASSERT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed);
+
+        for (int n = 1; n <= 10; ++n) {
+            const double left = n % 2 == 1 ? 58 : 310;
+            const double top = 36 + (n - 1) / 2 * 144;
+            const QRect tag(qRound((left - 4) * dpi / 72), qRound(top * dpi / 72), 252 * dpi / 72, 144 * dpi / 72);
+            const QImage image = testsupport::renderPdfPage(pdf, 1, dpi, tag);
+            ASSERT_FALSE(image.isNull()) << n << " at " << dpi;
+            const testsupport::ScanResult scan = testsupport::scanBarcode(image);
+            ASSERT_TRUE(scan.found) << "tag " << n << " at " << dpi << " dpi";
+            EXPECT_EQ(scan.text, face(n).barcodeData) << "tag " << n << " at " << dpi << " dpi";
+            EXPECT_EQ(scan.text.size(), 24);
+        }
+        if (dpi == 300 && qEnvironmentVariableIsSet("TARNWICK_KEEP_PAGES"))
+            testsupport::renderPdfPage(pdf, 1, 150).save(qEnvironmentVariable("TARNWICK_KEEP_PAGES") + s("/tags.png"));
+    }
+}
+
+} // namespace
