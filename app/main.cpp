@@ -1,5 +1,5 @@
-#include "listbarcoding/ApplicationStart.h"
-#include "platform/StartupEnvironment.h"
+#include "shell/ApplicationStart.h"
+#include "shell/StartupEnvironment.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 // Delivery points per second as a run works them out for lists without a delivery-point column.
 #include "engine/Designators.h"
-#include "listbarcoding/DeliveryPoint.h"
+#include "engine/DeliveryPoint.h"
 
 #include <QStringList>
 

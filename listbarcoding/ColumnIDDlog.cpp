@@ -1,7 +1,7 @@
 #include "listbarcoding/ColumnIDDlog.h"
 
 #include "engine/AppGlobals.h"
-#include "listbarcoding/BlinkLabel.h"
+#include "platform/BlinkLabel.h"
 #include "listbarcoding/ListSource.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowPlacement.h"

@@ -4,7 +4,7 @@
 #include "engine/SettingsStore.h"
 #include "listbarcoding/ColumnIDDlog.h"
 #include "listbarcoding/ListSource.h"
-#include "listbarcoding/ProductInfo.h"
+#include "platform/ProductInfo.h"
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextListFormat.h"
 #include "listbarcoding/TextListSource.h"

@@ -2,7 +2,7 @@
 
 #include "engine/AppGlobals.h"
 #include "engine/SettingsStore.h"
-#include "listbarcoding/WordWrapButton.h"
+#include "ui/WordWrapButton.h"
 #include "platform/Blink.h"
 #include "platform/CharFilter.h"
 #include "platform/Messages.h"

@@ -1,7 +1,7 @@
 #include "listbarcoding/RecordChecker.h"
 
 #include "engine/ImbEncoder.h"
-#include "listbarcoding/DeliveryPoint.h"
+#include "engine/DeliveryPoint.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "listbarcoding/ListSource.h"
 #include "listbarcoding/SeparateResultsFile.h"
-#include "platform/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <functional>
 #include <memory>

@@ -13,8 +13,8 @@
 #include "listbarcoding/RunProgress.h"
 #include "listbarcoding/TableDlog.h"
 #include "platform/CommandLine.h"
-#include "platform/SampleWorkbook.h"
-#include "platform/Workbook.h"
+#include "shell/SampleWorkbook.h"
+#include "workbook/Workbook.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,0 +1,51 @@
+#include "support/TestSupport.h"
+#include "workbook/CellReferences.h"
+
+#include <gtest/gtest.h>
+
+TEST(CellReferencesTest, ParsesAndWritesReferences)
+{
+    int row = 0, column = 0;
+    EXPECT_TRUE(platform::parseCellReference(QStringLiteral("$AB$12"), row, column));
+    EXPECT_EQ(row, 12);
+    EXPECT_EQ(column, 28);
+    EXPECT_EQ(platform::cellReference(1048576, 16384), QStringLiteral("XFD1048576"));
+    for (const char *bad : {"A0", "XFE1", "A1048577", "1A", "A", "A1B", "", "$$A1"})
+        EXPECT_FALSE(platform::parseCellReference(QString::fromLatin1(bad), row, column)) << bad;
+}
+
+TEST(CellReferencesTest, RangesAndFormulasFollowADeletedRow)
+{
+    const struct
+    {
+        const char *before;
+        const char *sheet;
+        bool own;
+        const char *after;
+    } formulas[] = {
+        {"A1+A2+A3", "", true, "A1+#REF!+A2"},
+        {"SUM($B$1:$B$10)*2", "", true, "SUM($B$1:$B$9)*2"},
+        {"SUM(B3:B9)", "", true, "SUM(B2:B8)"},
+        {"SUM(B2:B2)", "", true, "SUM(#REF!)"},
+        {"LOG10(A3)&\"A3\"", "", true, "LOG10(A2)&\"A3\""},
+        {"Other!A3+'My Sheet'!A3+A3", "My Sheet", true, "Other!A3+'My Sheet'!A2+A2"},
+        {"Data!A3+A3", "data", false, "Data!A2+A3"},
+        {"[1]Data!A3+Data!A1:A5", "Data", false, "[1]Data!A3+Data!A1:A4"},
+        {"Table1[Column]+Name3", "", true, "Table1[Column]+Name3"},
+        {"A:A+3:4", "", true, "A:A+3:4"},
+    };
+    for (const auto &f : formulas)
+        EXPECT_EQ(platform::shiftFormula(QString::fromUtf8(f.before), 2, QString::fromUtf8(f.sheet), f.own),
+                  QString::fromUtf8(f.after))
+            << f.before;
+
+    const struct
+    {
+        const char *before;
+        const char *after;
+    } ranges[] = {
+        {"A1", "A1"}, {"A2", ""}, {"A3", "A2"}, {"A1:C5 E2 F2:G2 H3:H4", "A1:C4 H2:H3"}, {"B2:B3", "B2:B2"}, {"A:B", "A:B"},
+    };
+    for (const auto &r : ranges)
+        EXPECT_EQ(platform::shiftRangeList(QString::fromUtf8(r.before), 2), QString::fromUtf8(r.after)) << r.before;
+}
