@@ -61,7 +61,7 @@ void BM_OpenReadWriteSaveXls(benchmark::State &state)
         state.ResumeTiming();
 
         QString error;
-        std::unique_ptr<platform::Workbook> book = platform::Workbook::open(work, &error);
+        std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(work, &error);
         if (!book) {
             state.SkipWithError(qPrintable(error));
             return;

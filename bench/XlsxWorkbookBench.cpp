@@ -136,7 +136,7 @@ void BM_XlsxOpenReadWriteSave(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         QString error;
-        std::unique_ptr<platform::Workbook> book = platform::Workbook::open(target, &error);
+        std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(target, &error);
         if (!book) {
             state.SkipWithError(error.toUtf8().constData());
             return;

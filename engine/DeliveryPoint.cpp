@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace listbarcoding {
+namespace engine {
 namespace {
 
 // Addresses are short: working copies live on the stack, so a run pays one allocation per record (the result).
@@ -450,4 +450,4 @@ QString dpFromAddress(const QString &address, const QString &zip, const QString 
     return framed(zip, (fraction || digits == 0) ? 99 : value);
 }
 
-} // namespace listbarcoding
+} // namespace engine

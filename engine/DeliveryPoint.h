@@ -6,7 +6,7 @@
 // The two delivery-point digits of an Intelligent Mail routing code (USPS-B-3200), worked out from the
 // address text of a record that has no delivery-point column, and the check digit that goes with them.
 // Stateless and called once per record of a run, so everything here avoids heap work except the result.
-namespace listbarcoding {
+namespace engine {
 
 // Framed delivery point "/" + zip + two digits + check digit + "/", from the secondary unit (apartment,
 // suite, "#" ...) when the address names one, else from the primary address. Never empty. Reads the
@@ -28,4 +28,4 @@ QString computed(const QString &s);
 // any other character.
 QString alpha(QChar letter);
 
-} // namespace listbarcoding
+} // namespace engine

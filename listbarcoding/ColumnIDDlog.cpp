@@ -422,7 +422,7 @@ void TColumnIDDlog::HelpBtnClick()
 
 void TColumnIDDlog::blinkdropdown(QComboBox *dropdown)
 {
-    blinkLabel(dropdown); // flashes any widget the same way
+    platform::blinkLabel(dropdown); // flashes any widget the same way
 }
 
 void TColumnIDDlog::reject()

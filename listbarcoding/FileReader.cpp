@@ -126,7 +126,7 @@ QString FileReader::asciiType(const QString &path, TextListFile &file)
         platform::showWarning(QStringLiteral("Tarnwick cannot figure out the format of the of the file you are "
                                              "trying to sort.  Please make sure it is a type that Tarnwick can read, "
                                              "or send a copy of the file to ") +
-                              supportEmailAddress() + QStringLiteral(" for help."));
+                              platform::supportEmailAddress() + QStringLiteral(" for help."));
     return type;
 }
 

@@ -123,7 +123,7 @@ void TImbSetUpDlog::buildForm()
         m_groups[g] = new QButtonGroup(this);
     };
     auto radio = [this](G::Group g, int code, const char *name, const char *text, int x, int y, int w, int h) {
-        auto *r = named(new WrapRadioButton(str(text), m_groupBoxes[g]), name);
+        auto *r = named(new ui::WrapRadioButton(str(text), m_groupBoxes[g]), name);
         r->setGeometry(x, y, w, h);
         m_groups[g]->addButton(r, code);
         return r;
@@ -148,10 +148,10 @@ void TImbSetUpDlog::buildForm()
     radio(G::service, 2, "Nonauto", "Nonautomation", 10, 42, 130, 20);
     label(panel1, "Label1", "Enter your USPS Mailer ID:", 8, 94, 170, editHeight);
     m_mailerID = editBox(panel1, "MailerID", 180, 94, 110);
-    auto *ivTracking = named(new WrapCheckBox(str("Check if using Informed Visibility tracking (free) *."), panel1),
+    auto *ivTracking = named(new ui::WrapCheckBox(str("Check if using Informed Visibility tracking (free) *."), panel1),
                              "IVTracking");
     ivTracking->setGeometry(8, 114, 590, 20);
-    auto *oels = named(new WrapCheckBox(str("Check if mailng flats using OELs."), panel1), "oels");
+    auto *oels = named(new ui::WrapCheckBox(str("Check if mailng flats using OELs."), panel1), "oels");
     oels->setGeometry(8, 134, 590, 20);
 
     // Serial numbers
@@ -208,7 +208,7 @@ void TImbSetUpDlog::buildForm()
     for (int i = 0; i < 6; ++i)
         radio(G::notification, i, notify[i][0], notify[i][1], 10, 19 + 19 * i, 300, 19);
     auto *secure = named(
-        new WrapCheckBox(
+        new ui::WrapCheckBox(
             str("Check if using USPS Secure Destruction service. (First Class with Change Service only) *"), panel4),
         "SecureDestruction");
     secure->setGeometry(8, 290, 319, 34);

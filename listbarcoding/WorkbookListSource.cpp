@@ -42,9 +42,9 @@ QString WorkbookListSource::couldNotSaveMessage(const QString &path)
 std::unique_ptr<WorkbookListSource> WorkbookListSource::open(const QString &path, const WorksheetChooser &chooseSheet,
                                                              QString *warning)
 {
-    std::unique_ptr<platform::Workbook> workbook;
+    std::unique_ptr<workbook::Workbook> workbook;
     try {
-        workbook = platform::Workbook::open(path);
+        workbook = workbook::Workbook::open(path);
     } catch (const std::exception &) {
         workbook.reset();
     }
@@ -56,7 +56,7 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(const QString &path
     return open(std::move(workbook), path, chooseSheet, warning);
 }
 
-std::unique_ptr<WorkbookListSource> WorkbookListSource::open(std::unique_ptr<platform::Workbook> workbook,
+std::unique_ptr<WorkbookListSource> WorkbookListSource::open(std::unique_ptr<workbook::Workbook> workbook,
                                                              const QString &path, const WorksheetChooser &chooseSheet,
                                                              QString *warning)
 {
@@ -73,7 +73,7 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(std::unique_ptr<pla
     std::unique_ptr<WorkbookListSource> source(new WorkbookListSource);
     source->m_workbook = std::move(workbook);
     source->m_path = path;
-    platform::Workbook &book = *source->m_workbook;
+    workbook::Workbook &book = *source->m_workbook;
     try {
         if (book.isOlderThanExcel97())
             platform::showWarning(olderThanExcel97Message(path));

@@ -28,7 +28,7 @@ public:
     static std::unique_ptr<WorkbookListSource> open(const QString &path, const WorksheetChooser &chooseSheet,
                                                     QString *warning);
     // The same over a workbook already opened from path.
-    static std::unique_ptr<WorkbookListSource> open(std::unique_ptr<platform::Workbook> workbook, const QString &path,
+    static std::unique_ptr<WorkbookListSource> open(std::unique_ptr<workbook::Workbook> workbook, const QString &path,
                                                     const WorksheetChooser &chooseSheet, QString *warning);
 
     // The messages of workbook lists, each naming the file without its folder.
@@ -42,7 +42,7 @@ public:
     int fieldCount() const override { return m_fieldCount; }
 
     // The job's one workbook object (xlsFile) and its worksheet.
-    platform::Workbook &workbook() { return *m_workbook; }
+    workbook::Workbook &workbook() { return *m_workbook; }
     int chosenSheet() const { return m_chosenSheet; }
     QString chosenSheetName() const { return m_chosenSheetName; }
     // Trailing empty rows removed (and saved) by the opening.
@@ -75,7 +75,7 @@ private:
     bool rowIsEmpty(int row) const;
     bool removeTrailingEmptyRows(QString *error);
 
-    std::unique_ptr<platform::Workbook> m_workbook;
+    std::unique_ptr<workbook::Workbook> m_workbook;
     QString m_path;
     int m_chosenSheet = 0;
     QString m_chosenSheetName;

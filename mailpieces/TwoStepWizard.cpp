@@ -1,8 +1,8 @@
 #include "mailpieces/TwoStepWizard.h"
 
-namespace listbarcoding {
+namespace mailpieces {
 
-int runTwoStepWizard(int mode, const DialogHook &mailCategory, const DialogHook &secondStep)
+int runTwoStepWizard(int mode, const ui::DialogHook &mailCategory, const ui::DialogHook &secondStep)
 {
     if (!mailCategory.isSet() || !secondStep.isSet())
         return 0;
@@ -23,4 +23,4 @@ int runTwoStepWizard(int mode, const DialogHook &mailCategory, const DialogHook 
     return shown;
 }
 
-} // namespace listbarcoding
+} // namespace mailpieces

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-namespace listbarcoding {
+namespace platform {
 
 void blinkLabel(QWidget *label)
 {
@@ -21,4 +21,4 @@ void blinkLabel(QWidget *label)
     }
 }
 
-} // namespace listbarcoding
+} // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/ProductInfo.h"
 
-namespace listbarcoding {
+namespace platform {
 namespace {
 QString s_hostOverride;
 } // namespace
@@ -40,4 +40,4 @@ QString messageServiceAccessWord()
     return QStringLiteral("vR7-kQ2.mX9_");
 }
 
-} // namespace listbarcoding
+} // namespace platform

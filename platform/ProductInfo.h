@@ -3,7 +3,7 @@
 #include <QString>
 
 // The maker's addresses and the message service's fixed values, kept in one place.
-namespace listbarcoding {
+namespace platform {
 
 // The product's web site, named in the offline notice (no trailing "/").
 QString productWebAddress(); // "https://www.velloran.com/tarnwick"
@@ -21,4 +21,4 @@ QString messageServiceHost();
 void setMessageServiceHost(const QString &host); // "" goes back to the environment or the built-in host
 QString messageServiceAccessWord();
 
-} // namespace listbarcoding
+} // namespace platform

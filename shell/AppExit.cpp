@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace platform {
+namespace shell {
 namespace {
 bool s_ending = false;
 } // namespace
@@ -32,4 +32,4 @@ void resetApplicationEnding()
     s_ending = false;
 }
 
-} // namespace platform
+} // namespace shell

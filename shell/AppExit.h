@@ -1,7 +1,7 @@
 #pragma once
 
 // Ending the application: the one way out, usable before any window exists.
-namespace platform {
+namespace shell {
 
 // Releases the settings list and the designator list (once, however often it is called) and asks the
 // event loop to end. Before the loop runs it only marks the application as ending; the application's start
@@ -11,4 +11,4 @@ bool applicationEnding();
 // For tests: forget that the application was asked to end.
 void resetApplicationEnding();
 
-} // namespace platform
+} // namespace shell

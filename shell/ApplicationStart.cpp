@@ -15,7 +15,7 @@
 
 #include <QApplication>
 
-namespace listbarcoding {
+namespace shell {
 
 ApplicationWindows startApplication(engine::StartupEnvironment &environment, const OtherWindows &others)
 {
@@ -26,7 +26,7 @@ ApplicationWindows startApplication(engine::StartupEnvironment &environment, con
     // Folders, settings file and font check come before any window; a settings folder that cannot be created
     // ends the run here.
     engine::prepareStartup(environment);
-    if (platform::applicationEnding())
+    if (applicationEnding())
         return result;
 
     // The name only: a display name set on its own would be appended to every window caption (" - Tarnwick")
@@ -37,10 +37,10 @@ ApplicationWindows startApplication(engine::StartupEnvironment &environment, con
     StartupWindows windows;
     windows.MainWindow = [&] {
         mainWindow = std::make_unique<TMainWindow>();
-        ProgressEnvelope *envelope = installProgressEnvelope(mainWindow.get(), &dimMainMenu, &undimMainMenu);
+        listbarcoding::ProgressEnvelope *envelope = listbarcoding::installProgressEnvelope(mainWindow.get(), &dimMainMenu, &undimMainMenu);
         result.progressEnvelope = envelope;
         mainWindow->setFormShowHook([envelope] { envelope->resetState(); });
-        mainWindow->setSerialNumbersHandler(&SerialNumbers1Click);
+        mainWindow->setSerialNumbersHandler(&listbarcoding::SerialNumbers1Click);
     };
     // A child of the main window: it lives as long as the main window does. Creating it loads the settings.
     windows.welcomeDlog = [&] { new TwelcomeDlog(mainWindow.get()); };
@@ -57,26 +57,26 @@ ApplicationWindows startApplication(engine::StartupEnvironment &environment, con
     windows.tagsDlog = other(others.tagsDlog);
     windows.mailclassDlog = other(others.mailclassDlog);
     windows.TableDlog = [&] {
-        TableDlog = new TTableDlog(mainWindow.get());
+        listbarcoding::TableDlog = new listbarcoding::TTableDlog(mainWindow.get());
         // The selector belongs to the main window; the list reader must not reach it once it is gone.
-        QObject::connect(TableDlog, &QObject::destroyed, [] { TableDlog = nullptr; });
+        QObject::connect(listbarcoding::TableDlog, &QObject::destroyed, [] { listbarcoding::TableDlog = nullptr; });
     };
     windows.replyDlog = other(others.replyDlog);
     windows.placardsDlog = other(others.placardsDlog);
     windows.ImbSetUpDlog = [&] {
-        auto *dialog = new TImbSetUpDlog(mainWindow.get());
+        auto *dialog = new listbarcoding::TImbSetUpDlog(mainWindow.get());
         mainWindow->setImbSetupDialog(
             {[dialog](int tag) { dialog->setTag(tag); }, [dialog] { return dialog->exec(); }});
     };
     windows.ColumnIDDlog = [&] {
-        ColumnIDDlog = new TColumnIDDlog(mainWindow.get());
+        listbarcoding::ColumnIDDlog = new listbarcoding::TColumnIDDlog(mainWindow.get());
         // The list reader would otherwise make a new dialog on a main window that no longer exists.
-        QObject::connect(ColumnIDDlog, &QObject::destroyed, [] { ColumnIDDlog = nullptr; });
-        registerListOpeners();
-        mainWindow->setFileReader(&fileReader);
+        QObject::connect(listbarcoding::ColumnIDDlog, &QObject::destroyed, [] { listbarcoding::ColumnIDDlog = nullptr; });
+        listbarcoding::registerListOpeners();
+        mainWindow->setFileReader(&listbarcoding::fileReader);
     };
     result.created = createWindows(windows);
-    if (platform::applicationEnding() || !mainWindow) {
+    if (applicationEnding() || !mainWindow) {
         result.progressEnvelope = nullptr;
         mainWindow.reset();
         return result;
@@ -88,4 +88,4 @@ ApplicationWindows startApplication(engine::StartupEnvironment &environment, con
     return result;
 }
 
-} // namespace listbarcoding
+} // namespace shell

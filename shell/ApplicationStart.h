@@ -12,15 +12,17 @@ class StartupEnvironment;
 }
 
 namespace listbarcoding {
-
 class ProgressEnvelope;
+}
+
+namespace shell {
 
 // The application's windows once start-up is over. Every dialog is a child of the main window, so they all
 // go with it.
 struct ApplicationWindows
 {
     std::unique_ptr<TMainWindow> mainWindow;      // null when start-up ended the application
-    ProgressEnvelope *progressEnvelope = nullptr; // the run's progress display, owned by the main window
+    listbarcoding::ProgressEnvelope *progressEnvelope = nullptr; // the run's progress display, owned by the main window
     QStringList created;                          // the windows made, in creation order
 
     bool started() const { return bool(mainWindow); }
@@ -42,4 +44,4 @@ struct OtherWindows
 // that cannot be made), nothing is left standing and started() is false.
 ApplicationWindows startApplication(engine::StartupEnvironment &environment, const OtherWindows &others = {});
 
-} // namespace listbarcoding
+} // namespace shell

@@ -22,7 +22,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-namespace listbarcoding {
+namespace shell {
 
 TMainWindow *MainWindow = nullptr;
 
@@ -147,10 +147,10 @@ void TMainWindow::buildComponents()
     content->setAutoFillBackground(false);
     m_vertScrollBox->setWidget(content);
 
-    makePicture(content, QStringLiteral("mailboxesBanner"), artwork::mailboxesBanner(), QRect(2, 0, 485, 205))
+    makePicture(content, QStringLiteral("mailboxesBanner"), ui::artwork::mailboxesBanner(), QRect(2, 0, 485, 205))
         ->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bannerImage =
-        makePicture(content, QStringLiteral("bannerImage"), artwork::productBanner(), QRect(30, 28, 375, 105));
+        makePicture(content, QStringLiteral("bannerImage"), ui::artwork::productBanner(), QRect(30, 28, 375, 105));
     m_bannerImage->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     QWidget *headingPanel = makePanel(content, QStringLiteral("HeadingPanel"), QRect(503, 7, 452, 195));
@@ -179,7 +179,7 @@ void TMainWindow::buildComponents()
                              "placards."),
               QRect(183, 134, 210, 44), 11, Qt::AlignLeft | Qt::AlignTop, true);
     m_barcodeImage =
-        makePicture(m_panel1, QStringLiteral("barcodeImage"), artwork::barcodePicture(), QRect(25, 20, 124, 163));
+        makePicture(m_panel1, QStringLiteral("barcodeImage"), ui::artwork::barcodePicture(), QRect(25, 20, 124, 163));
     m_barcodeImage->setCursor(Qt::PointingHandCursor);
     m_barcodeImage->installEventFilter(this);
 
@@ -193,7 +193,7 @@ void TMainWindow::buildComponents()
     m_envelopeCanvas->setGeometry(25, 40, 132, 130);
     m_panel3->hide();
 
-    m_helpImage = makePicture(content, QStringLiteral("helpImage"), artwork::questionMark(), QRect(915, 444, 40, 40));
+    m_helpImage = makePicture(content, QStringLiteral("helpImage"), ui::artwork::questionMark(), QRect(915, 444, 40, 40));
     m_helpImage->setCursor(Qt::PointingHandCursor);
     m_helpImage->installEventFilter(this);
 
@@ -335,7 +335,7 @@ void TMainWindow::EndApplication()
         return;
     }
     m_endPending = false;
-    platform::endApplication();
+    endApplication();
 }
 
 void TMainWindow::setTopMenusEnabled(bool enabled)
@@ -394,12 +394,12 @@ void TMainWindow::OneAddressataTime1Click()
 
 void TMainWindow::IntelligentTags1Click()
 {
-    runTwoStepWizard(2, m_mailCategory, m_tags);
+    mailpieces::runTwoStepWizard(2, m_mailCategory, m_tags);
 }
 
 void TMainWindow::ContainerPlacards1Click()
 {
-    runTwoStepWizard(3, m_mailCategory, m_placards);
+    mailpieces::runTwoStepWizard(3, m_mailCategory, m_placards);
 }
 
 void TMainWindow::About2Click()
@@ -431,42 +431,42 @@ void TMainWindow::RestoreTarnwickSettings1Click()
 
 void TMainWindow::TableofContents1Click()
 {
-    helpReader(QStringLiteral("contents.html"));
+    ui::helpReader(QStringLiteral("contents.html"));
 }
 
 void TMainWindow::ForAsciiCsvMailMergeorOtherTextFiles1Click()
 {
-    helpReader(QStringLiteral("ascii.html"));
+    ui::helpReader(QStringLiteral("ascii.html"));
 }
 
 void TMainWindow::FordBaseFiles1Click()
 {
-    helpReader(QStringLiteral("dbase.html"));
+    ui::helpReader(QStringLiteral("dbase.html"));
 }
 
 void TMainWindow::ForExcelWorksheets1Click()
 {
-    helpReader(QStringLiteral("excel.html"));
+    ui::helpReader(QStringLiteral("excel.html"));
 }
 
 void TMainWindow::ForFilemakerProFiles1Click()
 {
-    helpReader(QStringLiteral("fmp.html"));
+    ui::helpReader(QStringLiteral("fmp.html"));
 }
 
 void TMainWindow::Bulkmail101Click()
 {
-    openMakerPage(bulkmail101Path());
+    ui::openMakerPage(ui::bulkmail101Path());
 }
 
 void TMainWindow::AskAQuestion1Click()
 {
-    openMakerPage(onlineHelpPath());
+    ui::openMakerPage(ui::onlineHelpPath());
 }
 
 void TMainWindow::helpImageClick()
 {
-    openMakerPage(onlineHelpPath());
+    ui::openMakerPage(ui::onlineHelpPath());
 }
 
 void EndApplication()
@@ -474,7 +474,7 @@ void EndApplication()
     if (MainWindow)
         MainWindow->EndApplication();
     else
-        platform::endApplication();
+        endApplication();
 }
 
 void dimMainMenu()
@@ -489,4 +489,4 @@ void undimMainMenu()
         MainWindow->undimMainMenu();
 }
 
-} // namespace listbarcoding
+} // namespace shell

@@ -14,7 +14,7 @@ class QMenu;
 class QScrollArea;
 class QTimer;
 
-namespace listbarcoding {
+namespace shell {
 
 // The one main window: the start panel, the progress panel of a run, the message sub-heading and the
 // menu bar. Every job starts here. The dialogs it opens live in other modules and are bound once by
@@ -35,12 +35,12 @@ public:
     int IMBSetup(); // the barcode setup dialog with Tag 1; its modal result (2 when not bound)
 
     // Hooks.
-    void setImbSetupDialog(DialogHook hook) { m_imbSetup = std::move(hook); }
+    void setImbSetupDialog(ui::DialogHook hook) { m_imbSetup = std::move(hook); }
     void setFileReader(std::function<void()> reader) { m_fileReader = std::move(reader); }
-    void setReplyDialog(DialogHook hook) { m_reply = std::move(hook); }
-    void setMailCategoryDialog(DialogHook hook) { m_mailCategory = std::move(hook); }
-    void setTagsDialog(DialogHook hook) { m_tags = std::move(hook); }
-    void setPlacardsDialog(DialogHook hook) { m_placards = std::move(hook); }
+    void setReplyDialog(ui::DialogHook hook) { m_reply = std::move(hook); }
+    void setMailCategoryDialog(ui::DialogHook hook) { m_mailCategory = std::move(hook); }
+    void setTagsDialog(ui::DialogHook hook) { m_tags = std::move(hook); }
+    void setPlacardsDialog(ui::DialogHook hook) { m_placards = std::move(hook); }
     void setSerialNumbersHandler(std::function<void()> handler) { m_serialNumbers = std::move(handler); }
     // Called each time the window is shown (the progress display resets its state there).
     void setFormShowHook(std::function<void()> hook) { m_formShow = std::move(hook); }
@@ -112,11 +112,11 @@ private:
     QTimer *m_envelopeTimer = nullptr;
     QList<QMenu *> m_dimmedMenus;
 
-    DialogHook m_imbSetup;
-    DialogHook m_reply;
-    DialogHook m_mailCategory;
-    DialogHook m_tags;
-    DialogHook m_placards;
+    ui::DialogHook m_imbSetup;
+    ui::DialogHook m_reply;
+    ui::DialogHook m_mailCategory;
+    ui::DialogHook m_tags;
+    ui::DialogHook m_placards;
     std::function<void()> m_fileReader;
     std::function<void()> m_serialNumbers;
     std::function<void()> m_formShow;
@@ -133,4 +133,4 @@ void EndApplication();
 void dimMainMenu();
 void undimMainMenu();
 
-} // namespace listbarcoding
+} // namespace shell

@@ -7,7 +7,7 @@
 
 #include <QUrl>
 
-namespace listbarcoding {
+namespace shell {
 
 QString MessageCheck::buildQuery(const QString &accessWord, const QString &version, const QString &osText,
                                  const QString &mailClass)
@@ -37,7 +37,7 @@ QString MessageCheck::offlineNotice()
            QStringLiteral(" If you are connected to the Internet, then our server might be down temporarily.") +
            QStringLiteral("\r\r") +
            QStringLiteral("If you want to be sure this is the current version of Tarnwick, you can check that at ") +
-           productWebAddress() + QStringLiteral(".") +
+           platform::productWebAddress() + QStringLiteral(".") +
            QStringLiteral(" The version number for this copy is shown at the top of this window.") +
            QStringLiteral("\r\r") +
            QStringLiteral("Otherwise, you can just go ahead and prepare your mailing. Tarnwick does not need to be "
@@ -47,9 +47,9 @@ QString MessageCheck::offlineNotice()
 QString MessageCheck::fetchAnswer(const QString &mailClass)
 {
     const QString query =
-        buildQuery(messageServiceAccessWord(), engine::appVersion, platform::osDescription(), mailClass);
+        buildQuery(platform::messageServiceAccessWord(), engine::appVersion, platform::osDescription(), mailClass);
     const platform::HttpResponse response =
-        platform::HttpClient::get(requestUrl(messageServiceHost(), query), requestHeaders(), 2);
+        platform::HttpClient::get(requestUrl(platform::messageServiceHost(), query), requestHeaders(), 2);
     return response.ok ? QString::fromUtf8(response.body) : QString();
 }
 
@@ -76,4 +76,4 @@ MessageAnswer MessageCheck::interpret(const QString &answer, const QString &seco
     return result;
 }
 
-} // namespace listbarcoding
+} // namespace shell

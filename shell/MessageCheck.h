@@ -5,7 +5,7 @@
 #include <QString>
 
 // The start-up message check: one request to the maker's message service and how its answer is shown.
-namespace listbarcoding {
+namespace shell {
 
 // What the main window's sub-heading shows after the check.
 struct MessageAnswer
@@ -38,4 +38,4 @@ public:
     static MessageAnswer interpret(const QString &answer, const QString &secondArgument);
 };
 
-} // namespace listbarcoding
+} // namespace shell

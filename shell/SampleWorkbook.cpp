@@ -4,7 +4,7 @@
 
 #include <exception>
 
-namespace platform {
+namespace shell {
 
 QString sampleWorkbookName()
 {
@@ -22,11 +22,11 @@ bool copyWorkbookFile(const QString &source, const QString &target, const Workbo
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() || !QFileInfo(source).isFile())
         return false;
     try {
-        std::unique_ptr<Workbook> workbook = open ? open(source, nullptr) : Workbook::open(source);
+        std::unique_ptr<workbook::Workbook> workbook = open ? open(source, nullptr) : workbook::Workbook::open(source);
         return workbook && workbook->save(target);
     } catch (const std::exception &) {
         return false;
     }
 }
 
-} // namespace platform
+} // namespace shell

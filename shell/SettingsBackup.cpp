@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace listbarcoding {
+namespace shell {
 namespace {
 
 bool readLines(const QString &path, QStringList &lines, QString *error)
@@ -175,4 +175,4 @@ bool SettingsBackup::restoreFrom(const QString &backupPath)
     return true;
 }
 
-} // namespace listbarcoding
+} // namespace shell

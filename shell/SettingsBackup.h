@@ -8,7 +8,7 @@ class QWidget;
 // Copying the settings file into one backup text file and writing it back.
 // A backup file: line 1 the backed-up file names joined by "|"; then one line per name holding that
 // file's lines joined by "|".
-namespace listbarcoding {
+namespace shell {
 
 // The text file's lines joined with "|". When the file cannot be read the result is "" and error
 // (when given) says why.
@@ -36,4 +36,4 @@ public:
     static bool restoreFrom(const QString &backupPath);
 };
 
-} // namespace listbarcoding
+} // namespace shell

@@ -5,7 +5,7 @@
 #include "shell/SampleWorkbook.h"
 #include "platform/SystemInfo.h"
 
-namespace platform {
+namespace shell {
 
 QStringList StartupEnvironment::fontFamilies()
 {
@@ -19,7 +19,7 @@ void StartupEnvironment::showError(const QString &text)
 
 void StartupEnvironment::endApplication()
 {
-    platform::endApplication();
+    shell::endApplication();
 }
 
 QString StartupEnvironment::executablePath()
@@ -54,7 +54,7 @@ bool StartupEnvironment::setCurrentFolder(const QString &folder)
 void StartupEnvironment::copySampleWorkbook(const QString &from, const QString &to)
 {
     // Opened and saved through the workbook layer, so the copy is a workbook this system can read.
-    platform::copyWorkbookFile(from, to);
+    shell::copyWorkbookFile(from, to);
 }
 
-} // namespace platform
+} // namespace shell

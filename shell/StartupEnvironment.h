@@ -4,7 +4,7 @@
 
 // The start-up environment of the running application: the system's folders and fonts, message boxes and the
 // application's one way out.
-namespace platform {
+namespace shell {
 
 class StartupEnvironment : public engine::StartupEnvironment
 {
@@ -20,4 +20,4 @@ public:
     void copySampleWorkbook(const QString &from, const QString &to) override;
 };
 
-} // namespace platform
+} // namespace shell

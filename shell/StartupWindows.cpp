@@ -2,7 +2,7 @@
 
 #include "shell/AppExit.h"
 
-namespace listbarcoding {
+namespace shell {
 
 QStringList createWindows(const StartupWindows &windows)
 {
@@ -15,7 +15,7 @@ QStringList createWindows(const StartupWindows &windows)
     };
     QStringList created;
     for (const auto &[name, create] : order) {
-        if (platform::applicationEnding())
+        if (applicationEnding())
             break;
         if (!*create)
             continue;
@@ -25,4 +25,4 @@ QStringList createWindows(const StartupWindows &windows)
     return created;
 }
 
-} // namespace listbarcoding
+} // namespace shell

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace listbarcoding {
+namespace shell {
 
 // How the program's windows come into being: each one once for the whole run, in a fixed order. The main
 // window comes first; creating the start screen loads the settings, so every later window may read them
@@ -26,4 +26,4 @@ struct StartupWindows
 // creation asked the application to end.
 QStringList createWindows(const StartupWindows &windows);
 
-} // namespace listbarcoding
+} // namespace shell

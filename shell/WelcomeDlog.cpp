@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace listbarcoding {
+namespace shell {
 
 TwelcomeDlog *welcomeDlog = nullptr;
 
@@ -93,7 +93,7 @@ TwelcomeDlog::TwelcomeDlog(QWidget *parent)
 
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setPixmap(artwork::startScreen());
+    m_image1->setPixmap(ui::artwork::startScreen());
     m_image1->setScaledContents(true);
     m_image1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -181,7 +181,7 @@ void TwelcomeDlog::showAbout()
 void TwelcomeDlog::Timer1Timer()
 {
     m_timer1->stop();
-    if (m_tag == 0 && !platform::applicationEnding())
+    if (m_tag == 0 && !applicationEnding())
         versionCheck();
     hide();
 }
@@ -203,7 +203,7 @@ void TwelcomeDlog::versionCheck()
         subheading->setText(forLabel(answer.text));
         fitToLabel(subheading);
         if (answer.flash)
-            blinkLabel(subheading);
+            platform::blinkLabel(subheading);
     }
     if (answer.warn)
         platform::showWarning(answer.text);
@@ -221,4 +221,4 @@ void TwelcomeDlog::mousePressEvent(QMouseEvent *event)
     hide();
 }
 
-} // namespace listbarcoding
+} // namespace shell

@@ -6,7 +6,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace listbarcoding {
+namespace shell {
 
 // The start screen, which later serves as the About box: a borderless picture that stays on top without
 // blocking. Creating it loads the settings and sets the application caption; five seconds after start it
@@ -62,4 +62,4 @@ QString withCopyrightSign(const QString &makerLine);
 // The build label's text: from the first "Build" to the end, or the whole text without one.
 QString buildText(const QString &appVersionStr);
 
-} // namespace listbarcoding
+} // namespace shell

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace listbarcoding::artwork {
+namespace ui::artwork {
 namespace {
 
 const QColor midnightBlue(0x19, 0x19, 0x70);
@@ -181,4 +181,4 @@ QPixmap startScreen()
     return pixmap;
 }
 
-} // namespace listbarcoding::artwork
+} // namespace ui::artwork

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace listbarcoding {
+namespace ui {
 
 // How the main window reaches a modal dialog that lives elsewhere: write its Tag, show it modally and
 // read its modal result (1 OK/Next/Close, 2 cancel, 4 back). main() binds each dialog once.
@@ -14,4 +14,4 @@ struct DialogHook
     bool isSet() const { return bool(showModal); }
 };
 
-} // namespace listbarcoding
+} // namespace ui

@@ -4,7 +4,7 @@
 #include "platform/ProductInfo.h"
 #include "platform/UrlOpener.h"
 
-namespace listbarcoding {
+namespace ui {
 
 void helpReader(const QString &page)
 {
@@ -13,7 +13,7 @@ void helpReader(const QString &page)
 
 QString makerPageAddress(const QString &path)
 {
-    return QStringLiteral("https://") + makerWebHost() + QStringLiteral("/") + path;
+    return QStringLiteral("https://") + platform::makerWebHost() + QStringLiteral("/") + path;
 }
 
 void openMakerPage(const QString &path)
@@ -31,4 +31,4 @@ QString bulkmail101Path()
     return QStringLiteral("bulkmail101/presort.html");
 }
 
-} // namespace listbarcoding
+} // namespace ui

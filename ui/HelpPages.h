@@ -4,7 +4,7 @@
 
 // The instructions: HTML pages in the bundle's help folder and two pages of the maker's web site, all
 // opened in the user's default browser. A page that cannot be opened shows nothing here.
-namespace listbarcoding {
+namespace ui {
 
 // Opens helpDir + page ("contents.html").
 void helpReader(const QString &page);
@@ -17,4 +17,4 @@ void openMakerPage(const QString &path);
 QString onlineHelpPath();
 QString bulkmail101Path();
 
-} // namespace listbarcoding
+} // namespace ui

@@ -8,7 +8,7 @@
 
 #include <type_traits>
 
-namespace listbarcoding {
+namespace ui {
 
 // A radio button or check box whose caption wraps onto further lines within the button's width, so
 // the long explanatory captions keep their exact text. The whole button area takes the click.
@@ -52,4 +52,4 @@ protected:
 using WrapRadioButton = WordWrapButton<QRadioButton>;
 using WrapCheckBox = WordWrapButton<QCheckBox>;
 
-} // namespace listbarcoding
+} // namespace ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform::biff {
+namespace workbook::biff {
 
 double f64(const char *p)
 {
@@ -311,4 +311,4 @@ void writeSharedStrings(QByteArray &out, quint32 totalRefs, const std::vector<Sh
     }
 }
 
-} // namespace platform::biff
+} // namespace workbook::biff

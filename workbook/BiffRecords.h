@@ -7,7 +7,7 @@
 
 // Building blocks of the binary workbook stream (BIFF2 to BIFF8): record ids, little-endian fields, numbers packed
 // as RK values, 8-bit text in the workbook's code page and 16-bit strings that run on into CONTINUE records.
-namespace platform::biff {
+namespace workbook::biff {
 
 // Record ids; the BIFF2 forms of cell records carry a 3-byte attribute block in place of the XF index.
 enum RecordId : quint16 {
@@ -163,4 +163,4 @@ void writeSharedStrings(QByteArray &out, quint32 totalRefs, const std::vector<Sh
 // Strings per EXTSST bucket for a table of `count` strings.
 int extSstBucketSize(size_t count);
 
-} // namespace platform::biff
+} // namespace workbook::biff

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace platform {
+namespace workbook {
 
 QString columnLetters(int column)
 {
@@ -278,4 +278,4 @@ QString shiftFormula(const QString &formula, int row, const QString &sheet, bool
     return out;
 }
 
-} // namespace platform
+} // namespace workbook

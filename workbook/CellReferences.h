@@ -3,7 +3,7 @@
 #include <QString>
 
 // A1-style cell references in worksheets and formulas, and how they move when a row is deleted.
-namespace platform {
+namespace workbook {
 
 constexpr int maxSheetRows = 1048576;
 constexpr int maxSheetColumns = 16384;
@@ -22,4 +22,4 @@ QString shiftRangeList(const QString &ranges, int row);
 // formula is on that sheet (ownSheet); references qualified with another sheet or workbook are left alone.
 QString shiftFormula(const QString &formula, int row, const QString &sheet = QString(), bool ownSheet = true);
 
-} // namespace platform
+} // namespace workbook

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace workbook {
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1126,4 +1126,4 @@ bool isDateFormat(const QString &formatCode)
     return parseSection(codes.first()).isDate;
 }
 
-} // namespace platform
+} // namespace workbook

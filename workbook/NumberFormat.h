@@ -3,7 +3,7 @@
 #include <QString>
 
 // Spreadsheet number formats: renders a cell value the way a spreadsheet displays it under a format code.
-namespace platform {
+namespace workbook {
 
 // The value under the format code ("General" or "" for the general format), as plain text: colours and padding
 // characters are dropped, "_x" leaves one blank, "*x" leaves nothing. date1904 selects the 1904 date system.
@@ -20,4 +20,4 @@ QString builtInFormatCode(int id);
 // True when the format code shows a date or time.
 bool isDateFormat(const QString &formatCode);
 
-} // namespace platform
+} // namespace workbook

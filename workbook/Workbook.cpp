@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace platform {
+namespace workbook {
 
 using workbookerrors::setError;
 
@@ -109,4 +109,4 @@ bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *er
     return true;
 }
 
-} // namespace platform
+} // namespace workbook

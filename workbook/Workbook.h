@@ -6,7 +6,7 @@
 
 // A spreadsheet workbook as the list jobs use it: choose a sheet, read cells as the user sees them, set text cells,
 // drop rows and save over the file in its own format. Rows, columns and sheets count from 1.
-namespace platform {
+namespace workbook {
 
 class Workbook
 {
@@ -73,4 +73,4 @@ bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *er
 // The largest uncompressed size accepted for any one part of a workbook; larger parts are refused as too large.
 constexpr qint64 maxWorkbookPartSize = qint64(512) * 1024 * 1024;
 
-} // namespace platform
+} // namespace workbook

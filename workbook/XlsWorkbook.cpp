@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace platform {
+namespace workbook {
 
 using namespace biff;
 
@@ -1653,4 +1653,4 @@ bool XlsWorkbook::save(const QString &path, QString *error)
     return writeWorkbookFile(path, bytes, error);
 }
 
-} // namespace platform
+} // namespace workbook

@@ -16,7 +16,7 @@
 // only what a change needs (changed rows, the shared string table, stream offsets) and copies the compound file's other
 // streams and storages unchanged. Deleting a row moves the cells, row records, merged cells, hyperlinks, conditional
 // formats and shared formula links below it; formulas, names, comments and data validation keep the rows they had.
-namespace platform {
+namespace workbook {
 
 class XlsWorkbook : public Workbook
 {
@@ -129,4 +129,4 @@ private:
     std::vector<QString> m_texts; // LABEL and formula texts
 };
 
-} // namespace platform
+} // namespace workbook

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-namespace platform {
+namespace workbook {
 
 std::unique_ptr<Workbook> openXlsxWorkbook(const QString &path, QString *error)
 {
@@ -1408,4 +1408,4 @@ bool XlsxWorkbook::save(const QString &path, QString *error)
     return writeWorkbookFile(path, bytes, error);
 }
 
-} // namespace platform
+} // namespace workbook

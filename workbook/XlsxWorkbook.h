@@ -19,7 +19,7 @@ class xml_node;
 // An ECMA-376 (.xlsx) workbook: the package stays in memory; saving rewrites only the worksheets that changed and
 // carries every other part over byte for byte. Changed cells are written as inline strings; a new cell takes the
 // format of its row, else of its column.
-namespace platform {
+namespace workbook {
 
 class XlsxWorkbook final : public Workbook
 {
@@ -124,4 +124,4 @@ private:
     int m_active = 1;
 };
 
-} // namespace platform
+} // namespace workbook

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace workbook {
 
 ZipArchive::~ZipArchive()
 {
@@ -174,4 +174,4 @@ bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, const QSet<QSt
     return true;
 }
 
-} // namespace platform
+} // namespace workbook

@@ -10,7 +10,7 @@ struct zip;
 
 // A zip package held in memory: reads its entries with a size cap and writes a copy in which chosen entries are
 // replaced and every other entry is carried over as it was.
-namespace platform {
+namespace workbook {
 
 class ZipArchive
 {
@@ -42,4 +42,4 @@ private:
     QStringList m_names;
 };
 
-} // namespace platform
+} // namespace workbook

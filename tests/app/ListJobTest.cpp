@@ -37,6 +37,7 @@
 #include <deque>
 
 using namespace listbarcoding;
+using namespace shell;
 
 namespace {
 
@@ -123,7 +124,7 @@ class ListJobTest : public testing::Test
 protected:
     void SetUp() override
     {
-        platform::resetApplicationEnding();
+        shell::resetApplicationEnding();
         testsupport::messages().boxes.clear();
         m_previousChooser = &platform::fileChooser();
         platform::setFileChooser(&m_chooser);
@@ -132,10 +133,10 @@ protected:
     void TearDown() override
     {
         m_app.mainWindow.reset();
-        setMessageServiceHost(QString());
+        platform::setMessageServiceHost(QString());
         platform::setArgumentsOverride(nullptr);
         platform::setFileChooser(m_previousChooser);
-        platform::resetApplicationEnding();
+        shell::resetApplicationEnding();
     }
 
     // Starts the application as main() does, with the start screen's message check held back (no network in
@@ -189,7 +190,7 @@ protected:
     QString documents() const { return m_home.documentsDir(); }
 
     testsupport::TempHome m_home;
-    platform::StartupEnvironment m_environment;
+    shell::StartupEnvironment m_environment;
     testsupport::ScriptedChooser m_chooser;
     platform::FileChooser *m_previousChooser = nullptr;
     QStringList m_arguments;
@@ -238,7 +239,7 @@ TEST_F(ListJobTest, StartBuildsTheWindowsInOrderAndShowsTheStartScreenOverTheMai
 TEST_F(ListJobTest, StartScreenTimerShowsTheWholeOfflineNoticeAndHidesTheStartScreen)
 {
     start();
-    setMessageServiceHost(QStringLiteral("127.0.0.1:%1").arg(testsupport::LocalHttpServer::closedPort()));
+    platform::setMessageServiceHost(QStringLiteral("127.0.0.1:%1").arg(testsupport::LocalHttpServer::closedPort()));
     welcomeDlog->timer1()->start(0);
     QTRY_VERIFY(!welcomeDlog->isVisible());
     QLabel *subheading = m_app.mainWindow->subheading();
@@ -260,7 +261,7 @@ TEST_F(ListJobTest, SettingsFolderThatCannotBeMadeEndsStartBeforeAnyWindow)
     EXPECT_FALSE(m_app.started());
     EXPECT_TRUE(m_app.created.isEmpty());
     EXPECT_EQ(MainWindow, nullptr);
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
     EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(testsupport::messages().boxes[0].text,
@@ -414,7 +415,7 @@ TEST_F(ListJobTest, ClosingTheMainWindowDuringARunEndsTheApplicationAfterTheRun)
     EXPECT_EQ(saved.line(engine::prefSerialNo), QStringLiteral("103"));
 
     // Then the end: the lists released, the event loop asked to stop.
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     EXPECT_FALSE(engine::prefs);
     QTimer fallback;
     fallback.setSingleShot(true);
@@ -687,7 +688,7 @@ TEST_P(WorkbookJobTest, WorkbookIsBarcodedFromTheMenu)
                                                                      extension + QLatin1Char('.')))
             << testsupport::messages().boxes[0].text.toStdString();
         QString error;
-        std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path, &error);
+        std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(path, &error);
         ASSERT_TRUE(book) << error.toStdString();
         EXPECT_EQ(book->isOlderThanExcel97(), false);
         EXPECT_EQ(book->getStringFromCell(1, 8), QStringLiteral("Barcode"));

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace listbarcoding;
+using namespace engine;
 
 namespace {
 

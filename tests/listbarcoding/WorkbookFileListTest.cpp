@@ -13,7 +13,7 @@
 
 using listbarcoding::RunOptions;
 using listbarcoding::WorkbookListSource;
-using platform::Workbook;
+using workbook::Workbook;
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
             << qPrintable(name);
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QString error;
-        if (!Workbook::open(target, &error) && error == platform::workbookerrors::unsupported())
+        if (!Workbook::open(target, &error) && error == workbook::workbookerrors::unsupported())
             m_unsupported = true;
         return target;
     }
@@ -326,7 +326,7 @@ TEST_F(WorkbookFileListTest, WorkbookOlderThanExcel97IsWarnedAboutAndStillOpens)
     const QString path = m_dir.filePath(QStringLiteral("Old Members.xls"));
     ASSERT_TRUE(testsupport::writeFile(path, biff2List()));
     QString error;
-    if (!Workbook::open(path, &error) && error == platform::workbookerrors::unsupported())
+    if (!Workbook::open(path, &error) && error == workbook::workbookerrors::unsupported())
         GTEST_SKIP() << "binary workbooks cannot be read yet";
     auto list = openList(path);
     ASSERT_TRUE(list) << qPrintable(m_warning);

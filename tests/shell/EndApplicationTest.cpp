@@ -13,14 +13,14 @@
 
 #include <memory>
 
-using namespace listbarcoding;
+using namespace shell;
 
 class EndApplicationTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        platform::resetApplicationEnding();
+        shell::resetApplicationEnding();
         engine::prefs = std::make_unique<engine::SettingsStore>(QStringList(55, QString()));
         engine::buildDesignators();
         m_main = std::make_unique<TMainWindow>();
@@ -31,7 +31,7 @@ protected:
         m_main.reset();
         engine::prefs.reset();
         engine::releaseDesignators();
-        platform::resetApplicationEnding();
+        shell::resetApplicationEnding();
     }
     QAction *action(const QString &name) const { return m_main->findChild<QAction *>(name); }
 
@@ -42,7 +42,7 @@ protected:
 TEST_F(EndApplicationTest, QuitThenCloseReleasesTheListsOnce)
 {
     action(QStringLiteral("Quit1"))->trigger();
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     EXPECT_FALSE(engine::prefs);
     EXPECT_FALSE(engine::designators);
 
@@ -58,7 +58,7 @@ TEST_F(EndApplicationTest, QuitThenCloseReleasesTheListsOnce)
 TEST_F(EndApplicationTest, ClosingTheWindowEnds)
 {
     EXPECT_TRUE(m_main->close());
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     EXPECT_FALSE(engine::prefs);
 }
 
@@ -67,7 +67,7 @@ TEST_F(EndApplicationTest, BeforeAnyWindowExists)
     m_main.reset();
     ASSERT_EQ(MainWindow, nullptr);
     EndApplication();
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     EXPECT_FALSE(engine::prefs);
     EXPECT_FALSE(engine::designators);
 }
@@ -80,13 +80,13 @@ TEST_F(EndApplicationTest, ClosingDuringAListJobKeepsTheListsUntilTheJobReturns)
         // The run processes window messages; the user closes the window, then presses Quit.
         m_main->close();
         m_main->Quit1Click();
-        listsAliveAfterClose = engine::prefs && engine::designators && !platform::applicationEnding();
+        listsAliveAfterClose = engine::prefs && engine::designators && !shell::applicationEnding();
         EXPECT_FALSE(m_main->isVisible());
         engine::prefs->setLine(10, QStringLiteral("1001")); // the run's last settings write
     });
     action(QStringLiteral("AddBarcodestoaFile1"))->trigger();
     EXPECT_TRUE(listsAliveAfterClose);
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     EXPECT_FALSE(engine::prefs);
     EXPECT_FALSE(engine::designators);
 }
@@ -101,7 +101,7 @@ TEST_F(EndApplicationTest, RestoreEndsWithoutSavingTheSettingsInMemory)
     engine::prefs->setLine(3, QStringLiteral("changed in memory"));
     action(QStringLiteral("RestoreTarnwickSettings1"))->trigger();
     platform::setFileChooser(nullptr);
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     EXPECT_FALSE(engine::prefs);
     EXPECT_EQ(testsupport::readFile(m_home.prefsDir() + QStringLiteral("prefs.dat")), QByteArray("\xEF\xBB\xBF"
                                                                                                  "0\n1\n2\n"));

@@ -20,6 +20,8 @@
 #include <memory>
 
 using namespace listbarcoding;
+using namespace shell;
+using namespace ui;
 
 namespace {
 

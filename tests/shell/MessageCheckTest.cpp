@@ -15,7 +15,7 @@
 
 #include <memory>
 
-using namespace listbarcoding;
+using namespace shell;
 using testsupport::LocalHttpServer;
 
 namespace {
@@ -38,7 +38,7 @@ protected:
     {
         delete s_server;
         s_server = nullptr;
-        setMessageServiceHost(QString());
+        platform::setMessageServiceHost(QString());
     }
 
     void SetUp() override
@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(s_server->running()) << "python3 message_server.py did not start";
         engine::appVersion = QStringLiteral("4.1.2");
         engine::appUpdateDate = QStringLiteral("June 2018");
-        setMessageServiceHost(s_server->host());
+        platform::setMessageServiceHost(s_server->host());
         platform::setPacer(&m_pacer);
         testsupport::messages().boxes.clear();
         m_main = std::make_unique<TMainWindow>();
@@ -81,14 +81,14 @@ TEST_F(MessageCheckTest, RequestCarriesTheFieldsInOrderWithoutBlanksAndTheFixedH
     ASSERT_TRUE(s_server->setAnswer(200, QStringLiteral("Tarnwick 4.1.2 is the current version.")));
     m_welcome->versionCheck();
     const QStringList request = s_server->lastRequest();
-    const QString expected = QStringLiteral("/cgi-bin/version.pl?pw=") + messageServiceAccessWord() +
+    const QString expected = QStringLiteral("/cgi-bin/version.pl?pw=") + platform::messageServiceAccessWord() +
                              QStringLiteral("&force=f&version=qelt_4.1.2&platform=MAC_") +
                              QString(platform::osDescription()).replace(QLatin1Char(' '), QLatin1Char('_')) +
                              QStringLiteral("&class=1");
     EXPECT_EQ(request.value(0), expected);
     EXPECT_FALSE(request.value(0).contains(QLatin1Char(' ')));
     EXPECT_FALSE(request.value(0).contains(QStringLiteral("%20")));
-    EXPECT_EQ(messageServiceAccessWord().size(), 12);
+    EXPECT_EQ(platform::messageServiceAccessWord().size(), 12);
     EXPECT_TRUE(request.contains(QStringLiteral("Accept: text/html, */*")));
     EXPECT_TRUE(request.contains(
         QStringLiteral("User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0")));
@@ -161,7 +161,7 @@ TEST_F(MessageCheckTest, AnswersAndHowTheSubheadingShowsThem)
 
 TEST_F(MessageCheckTest, ARefusedConnectionShowsTheOfflineNoticeWithoutABox)
 {
-    setMessageServiceHost(QStringLiteral("127.0.0.1:%1").arg(LocalHttpServer::closedPort()));
+    platform::setMessageServiceHost(QStringLiteral("127.0.0.1:%1").arg(LocalHttpServer::closedPort()));
     m_welcome->versionCheck();
     EXPECT_EQ(m_main->subheading()->text(), asShown(MessageCheck::offlineNotice()));
     EXPECT_TRUE(testsupport::messages().boxes.empty());
@@ -173,7 +173,7 @@ TEST(MessageQuery, OfflineNoticeNamesTheProductSite)
               QStringLiteral("Sorry, we are unable to connect to the Velloran server to check for messages. If you are "
                              "connected to the Internet, then our server might be down temporarily.\r\rIf you want to "
                              "be sure this is the current version of Tarnwick, you can check that at ") +
-                  productWebAddress() +
+                  platform::productWebAddress() +
                   QStringLiteral(". The version number for this copy is shown at the top of this window.\r\rOtherwise, "
                                  "you can just go ahead and prepare your mailing. Tarnwick does not need to be "
                                  "connected to our server to run."));

@@ -25,9 +25,9 @@ protected:
     QString sample(const QString &folder) const { return folder + QStringLiteral("Tarnwick Sample.xls"); }
 
     // Opens through the in-memory workbook and counts the openings.
-    platform::WorkbookOpener countingOpener()
+    shell::WorkbookOpener countingOpener()
     {
-        return [this](const QString &path, QString *error) -> std::unique_ptr<platform::Workbook> {
+        return [this](const QString &path, QString *error) -> std::unique_ptr<workbook::Workbook> {
             ++m_openings;
             return FakeWorkbook::load(path, error);
         };
@@ -41,22 +41,22 @@ protected:
 
 TEST_F(SampleWorkbookTest, FirstStartCopiesThroughTheWorkbookAndLaterStartsKeepTheUsersCopy)
 {
-    EXPECT_EQ(platform::sampleWorkbookName(), QStringLiteral("Tarnwick Sample.xls"));
+    EXPECT_EQ(shell::sampleWorkbookName(), QStringLiteral("Tarnwick Sample.xls"));
     ASSERT_TRUE(testsupport::writeFile(sample(m_resources), m_content));
 
-    EXPECT_TRUE(platform::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
+    EXPECT_TRUE(shell::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
     EXPECT_EQ(m_openings, 1);
     EXPECT_EQ(testsupport::readFile(sample(m_home.documentsDir())), m_content);
 
     // A sample the user changed stays as it is, and the resources copy is not even opened.
     ASSERT_TRUE(testsupport::writeFile(sample(m_home.documentsDir()), "changed by the user"));
-    EXPECT_FALSE(platform::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
+    EXPECT_FALSE(shell::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
     EXPECT_EQ(m_openings, 1);
     EXPECT_EQ(testsupport::readFile(sample(m_home.documentsDir())), QByteArray("changed by the user"));
 
     // Deleted by the user: it comes back at the next start.
     ASSERT_TRUE(QFile::remove(sample(m_home.documentsDir())));
-    EXPECT_TRUE(platform::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
+    EXPECT_TRUE(shell::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
     EXPECT_EQ(testsupport::readFile(sample(m_home.documentsDir())), m_content);
     EXPECT_TRUE(testsupport::messages().boxes.empty());
 }
@@ -64,19 +64,19 @@ TEST_F(SampleWorkbookTest, FirstStartCopiesThroughTheWorkbookAndLaterStartsKeepT
 TEST_F(SampleWorkbookTest, NothingHappensWithoutAUsableResourcesCopy)
 {
     // Missing from the bundle.
-    EXPECT_FALSE(platform::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
+    EXPECT_FALSE(shell::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
     EXPECT_EQ(m_openings, 0);
 
     // A folder of that name in the bundle.
     QDir().mkpath(sample(m_resources));
-    EXPECT_FALSE(platform::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
+    EXPECT_FALSE(shell::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
     QDir().rmdir(sample(m_resources));
 
     // Unreadable as a workbook, or Documents cannot take it.
     ASSERT_TRUE(testsupport::writeFile(sample(m_resources), ""));
-    EXPECT_FALSE(platform::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
+    EXPECT_FALSE(shell::copySampleWorkbook(m_resources, m_home.documentsDir(), countingOpener()));
     ASSERT_TRUE(testsupport::writeFile(sample(m_resources), m_content));
-    EXPECT_FALSE(platform::copySampleWorkbook(m_resources, m_home.path() + QStringLiteral("/Gone/"), countingOpener()));
+    EXPECT_FALSE(shell::copySampleWorkbook(m_resources, m_home.path() + QStringLiteral("/Gone/"), countingOpener()));
 
     EXPECT_FALSE(QFile::exists(sample(m_home.documentsDir())));
     EXPECT_TRUE(testsupport::messages().boxes.empty());
@@ -87,8 +87,8 @@ TEST_F(SampleWorkbookTest, TheBundledSampleIsCopiedByTheWorkbookReader)
     const QString bundled = testsupport::testDataPath(QStringLiteral("../../resources/Tarnwick Sample.xls"));
     ASSERT_TRUE(QFile::exists(bundled));
     QString error;
-    auto probe = platform::Workbook::open(bundled, &error);
-    if (!probe && error == platform::workbookerrors::unsupported())
+    auto probe = workbook::Workbook::open(bundled, &error);
+    if (!probe && error == workbook::workbookerrors::unsupported())
         GTEST_SKIP() << "binary workbooks cannot be read yet";
     ASSERT_TRUE(probe) << qPrintable(error);
     EXPECT_EQ(probe->sheetCount(), 1);
@@ -96,8 +96,8 @@ TEST_F(SampleWorkbookTest, TheBundledSampleIsCopiedByTheWorkbookReader)
     EXPECT_EQ(probe->getStringFromCell(3, 6), QStringLiteral("01852")); // text cells keep leading zeros
 
     ASSERT_TRUE(QFile::copy(bundled, sample(m_resources)));
-    EXPECT_TRUE(platform::copySampleWorkbook(m_resources, m_home.documentsDir()));
-    auto copy = platform::Workbook::open(sample(m_home.documentsDir()), &error);
+    EXPECT_TRUE(shell::copySampleWorkbook(m_resources, m_home.documentsDir()));
+    auto copy = workbook::Workbook::open(sample(m_home.documentsDir()), &error);
     ASSERT_TRUE(copy) << qPrintable(error);
     ASSERT_EQ(copy->rowCount(), probe->rowCount());
     ASSERT_EQ(copy->colCountOnlyData(), probe->colCountOnlyData());

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace listbarcoding;
+using namespace shell;
 using testsupport::messages;
 using testsupport::readFile;
 using testsupport::writeFile;

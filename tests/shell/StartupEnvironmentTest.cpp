@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         QDir::setCurrent(m_oldCurrent);
-        platform::resetApplicationEnding();
+        shell::resetApplicationEnding();
         testsupport::messages().boxes.clear();
     }
     testsupport::TempHome home;
@@ -49,9 +49,9 @@ private:
 
 TEST_F(StartupEnvironmentTest, FirstStartInTheUsersHome)
 {
-    platform::StartupEnvironment environment;
+    shell::StartupEnvironment environment;
     ASSERT_TRUE(engine::prepareStartup(environment));
-    EXPECT_FALSE(platform::applicationEnding());
+    EXPECT_FALSE(shell::applicationEnding());
     EXPECT_EQ(engine::prefsDir, home.prefsDir());
     EXPECT_EQ(engine::documentsDir, home.documentsDir());
     EXPECT_TRUE(QFileInfo::exists(home.prefsDir() + s("prefs.dat")));
@@ -66,9 +66,9 @@ TEST_F(StartupEnvironmentTest, SettingsFolderFailureEndsTheApplication)
     testsupport::writeFile(home.path() + s("/Library/Application Support/Tarnwick"), "in the way");
     engine::prefs = std::make_unique<engine::SettingsStore>();
 
-    platform::StartupEnvironment environment;
+    shell::StartupEnvironment environment;
     EXPECT_FALSE(engine::prepareStartup(environment));
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     EXPECT_FALSE(engine::prefs); // released on the way out
     ASSERT_FALSE(testsupport::messages().boxes.empty());
     const auto &box = testsupport::messages().boxes.back();
@@ -84,7 +84,7 @@ TEST_F(StartupEnvironmentTest, SampleWorkbookIsCopiedToTheGivenPathOnlyOnce)
     QDir().mkpath(home.path() + s("/Resources"));
     ASSERT_TRUE(QFile::copy(testsupport::testDataPath(s("../../resources/Tarnwick Sample.xls")), from));
 
-    platform::StartupEnvironment environment;
+    shell::StartupEnvironment environment;
     environment.copySampleWorkbook(from, to);
     ASSERT_TRUE(QFileInfo(to).isFile());
     EXPECT_FALSE(testsupport::readFile(to).isEmpty());

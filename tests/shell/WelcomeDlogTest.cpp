@@ -15,7 +15,7 @@
 
 #include <memory>
 
-using namespace listbarcoding;
+using namespace shell;
 
 class WelcomeDlogTest : public testing::Test
 {
@@ -32,7 +32,7 @@ protected:
     {
         m_main.reset();
         engine::prefs.reset();
-        setMessageServiceHost(QString());
+        platform::setMessageServiceHost(QString());
     }
 
     testsupport::TempHome m_home;
@@ -92,7 +92,7 @@ TEST_F(WelcomeDlogTest, TheTimerChecksMessagesOnceAndHides)
 {
     testsupport::LocalHttpServer server;
     ASSERT_TRUE(server.running());
-    setMessageServiceHost(server.host());
+    platform::setMessageServiceHost(server.host());
     ASSERT_TRUE(server.setAnswer(200, QStringLiteral("Tarnwick 4.1.2 is current.")));
     auto *welcome = new TwelcomeDlog(m_main.get());
     welcome->Timer1Timer();
@@ -113,7 +113,7 @@ TEST_F(WelcomeDlogTest, AboutBoxShowsOkAndBuildTextAndRunsNoMessageCheck)
 {
     testsupport::LocalHttpServer server;
     ASSERT_TRUE(server.running());
-    setMessageServiceHost(server.host());
+    platform::setMessageServiceHost(server.host());
     auto *welcome = new TwelcomeDlog(m_main.get());
     welcome->hide(); // a click on the start screen
     m_main->About2Click();
@@ -169,7 +169,7 @@ TEST(BlinkLabel, ThreeRoundsOfDisabledAndEnabledEach200ms)
     pacer.pausedMs = 0;
     platform::setPacer(&pacer);
     QLabel label(QStringLiteral("news"));
-    blinkLabel(&label);
+    platform::blinkLabel(&label);
     EXPECT_EQ(pacer.pausedMs, 1200);
     EXPECT_TRUE(label.isEnabled());
 }

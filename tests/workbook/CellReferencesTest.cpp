@@ -6,12 +6,12 @@
 TEST(CellReferencesTest, ParsesAndWritesReferences)
 {
     int row = 0, column = 0;
-    EXPECT_TRUE(platform::parseCellReference(QStringLiteral("$AB$12"), row, column));
+    EXPECT_TRUE(workbook::parseCellReference(QStringLiteral("$AB$12"), row, column));
     EXPECT_EQ(row, 12);
     EXPECT_EQ(column, 28);
-    EXPECT_EQ(platform::cellReference(1048576, 16384), QStringLiteral("XFD1048576"));
+    EXPECT_EQ(workbook::cellReference(1048576, 16384), QStringLiteral("XFD1048576"));
     for (const char *bad : {"A0", "XFE1", "A1048577", "1A", "A", "A1B", "", "$$A1"})
-        EXPECT_FALSE(platform::parseCellReference(QString::fromLatin1(bad), row, column)) << bad;
+        EXPECT_FALSE(workbook::parseCellReference(QString::fromLatin1(bad), row, column)) << bad;
 }
 
 TEST(CellReferencesTest, RangesAndFormulasFollowADeletedRow)
@@ -35,7 +35,7 @@ TEST(CellReferencesTest, RangesAndFormulasFollowADeletedRow)
         {"A:A+3:4", "", true, "A:A+3:4"},
     };
     for (const auto &f : formulas)
-        EXPECT_EQ(platform::shiftFormula(QString::fromUtf8(f.before), 2, QString::fromUtf8(f.sheet), f.own),
+        EXPECT_EQ(workbook::shiftFormula(QString::fromUtf8(f.before), 2, QString::fromUtf8(f.sheet), f.own),
                   QString::fromUtf8(f.after))
             << f.before;
 
@@ -47,5 +47,5 @@ TEST(CellReferencesTest, RangesAndFormulasFollowADeletedRow)
         {"A1", "A1"}, {"A2", ""}, {"A3", "A2"}, {"A1:C5 E2 F2:G2 H3:H4", "A1:C4 H2:H3"}, {"B2:B3", "B2:B2"}, {"A:B", "A:B"},
     };
     for (const auto &r : ranges)
-        EXPECT_EQ(platform::shiftRangeList(QString::fromUtf8(r.before), 2), QString::fromUtf8(r.after)) << r.before;
+        EXPECT_EQ(workbook::shiftRangeList(QString::fromUtf8(r.before), 2), QString::fromUtf8(r.after)) << r.before;
 }

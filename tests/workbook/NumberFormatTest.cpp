@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::formatNumber;
+using workbook::formatNumber;
 
 namespace {
 
@@ -177,9 +177,9 @@ TEST(NumberFormatTest, BuiltInFormats)
         {30, 12345, "12345"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(formatNumber(c.value, platform::builtInFormatCode(c.id)), QString::fromUtf8(c.shown)) << "id " << c.id;
-    EXPECT_EQ(platform::builtInFormatCode(-1), QStringLiteral("General"));
-    EXPECT_EQ(platform::builtInFormatCode(50), QStringLiteral("General"));
+        EXPECT_EQ(formatNumber(c.value, workbook::builtInFormatCode(c.id)), QString::fromUtf8(c.shown)) << "id " << c.id;
+    EXPECT_EQ(workbook::builtInFormatCode(-1), QStringLiteral("General"));
+    EXPECT_EQ(workbook::builtInFormatCode(50), QStringLiteral("General"));
 }
 
 TEST(NumberFormatTest, TextCellsUseTheTextSection)
@@ -198,7 +198,7 @@ TEST(NumberFormatTest, TextCellsUseTheTextSection)
         {"abc", "0;0", "abc"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(platform::formatText(QString::fromUtf8(c.text), QString::fromUtf8(c.code)), QString::fromUtf8(c.shown))
+        EXPECT_EQ(workbook::formatText(QString::fromUtf8(c.text), QString::fromUtf8(c.code)), QString::fromUtf8(c.shown))
             << c.code;
 }
 
@@ -214,5 +214,5 @@ TEST(NumberFormatTest, RecognisesDateFormats)
         {"0.00E+00", false}, {"@", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(platform::isDateFormat(QString::fromUtf8(c.code)), c.date) << c.code;
+        EXPECT_EQ(workbook::isDateFormat(QString::fromUtf8(c.code)), c.date) << c.code;
 }

@@ -27,8 +27,8 @@
 #include <map>
 #include <memory>
 
-using platform::Workbook;
-namespace errors = platform::workbookerrors;
+using workbook::Workbook;
+namespace errors = workbook::workbookerrors;
 
 namespace {
 

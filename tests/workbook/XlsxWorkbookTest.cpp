@@ -20,8 +20,8 @@
 #include <unistd.h>
 #include <string>
 
-using platform::Workbook;
-namespace errors = platform::workbookerrors;
+using workbook::Workbook;
+namespace errors = workbook::workbookerrors;
 
 namespace {
 
@@ -270,14 +270,14 @@ TEST(XlsxWorkbookTest, SavedCellsReadBackAndEverythingElseStaysAsItWas)
     EXPECT_EQ(book.colCountOnlyData(), 11);
 
     // Parts other than the changed sheet are carried over byte for byte.
-    platform::ZipArchive before, after;
+    workbook::ZipArchive before, after;
     ASSERT_TRUE(before.open(testsupport::readFile(original)));
     ASSERT_TRUE(after.open(testsupport::readFile(path)));
     EXPECT_EQ(before.names(), after.names());
     for (const QString &name : before.names()) {
         QByteArray a, b;
-        ASSERT_EQ(before.read(name, a, platform::maxWorkbookPartSize), platform::ZipArchive::Status::Ok);
-        ASSERT_EQ(after.read(name, b, platform::maxWorkbookPartSize), platform::ZipArchive::Status::Ok);
+        ASSERT_EQ(before.read(name, a, workbook::maxWorkbookPartSize), workbook::ZipArchive::Status::Ok);
+        ASSERT_EQ(after.read(name, b, workbook::maxWorkbookPartSize), workbook::ZipArchive::Status::Ok);
         if (name != QStringLiteral("xl/worksheets/sheet1.xml")) {
             EXPECT_EQ(a, b) << name.toStdString();
         }
@@ -388,10 +388,10 @@ TEST(XlsxWorkbookTest, NewCellsNeverNameAStyleTheWorkbookLacks)
             ASSERT_TRUE(opened.workbook->setCellValue(row, col, QStringLiteral("x")));
         ASSERT_TRUE(opened.workbook->save(path));
     }
-    platform::ZipArchive package;
+    workbook::ZipArchive package;
     ASSERT_TRUE(package.open(testsupport::readFile(path)));
     QByteArray sheet;
-    ASSERT_EQ(package.read(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 1 << 20), workbook::ZipArchive::Status::Ok);
     const QString cell = QStringLiteral("t=\"inlineStr\"><is><t>x</t></is></c>");
     EXPECT_EQ(QString::fromUtf8(sheet),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats."
@@ -508,10 +508,10 @@ TEST(XlsxWorkbookTest, SharedFormulasMergesAndRangesFollowDeletedRows)
         ASSERT_TRUE(opened.workbook->deleteRow(1)); // takes the shared formula's master with it
         ASSERT_TRUE(opened.workbook->save(path));
     }
-    platform::ZipArchive package;
+    workbook::ZipArchive package;
     ASSERT_TRUE(package.open(testsupport::readFile(path)));
     QByteArray sheet;
-    ASSERT_EQ(package.read(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 1 << 20), workbook::ZipArchive::Status::Ok);
     EXPECT_EQ(QString::fromUtf8(sheet), QString::fromUtf8(sheetXml(
         "<dimension ref=\"A1:C3\"/><sheetData>"
         "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><v>20</v></c></row>"
@@ -559,14 +559,14 @@ TEST(XlsxWorkbookTest, TablesCommentsAndNamesFollowDeletedRows)
         ASSERT_TRUE(opened.workbook->deleteRow(2));
         ASSERT_TRUE(opened.workbook->save(path));
     }
-    platform::ZipArchive package;
+    workbook::ZipArchive package;
     ASSERT_TRUE(package.open(testsupport::readFile(path)));
     QByteArray savedTable, savedComments, savedWorkbook;
-    ASSERT_EQ(package.read(QStringLiteral("xl/workbook.xml"), savedWorkbook, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/workbook.xml"), savedWorkbook, 1 << 20), workbook::ZipArchive::Status::Ok);
     workbook.replace("$A$1:$B$4", "$A$1:$B$3").replace("'Sheet1'!A3", "'Sheet1'!A2");
     EXPECT_EQ(QString::fromUtf8(savedWorkbook), QString::fromUtf8(workbook));
-    ASSERT_EQ(package.read(QStringLiteral("xl/tables/table1.xml"), savedTable, 1 << 20), platform::ZipArchive::Status::Ok);
-    ASSERT_EQ(package.read(QStringLiteral("xl/comments1.xml"), savedComments, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/tables/table1.xml"), savedTable, 1 << 20), workbook::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/comments1.xml"), savedComments, 1 << 20), workbook::ZipArchive::Status::Ok);
     QByteArray expectedTable = table;
     expectedTable.replace("A1:B4", "A1:B3");
     EXPECT_EQ(QString::fromUtf8(savedTable), QString::fromUtf8(expectedTable));
@@ -599,13 +599,13 @@ TEST(XlsxWorkbookTest, ChangedWorkbooksLoseTheirCalculationChain)
         ASSERT_TRUE(opened.workbook->setCellValue(1, 2, QStringLiteral("text")));
         ASSERT_TRUE(opened.workbook->save(path));
     }
-    platform::ZipArchive package;
+    workbook::ZipArchive package;
     ASSERT_TRUE(package.open(testsupport::readFile(path)));
     EXPECT_FALSE(package.contains(QStringLiteral("xl/calcChain.xml")));
     QByteArray savedTypes, savedRels;
-    ASSERT_EQ(package.read(QStringLiteral("[Content_Types].xml"), savedTypes, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("[Content_Types].xml"), savedTypes, 1 << 20), workbook::ZipArchive::Status::Ok);
     ASSERT_EQ(package.read(QStringLiteral("xl/_rels/workbook.xml.rels"), savedRels, 1 << 20),
-              platform::ZipArchive::Status::Ok);
+              workbook::ZipArchive::Status::Ok);
     EXPECT_EQ(QString::fromUtf8(savedTypes), QString::fromUtf8(contentTypes));
     EXPECT_EQ(QString::fromUtf8(savedRels), QString::fromUtf8(workbookRels));
     Opened again = openWorkbook(path);
@@ -629,10 +629,10 @@ TEST(XlsxWorkbookTest, PrefixedElementsAndLargeSheetsReadAndWriteBack)
         ASSERT_TRUE(opened.workbook->setCellValue(1, 2, QStringLiteral("b")));
         ASSERT_TRUE(opened.workbook->save(path));
     }
-    platform::ZipArchive package;
+    workbook::ZipArchive package;
     ASSERT_TRUE(package.open(testsupport::readFile(path)));
     QByteArray sheet;
-    ASSERT_EQ(package.read(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 1 << 20), platform::ZipArchive::Status::Ok);
+    ASSERT_EQ(package.read(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 1 << 20), workbook::ZipArchive::Status::Ok);
     EXPECT_EQ(QString::fromUtf8(sheet),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><x:worksheet xmlns:x=\"http://"
                              "schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData><x:row r=\"1\"><x:c "
