@@ -12,6 +12,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
 #include "platform/OsDescription.h"
+#include "platform/SettingsSave.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -153,7 +154,7 @@ void FileReader::fileReader()
         return;
     if (engine::prefs && path != lastList) {
         engine::prefs->setLine(engine::prefListFile, path);
-        engine::prefs->save();
+        platform::saveSettingsOrWarn(*engine::prefs, platform::choicesNotRemembered());
     }
 
     BusyCursor busy(m_mainWindow);

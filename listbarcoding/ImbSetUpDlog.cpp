@@ -6,6 +6,7 @@
 #include "platform/Blink.h"
 #include "platform/CharFilter.h"
 #include "platform/Messages.h"
+#include "platform/SettingsSave.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowPlacement.h"
 
@@ -381,10 +382,7 @@ void TImbSetUpDlog::nextBtnClick()
     m_rules.storeSettings(*engine::prefs);
     // The settings stay in memory for this run either way, so the job can go on; the user only needs
     // to know that they will not be there next time.
-    if (!engine::prefs->save())
-        platform::showWarning(QStringLiteral("Sorry, Tarnwick could not save its settings to ")
-                              + engine::prefsFilePath()
-                              + QStringLiteral(". Your choices are used for this mailing but will not be remembered."));
+    platform::saveSettingsOrWarn(*engine::prefs, platform::choicesNotRemembered());
     done(1);
 }
 

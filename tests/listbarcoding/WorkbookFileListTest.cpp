@@ -232,7 +232,7 @@ TEST_P(EachFormat, ResultsIntoTheListGoIntoTheToldCellsAsText)
     // Another reader sees text cells, so the 20 digits never turn into a rounded number.
     const QMap<QString, QString> elsewhere = cellsReadElsewhere(path);
     if (elsewhere.isEmpty())
-        GTEST_SKIP() << "python3 with xlrd and openpyxl is missing";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd and openpyxl is missing");
     EXPECT_EQ(elsewhere.value(QStringLiteral("2,6")), QStringLiteral("text\t") + kBars);
     EXPECT_EQ(elsewhere.value(QStringLiteral("2,7")), QStringLiteral("text\t") + kTracking);
     EXPECT_EQ(elsewhere.value(QStringLiteral("4,7")), QStringLiteral("text\t") + kTracking);

@@ -114,7 +114,7 @@ TEST_F(SampleWorkbookTest, TheBundledSampleIsCopiedByTheWorkbookReader)
         QStringLiteral("/usr/bin/python3"),
         {testsupport::testDataPath(QStringLiteral("workbook_lists/read_cells.py")), sample(m_home.documentsDir())});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        GTEST_SKIP() << "python3 with xlrd is missing";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is missing");
     const QString cells = QString::fromUtf8(python.readAllStandardOutput());
     EXPECT_TRUE(cells.contains(QStringLiteral("1,6\ttext\tZIP\n")));
     EXPECT_TRUE(cells.contains(QStringLiteral("3,6\ttext\t01852\n")));

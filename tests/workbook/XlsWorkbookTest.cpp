@@ -368,7 +368,7 @@ TEST_F(XlsWorkbookTest, SavedCellsReadBackByOtherSoftware)
     EXPECT_EQ(again->rowCount(), 13);
 
     if (!haveXlrd())
-        GTEST_SKIP() << "python3 with xlrd is not installed";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is not installed");
     const std::vector<DumpedSheet> before = xlrdDump(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")));
     const std::vector<DumpedSheet> after = xlrdDump(file);
     ASSERT_EQ(before.size(), 3u);
@@ -428,7 +428,7 @@ TEST_F(XlsWorkbookTest, DeleteRowMovesRowsAndMergedCellsUp)
     EXPECT_EQ(again->getStringFromCell(4, 1), u8("Cy Twombly"));
 
     if (!haveXlrd())
-        GTEST_SKIP() << "python3 with xlrd is not installed";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is not installed");
     const std::vector<DumpedSheet> before = xlrdDump(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")));
     const std::vector<DumpedSheet> after = xlrdDump(file);
     ASSERT_EQ(after.size(), 3u);
@@ -468,7 +468,7 @@ TEST_F(XlsWorkbookTest, DeleteRowKeepsSharedFormulasWorking)
     EXPECT_EQ(again->getStringFromCell(2, 8), u8("")); // its text was in the deleted row 2
 
     if (!haveXlrd())
-        GTEST_SKIP() << "python3 with xlrd is not installed";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is not installed");
     const std::vector<DumpedSheet> after = xlrdDump(file);
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].merged, (std::vector<std::vector<int>>{{1, 2, 7, 9}}));
@@ -503,7 +503,7 @@ TEST_F(XlsWorkbookTest, DeleteRowMovesHyperlinksAndConditionalFormats)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->getStringFromCell(6, 1), u8("Row 8"));
     if (!haveXlrd())
-        GTEST_SKIP() << "python3 with xlrd is not installed";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is not installed");
     const std::vector<DumpedSheet> after = xlrdDump(file);
     ASSERT_EQ(after.size(), 1u);
     ASSERT_EQ(after[0].links.size(), 1u);
@@ -643,7 +643,7 @@ TEST_F(XlsWorkbookTest, IndexAndRowBlockPositionsFollowTheSavedLayout)
     EXPECT_EQ(again->getStringFromCell(39, 2), u8("a cell in a row of its own"));
     EXPECT_EQ(again->getStringFromCell(3, 1), u8("Ann Smith"));
     if (!haveXlrd())
-        GTEST_SKIP() << "python3 with xlrd is not installed";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is not installed");
     const std::vector<DumpedSheet> after = xlrdDump(file);
     EXPECT_EQ(after[1].cells.at({38, 1}).text, u8("a cell in a row of its own"));
     EXPECT_EQ(after[2].cells.at({599, 0}).text, u8("Street number 599 of the long list"));
@@ -705,7 +705,7 @@ TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
     EXPECT_EQ(again->getStringFromCell(3, 1), u8("more"));
     EXPECT_EQ(again->rowCount(), 3);
     if (!haveXlrd())
-        GTEST_SKIP() << "python3 with xlrd is not installed";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is not installed");
     const std::vector<DumpedSheet> after = xlrdDump(file);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].cells.at({0, 1}).text, u8("text Ω"));
@@ -717,7 +717,7 @@ TEST_F(XlsWorkbookTest, LibreOfficeReadsTheSavedWorkbook)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+        TARNWICK_SKIP_WITHOUT_TOOL("LibreOffice is not installed");
     const QString file = copyFixture("xls_formulas.xls");
     std::unique_ptr<Workbook> book = open(file);
     ASSERT_TRUE(book);

@@ -284,7 +284,7 @@ TEST(XlsxWorkbookTest, SavedCellsReadBackAndEverythingElseStaysAsItWas)
     }
 
     if (!haveOpenpyxl())
-        GTEST_SKIP() << "python3 with openpyxl is not available";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with openpyxl is not available");
     const QStringList old = openpyxlDump(original);
     const QStringList now = openpyxlDump(path);
     // Lines of the written cells, as openpyxl reports them.
@@ -352,7 +352,7 @@ TEST(XlsxWorkbookTest, NewCellsTakeTheFormatOfTheirRowElseOfTheirColumn)
         EXPECT_EQ(again.workbook->getStringFromCell(c.row, c.col), QString::fromUtf8(c.value)) << c.line;
 
     if (!haveOpenpyxl())
-        GTEST_SKIP() << "python3 with openpyxl is not available";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with openpyxl is not available");
     QStringList expected;
     for (const QString &line : openpyxlDump(original, true))
         if (!line.startsWith(QStringLiteral("C\tMail\tB2\t")))
@@ -434,7 +434,7 @@ TEST(XlsxWorkbookTest, TrailingEmptyRowsAreDeletedAndTheWorkbookSaved)
     ASSERT_TRUE(again.workbook);
     EXPECT_EQ(again.workbook->rowCount(), 6);
     if (!haveOpenpyxl())
-        GTEST_SKIP() << "python3 with openpyxl is not available";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with openpyxl is not available");
     EXPECT_EQ(openpyxlDump(path), openpyxlDump(original)); // the removed rows held no values
 }
 
@@ -458,7 +458,7 @@ TEST(XlsxWorkbookTest, DeletingARowMovesTheRowsBelowWithTheirMergesAndFormulas)
     EXPECT_EQ(again.workbook->getStringFromCell(4, 6), QStringLiteral("99501-2345"));
     EXPECT_EQ(again.workbook->getStringFromCell(5, 1), QStringLiteral("Merged note"));
     if (!haveOpenpyxl())
-        GTEST_SKIP() << "python3 with openpyxl is not available";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with openpyxl is not available");
     // Every line of the old rows 4 and below appears one row higher; row 3 is gone.
     QStringList expected;
     for (QString line : openpyxlDump(original)) {
