@@ -10,6 +10,7 @@
 #include "listbarcoding/DbaseFixture.h"
 #include "shell/MessageCheck.h"
 #include "platform/ProductInfo.h"
+#include "listbarcoding/MainWindowProgressView.h"
 #include "listbarcoding/ProgressEnvelope.h"
 #include "shell/WelcomeDlog.h"
 #include "shell/AppExit.h"
@@ -125,6 +126,8 @@ protected:
     void SetUp() override
     {
         shell::resetApplicationEnding();
+        // The envelope's 500 ms tick and 4 s pause shortened, so that whole jobs run quickly.
+        MainWindowProgressView::setIntervalCap(10);
         testsupport::messages().boxes.clear();
         m_previousChooser = &platform::fileChooser();
         platform::setFileChooser(&m_chooser);
@@ -137,6 +140,7 @@ protected:
         platform::setArgumentsOverride(nullptr);
         platform::setFileChooser(m_previousChooser);
         shell::resetApplicationEnding();
+        MainWindowProgressView::setIntervalCap(0);
     }
 
     // Starts the application as main() does, with the start screen's message check held back (no network in
