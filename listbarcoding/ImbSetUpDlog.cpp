@@ -9,6 +9,7 @@
 #include "platform/SettingsSave.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowPlacement.h"
+#include "ui/HelpPages.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -354,7 +355,7 @@ void TImbSetUpDlog::refresh()
 
 void TImbSetUpDlog::HelpBtnClick()
 {
-    platform::openUrl(engine::helpDir + QStringLiteral("imbsetup.html"));
+    ui::helpReader(QStringLiteral("imbsetup.html"));
 }
 
 void TImbSetUpDlog::CancelBtnClick()

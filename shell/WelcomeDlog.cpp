@@ -5,7 +5,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/Startup.h"
 #include "ui/Artwork.h"
-#include "platform/BlinkLabel.h"
+#include "platform/Blink.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageCheck.h"
 #include "shell/AppExit.h"

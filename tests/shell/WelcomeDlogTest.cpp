@@ -2,7 +2,7 @@
 #include "engine/AppGlobals.h"
 #include "engine/Designators.h"
 #include "engine/SettingsStore.h"
-#include "platform/BlinkLabel.h"
+#include "platform/Blink.h"
 #include "shell/MainWindow.h"
 #include "platform/ProductInfo.h"
 #include "support/LocalHttpServer.h"
