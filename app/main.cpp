@@ -1,6 +1,6 @@
-#include "listbarcoding/ApplicationStart.h"
 #include "platform/PrintFonts.h"
-#include "platform/StartupEnvironment.h"
+#include "shell/ApplicationStart.h"
+#include "shell/StartupEnvironment.h"
 
 #include <QApplication>
 
@@ -8,10 +8,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     platform::mapPrintFonts();
-    platform::StartupEnvironment environment;
+    shell::StartupEnvironment environment;
     // The mail-piece dialogs (tags, mail categories, reply mail, placards) are bound here as they arrive.
-    const listbarcoding::OtherWindows mailPieceWindows;
-    const listbarcoding::ApplicationWindows windows = listbarcoding::startApplication(environment, mailPieceWindows);
+    const shell::OtherWindows mailPieceWindows;
+    const shell::ApplicationWindows windows = shell::startApplication(environment, mailPieceWindows);
     if (!windows.started())
         return 1;
     return app.exec();

@@ -16,7 +16,7 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/BarcodingRun.h"
-#include "listbarcoding/DeliveryPoint.h"
+#include "engine/DeliveryPoint.h"
 #include "listbarcoding/FileReader.h"
 #include "listbarcoding/TextListFile.h"
 #include "listbarcoding/TextListFormat.h"
@@ -246,7 +246,7 @@ void CreateIMBarcodeOnly(benchmark::State &state)
         const QStringList fields = list->readRecord(r);
         Input in;
         in.zip4 = fields.at(4).left(5) + fields.at(4).mid(6);
-        in.dp = withDp ? fields.at(5) : listbarcoding::Highrise(fields.at(1), in.zip4).mid(10, 2);
+        in.dp = withDp ? fields.at(5) : engine::Highrise(fields.at(1), in.zip4).mid(10, 2);
         in.serial = QString::number(r).rightJustified(9, QLatin1Char('0'));
         inputs.push_back(in);
     }

@@ -1,6 +1,6 @@
 // Delivery points per second as a run works them out for lists without a delivery-point column.
 #include "engine/Designators.h"
-#include "listbarcoding/DeliveryPoint.h"
+#include "engine/DeliveryPoint.h"
 
 #include <QStringList>
 
@@ -58,7 +58,7 @@ void HighriseCalls(benchmark::State &state)
     const QString zip = QStringLiteral("123456789");
     qsizetype i = 0;
     for (auto _ : state) {
-        QString framed = listbarcoding::Highrise(addresses[i], zip);
+        QString framed = engine::Highrise(addresses[i], zip);
         benchmark::DoNotOptimize(framed);
         if (++i == addresses.size())
             i = 0;
@@ -72,7 +72,7 @@ void CheckDigitOnly(benchmark::State &state)
     const QString zip = QStringLiteral("123456789");
     const QString dp = QStringLiteral("42");
     for (auto _ : state) {
-        QString framed = listbarcoding::dpFromAddress(QString(), zip, dp);
+        QString framed = engine::dpFromAddress(QString(), zip, dp);
         benchmark::DoNotOptimize(framed);
     }
     state.SetItemsProcessed(state.iterations());

@@ -23,7 +23,7 @@ QString fixture(const char *name)
 QString buildList(const QTemporaryDir &dir, const char *name)
 {
     const QString path = dir.filePath(QStringLiteral("grown-") + QString::fromLatin1(name));
-    std::unique_ptr<platform::Workbook> book = platform::Workbook::open(fixture(name));
+    std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(fixture(name));
     if (!book)
         return QString();
     for (int r = 2; r <= listRecords + 1; ++r) {

@@ -1,6 +1,6 @@
 // Binary workbook speed: a 65,000-row, 12-column list (the format holds at most 65,536 rows) is opened, every cell is
 // read as displayed, two cells a row are written and the workbook is saved. The list is made once by xlwt in /tmp.
-#include "platform/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QFile>
 #include <QProcess>
@@ -61,7 +61,7 @@ void BM_OpenReadWriteSaveXls(benchmark::State &state)
         state.ResumeTiming();
 
         QString error;
-        std::unique_ptr<platform::Workbook> book = platform::Workbook::open(work, &error);
+        std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(work, &error);
         if (!book) {
             state.SkipWithError(qPrintable(error));
             return;

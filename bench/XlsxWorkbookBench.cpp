@@ -1,6 +1,6 @@
 // A mailing list of 100,000 rows and 12 columns as an .xlsx workbook: open it, read every cell as displayed text,
 // write a barcode and a tracking number into each row, and save it over itself.
-#include "platform/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -141,7 +141,7 @@ void BM_XlsxOpenReadWriteSave(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         QString error;
-        std::unique_ptr<platform::Workbook> book = platform::Workbook::open(target, &error);
+        std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(target, &error);
         if (!book) {
             state.SkipWithError(error.toUtf8().constData());
             return;

@@ -8,6 +8,7 @@
 #include "listbarcoding/TemporaryFileLock.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
+#include "platform/SettingsSave.h"
 #include "platform/SystemInfo.h"
 
 #include <QDir>
@@ -108,7 +109,8 @@ void BarcodingRun::finishSettings(RecordChecker &checker)
         checker.advanceCounter(); // one serial per mailing: the next mailing gets the next one
     if (serials != QStringLiteral("2")) {
         settings.setLine(engine::prefSerialNo, QString::number(checker.serialCounter()));
-        settings.save();
+        // The counter stays advanced in memory, so later mailings of this session still get new numbers.
+        platform::saveSettingsOrWarn(settings, serialCounterNotSaved());
     }
 }
 

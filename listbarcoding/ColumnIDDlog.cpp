@@ -1,10 +1,11 @@
 #include "listbarcoding/ColumnIDDlog.h"
 
 #include "engine/AppGlobals.h"
-#include "listbarcoding/BlinkLabel.h"
+#include "platform/Blink.h"
 #include "listbarcoding/ListSource.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowPlacement.h"
+#include "ui/HelpPages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -417,12 +418,12 @@ void TColumnIDDlog::OKBtnClick()
 
 void TColumnIDDlog::HelpBtnClick()
 {
-    platform::openUrl(engine::helpDir + QStringLiteral("fields.html"));
+    ui::helpReader(QStringLiteral("fields.html"));
 }
 
 void TColumnIDDlog::blinkdropdown(QComboBox *dropdown)
 {
-    blinkLabel(dropdown); // flashes any widget the same way
+    platform::blinkLabel(dropdown); // flashes any widget the same way
 }
 
 void TColumnIDDlog::reject()

@@ -5,6 +5,7 @@
 #include "listbarcoding/ListSource.h"
 #include "listbarcoding/TextListFormat.h"
 #include "platform/Messages.h"
+#include "platform/SettingsSave.h"
 
 #include <QFileInfo>
 
@@ -412,7 +413,7 @@ ColumnSelection::Check ColumnSelection::okExit(bool showMessages, QStringList &m
             }
         }
         engine::prefs->setLine(engine::prefAddColumns, m_addColumns ? QStringLiteral("t") : QStringLiteral("f"));
-        engine::prefs->save();
+        platform::saveSettingsOrWarn(*engine::prefs, platform::choicesNotRemembered());
     }
     return check;
 }

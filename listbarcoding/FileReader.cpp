@@ -4,7 +4,7 @@
 #include "engine/SettingsStore.h"
 #include "listbarcoding/ColumnIDDlog.h"
 #include "listbarcoding/ListSource.h"
-#include "listbarcoding/ProductInfo.h"
+#include "platform/ProductInfo.h"
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextListFormat.h"
 #include "listbarcoding/TextListSource.h"
@@ -12,6 +12,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
 #include "platform/OsDescription.h"
+#include "platform/SettingsSave.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -126,7 +127,7 @@ QString FileReader::asciiType(const QString &path, TextListFile &file)
         platform::showWarning(QStringLiteral("Tarnwick cannot figure out the format of the of the file you are "
                                              "trying to sort.  Please make sure it is a type that Tarnwick can read, "
                                              "or send a copy of the file to ") +
-                              supportEmailAddress() + QStringLiteral(" for help."));
+                              platform::supportEmailAddress() + QStringLiteral(" for help."));
     return type;
 }
 
@@ -158,7 +159,7 @@ void FileReader::fileReader()
         return;
     if (engine::prefs && path != lastList) {
         engine::prefs->setLine(engine::prefListFile, path);
-        engine::prefs->save();
+        platform::saveSettingsOrWarn(*engine::prefs, platform::choicesNotRemembered());
     }
 
     BusyCursor busy(m_mainWindow);

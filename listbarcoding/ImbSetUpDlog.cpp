@@ -2,12 +2,14 @@
 
 #include "engine/AppGlobals.h"
 #include "engine/SettingsStore.h"
-#include "listbarcoding/WordWrapButton.h"
+#include "ui/WordWrapButton.h"
 #include "platform/Blink.h"
 #include "platform/CharFilter.h"
 #include "platform/Messages.h"
+#include "platform/SettingsSave.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowPlacement.h"
+#include "ui/HelpPages.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -123,7 +125,7 @@ void TImbSetUpDlog::buildForm()
         m_groups[g] = new QButtonGroup(this);
     };
     auto radio = [this](G::Group g, int code, const char *name, const char *text, int x, int y, int w, int h) {
-        auto *r = named(new WrapRadioButton(str(text), m_groupBoxes[g]), name);
+        auto *r = named(new ui::WrapRadioButton(str(text), m_groupBoxes[g]), name);
         r->setGeometry(x, y, w, h);
         m_groups[g]->addButton(r, code);
         return r;
@@ -148,10 +150,10 @@ void TImbSetUpDlog::buildForm()
     radio(G::service, 2, "Nonauto", "Nonautomation", 10, 42, 130, 20);
     label(panel1, "Label1", "Enter your USPS Mailer ID:", 8, 94, 170, editHeight);
     m_mailerID = editBox(panel1, "MailerID", 180, 94, 110);
-    auto *ivTracking = named(new WrapCheckBox(str("Check if using Informed Visibility tracking (free) *."), panel1),
+    auto *ivTracking = named(new ui::WrapCheckBox(str("Check if using Informed Visibility tracking (free) *."), panel1),
                              "IVTracking");
     ivTracking->setGeometry(8, 114, 590, 20);
-    auto *oels = named(new WrapCheckBox(str("Check if mailng flats using OELs."), panel1), "oels");
+    auto *oels = named(new ui::WrapCheckBox(str("Check if mailng flats using OELs."), panel1), "oels");
     oels->setGeometry(8, 134, 590, 20);
 
     // Serial numbers
@@ -208,7 +210,7 @@ void TImbSetUpDlog::buildForm()
     for (int i = 0; i < 6; ++i)
         radio(G::notification, i, notify[i][0], notify[i][1], 10, 19 + 19 * i, 300, 19);
     auto *secure = named(
-        new WrapCheckBox(
+        new ui::WrapCheckBox(
             str("Check if using USPS Secure Destruction service. (First Class with Change Service only) *"), panel4),
         "SecureDestruction");
     secure->setGeometry(8, 290, 319, 34);
@@ -353,7 +355,7 @@ void TImbSetUpDlog::refresh()
 
 void TImbSetUpDlog::HelpBtnClick()
 {
-    platform::openUrl(engine::helpDir + QStringLiteral("imbsetup.html"));
+    ui::helpReader(QStringLiteral("imbsetup.html"));
 }
 
 void TImbSetUpDlog::CancelBtnClick()
@@ -381,10 +383,7 @@ void TImbSetUpDlog::nextBtnClick()
     m_rules.storeSettings(*engine::prefs);
     // The settings stay in memory for this run either way, so the job can go on; the user only needs
     // to know that they will not be there next time.
-    if (!engine::prefs->save())
-        platform::showWarning(QStringLiteral("Sorry, Tarnwick could not save its settings to ")
-                              + engine::prefsFilePath()
-                              + QStringLiteral(". Your choices are used for this mailing but will not be remembered."));
+    platform::saveSettingsOrWarn(*engine::prefs, platform::choicesNotRemembered());
     done(1);
 }
 

@@ -11,7 +11,19 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace listbarcoding {
+
+namespace {
+// Set by tests only: see setIntervalCap.
+int intervalCap = 0;
+
+int cappedInterval(int ms)
+{
+    return intervalCap > 0 ? std::min(ms, intervalCap) : ms;
+}
+} // namespace
 
 MainWindowProgressView::MainWindowProgressView(QWidget *mainWindow) : m_window(mainWindow)
 {
@@ -25,6 +37,7 @@ MainWindowProgressView::MainWindowProgressView(QWidget *mainWindow) : m_window(m
         m_timer->setObjectName(QStringLiteral("EnvelopeTimer"));
         m_timer->setInterval(envelopeTickMs);
     }
+    m_requestedInterval = m_timer->interval();
     const QPointer<QWidget> window = mainWindow;
     m_dim = [window] {
         if (window)
@@ -75,22 +88,33 @@ void MainWindowProgressView::setCanvasImage(const QImage &image)
         m_canvas->setPixmap(QPixmap::fromImage(image));
 }
 
+// A shortened interval holds only while the timer runs: stopped, the timer shows the interval asked for.
 void MainWindowProgressView::startTimer()
 {
-    if (m_timer)
+    if (m_timer) {
+        m_timer->setInterval(cappedInterval(m_requestedInterval));
         m_timer->start();
+    }
 }
 
 void MainWindowProgressView::stopTimer()
 {
-    if (m_timer)
+    if (m_timer) {
         m_timer->stop();
+        m_timer->setInterval(m_requestedInterval);
+    }
+}
+
+void MainWindowProgressView::setIntervalCap(int ms)
+{
+    intervalCap = std::max(ms, 0);
 }
 
 void MainWindowProgressView::setTimerInterval(int ms)
 {
+    m_requestedInterval = ms;
     if (m_timer)
-        m_timer->setInterval(ms);
+        m_timer->setInterval(m_timer->isActive() ? cappedInterval(ms) : ms);
 }
 
 void MainWindowProgressView::dimMainMenu()

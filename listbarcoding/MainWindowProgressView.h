@@ -26,6 +26,10 @@ public:
     explicit MainWindowProgressView(QWidget *mainWindow);
 
     void setMenuDimmer(std::function<void()> dim, std::function<void()> undim);
+
+    // For tests: while the timer runs, every interval the envelope asks for (its 500 ms tick, its 4 s pause) is
+    // cut to at most ms, in every view; 0 restores the real intervals.
+    static void setIntervalCap(int ms);
     QTimer *timer() const { return m_timer; }
 
     QString label() const override;
@@ -48,6 +52,7 @@ private:
     QPointer<QLabel> m_label;
     QPointer<QLabel> m_canvas;
     QPointer<QTimer> m_timer;
+    int m_requestedInterval = 0;
     std::function<void()> m_dim;
     std::function<void()> m_undim;
 };

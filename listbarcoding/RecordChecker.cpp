@@ -1,7 +1,7 @@
 #include "listbarcoding/RecordChecker.h"
 
 #include "engine/ImbEncoder.h"
-#include "listbarcoding/DeliveryPoint.h"
+#include "engine/DeliveryPoint.h"
 
 #include <algorithm>
 
@@ -91,7 +91,7 @@ QString RecordChecker::readDeliveryPoint(const QString &value, const QString &zi
         // The third digit is the check digit of ZIP+4 and the first two.
         if (zip4.isEmpty())
             return QString();
-        const QString framed = dpFromAddress(QString(), zip4, dp.left(2));
+        const QString framed = engine::dpFromAddress(QString(), zip4, dp.left(2));
         return framed.size() > 12 && framed.at(12) == dp.at(2) ? dp.left(2) : QString();
     }
     if (dp.size() == 1)
@@ -134,7 +134,7 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
     QString trackingCode;
     if (!result.zip4.isEmpty()) {
         if (columns.dp < 0)
-            result.deliveryPoint = Highrise(address, result.zip4).mid(10, 2);
+            result.deliveryPoint = engine::Highrise(address, result.zip4).mid(10, 2);
         if (result.deliveryPoint.isEmpty()) {
             result.skip = RecordSkip::DeliveryPoint;
         } else if (result.serial.isEmpty() || !allDigits(result.serial) || result.serial.size() > m_serialWidth) {

@@ -22,4 +22,17 @@ QString listReadFailure(const QString &path)
            QStringLiteral(". The file may be in use by another application.");
 }
 
+QString serialCounterNotSaved()
+{
+    return QStringLiteral("The next serial number is remembered only until you quit Tarnwick. Make the settings"
+                          " folder writable before you quit, or later mailings will be given the same serial numbers"
+                          " again.");
+}
+
+QString pieceIdsNotSaved()
+{
+    return QStringLiteral("The piece IDs of this mailing will not be shown under Serial Numbers after you quit"
+                          " Tarnwick.");
+}
+
 } // namespace listbarcoding

@@ -14,4 +14,8 @@ QString saveFailure(const QString &path);
 // The list at path could not be read (only its name is shown).
 QString listReadFailure(const QString &path);
 
+// What a failed settings save after a run costs: the serial counter, and the piece-ID range of the mailing.
+QString serialCounterNotSaved();
+QString pieceIdsNotSaved();
+
 } // namespace listbarcoding

@@ -3,7 +3,9 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/RecordChecker.h"
+#include "listbarcoding/RunMessages.h"
 #include "platform/Messages.h"
+#include "platform/SettingsSave.h"
 
 #include <QFileInfo>
 
@@ -103,7 +105,7 @@ QString runSummary(const RunTotals &totals, const SummaryTarget &target, engine:
         if (storeRange) {
             settings.setLine(engine::prefLowestPieceID, lowest);
             settings.setLine(engine::prefHighestPieceID, highest);
-            settings.save();
+            platform::saveSettingsOrWarn(settings, pieceIdsNotSaved());
         }
     }
     return text;

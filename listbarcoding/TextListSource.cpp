@@ -2,7 +2,7 @@
 
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextCodec.h"
-#include "platform/FileReplacement.h"
+#include "engine/FileReplacement.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -288,15 +288,15 @@ bool TextListSource::replaceList(const QString &listPath, const QString &tempPat
         return fail();
     // A list with other names or with attributes, or in a folder that takes no new files, keeps its identity:
     // the complete copy is written over it in place and deleted only when that succeeded.
-    if (platform::mustReplaceInPlace(listPath)) {
-        switch (platform::copyInPlace(tempPath, listPath)) {
-        case platform::InPlaceCopy::Copied:
+    if (engine::mustReplaceInPlace(listPath)) {
+        switch (engine::copyInPlace(tempPath, listPath)) {
+        case engine::InPlaceCopy::Copied:
             source.close();
             QFile::remove(tempPath);
             return true;
-        case platform::InPlaceCopy::Untouched:
+        case engine::InPlaceCopy::Untouched:
             return fail();
-        case platform::InPlaceCopy::Incomplete:
+        case engine::InPlaceCopy::Incomplete:
             break;
         }
         if (error)

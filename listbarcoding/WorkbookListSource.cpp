@@ -44,9 +44,9 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(const QString &path
 {
     // Taken before reading: a change made meanwhile shows as a change when the run starts.
     const ListFileStamp stamp = ListFileStamp::of(path);
-    std::unique_ptr<platform::Workbook> workbook;
+    std::unique_ptr<workbook::Workbook> workbook;
     try {
-        workbook = platform::Workbook::open(path);
+        workbook = workbook::Workbook::open(path);
     } catch (const std::exception &) {
         workbook.reset();
     }
@@ -58,14 +58,14 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(const QString &path
     return openRead(std::move(workbook), path, chooseSheet, warning, stamp);
 }
 
-std::unique_ptr<WorkbookListSource> WorkbookListSource::open(std::unique_ptr<platform::Workbook> workbook,
+std::unique_ptr<WorkbookListSource> WorkbookListSource::open(std::unique_ptr<workbook::Workbook> workbook,
                                                              const QString &path, const WorksheetChooser &chooseSheet,
                                                              QString *warning)
 {
     return openRead(std::move(workbook), path, chooseSheet, warning, ListFileStamp::of(path));
 }
 
-std::unique_ptr<WorkbookListSource> WorkbookListSource::openRead(std::unique_ptr<platform::Workbook> workbook,
+std::unique_ptr<WorkbookListSource> WorkbookListSource::openRead(std::unique_ptr<workbook::Workbook> workbook,
                                                                  const QString &path,
                                                                  const WorksheetChooser &chooseSheet, QString *warning,
                                                                  const ListFileStamp &stamp)
@@ -84,7 +84,7 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::openRead(std::unique_ptr
     source->m_workbook = std::move(workbook);
     source->m_path = path;
     source->m_stamp = stamp;
-    platform::Workbook &book = *source->m_workbook;
+    workbook::Workbook &book = *source->m_workbook;
     try {
         if (book.isOlderThanExcel97())
             platform::showWarning(olderThanExcel97Message(path));

@@ -3,7 +3,7 @@
 #include "listbarcoding/ListFileStamp.h"
 #include "listbarcoding/ListSource.h"
 #include "listbarcoding/SeparateResultsFile.h"
-#include "platform/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <functional>
 #include <memory>
@@ -29,7 +29,7 @@ public:
     static std::unique_ptr<WorkbookListSource> open(const QString &path, const WorksheetChooser &chooseSheet,
                                                     QString *warning);
     // The same over a workbook already opened from path.
-    static std::unique_ptr<WorkbookListSource> open(std::unique_ptr<platform::Workbook> workbook, const QString &path,
+    static std::unique_ptr<WorkbookListSource> open(std::unique_ptr<workbook::Workbook> workbook, const QString &path,
                                                     const WorksheetChooser &chooseSheet, QString *warning);
 
     // The messages of workbook lists, each naming the file without its folder.
@@ -45,7 +45,7 @@ public:
     int fieldCount() const override { return m_fieldCount; }
 
     // The job's one workbook object (xlsFile) and its worksheet.
-    platform::Workbook &workbook() { return *m_workbook; }
+    workbook::Workbook &workbook() { return *m_workbook; }
     int chosenSheet() const { return m_chosenSheet; }
     QString chosenSheetName() const { return m_chosenSheetName; }
     // Trailing empty rows removed (and saved) by the opening.
@@ -77,7 +77,7 @@ public:
 
 private:
     WorkbookListSource() = default;
-    static std::unique_ptr<WorkbookListSource> openRead(std::unique_ptr<platform::Workbook> workbook,
+    static std::unique_ptr<WorkbookListSource> openRead(std::unique_ptr<workbook::Workbook> workbook,
                                                         const QString &path, const WorksheetChooser &chooseSheet,
                                                         QString *warning, const ListFileStamp &stamp);
     QStringList rowTexts(int row) const;
@@ -85,7 +85,7 @@ private:
     bool removeTrailingEmptyRows(QString *error);
     void warnOfFormulasWithoutResults() const;
 
-    std::unique_ptr<platform::Workbook> m_workbook;
+    std::unique_ptr<workbook::Workbook> m_workbook;
     QString m_path;
     int m_chosenSheet = 0;
     QString m_chosenSheetName;

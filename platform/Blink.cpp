@@ -3,6 +3,7 @@
 #include "platform/Pacer.h"
 
 #include <QLineEdit>
+#include <QWidget>
 
 namespace platform {
 namespace {
@@ -35,6 +36,20 @@ void blinkField(QLineEdit *box)
         pacer().pause(blinkMs);
     }
     box->setSelection(box->cursorPosition(), selectionLength);
+}
+
+void blinkLabel(QWidget *label)
+{
+    if (!label)
+        return;
+    for (int round = 0; round < blinkRounds; ++round) {
+        label->setEnabled(false);
+        pacer().processEvents();
+        pacer().pause(blinkMs);
+        label->setEnabled(true);
+        pacer().processEvents();
+        pacer().pause(blinkMs);
+    }
 }
 
 } // namespace platform

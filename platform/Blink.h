@@ -3,6 +3,7 @@
 #include <QString>
 
 class QLineEdit;
+class QWidget;
 
 namespace platform {
 
@@ -13,5 +14,9 @@ QString pinkEditStyle();
 // times (200 ms pink, 200 ms normal, each change drawn once through the pacer), then selects its text.
 // Input waits meanwhile, about 1.2 seconds.
 void blinkField(QLineEdit *box);
+
+// Flashes a label (or any widget) three times: disabled (drawn dimmed) for 200 ms, then enabled for 200 ms, each
+// change drawn at once through the pacer. Blocks input meanwhile.
+void blinkLabel(QWidget *label);
 
 } // namespace platform

@@ -5,17 +5,18 @@
 #include "engine/ServiceTypes.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
-#include "listbarcoding/ApplicationStart.h"
+#include "shell/ApplicationStart.h"
 #include "listbarcoding/ColumnIDDlog.h"
 #include "listbarcoding/DbaseFixture.h"
-#include "listbarcoding/MessageCheck.h"
-#include "listbarcoding/ProductInfo.h"
+#include "shell/MessageCheck.h"
+#include "platform/ProductInfo.h"
+#include "listbarcoding/MainWindowProgressView.h"
 #include "listbarcoding/ProgressEnvelope.h"
-#include "listbarcoding/WelcomeDlog.h"
-#include "platform/AppExit.h"
+#include "shell/WelcomeDlog.h"
+#include "shell/AppExit.h"
 #include "platform/CommandLine.h"
-#include "platform/StartupEnvironment.h"
-#include "platform/Workbook.h"
+#include "shell/StartupEnvironment.h"
+#include "workbook/Workbook.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -37,6 +38,7 @@
 #include <deque>
 
 using namespace listbarcoding;
+using namespace shell;
 
 namespace {
 
@@ -123,7 +125,9 @@ class ListJobTest : public testing::Test
 protected:
     void SetUp() override
     {
-        platform::resetApplicationEnding();
+        shell::resetApplicationEnding();
+        // The envelope's 500 ms tick and 4 s pause shortened, so that whole jobs run quickly.
+        MainWindowProgressView::setIntervalCap(10);
         testsupport::messages().boxes.clear();
         m_previousChooser = &platform::fileChooser();
         platform::setFileChooser(&m_chooser);
@@ -132,10 +136,11 @@ protected:
     void TearDown() override
     {
         m_app.mainWindow.reset();
-        setMessageServiceHost(QString());
+        platform::setMessageServiceHost(QString());
         platform::setArgumentsOverride(nullptr);
         platform::setFileChooser(m_previousChooser);
-        platform::resetApplicationEnding();
+        shell::resetApplicationEnding();
+        MainWindowProgressView::setIntervalCap(0);
     }
 
     // Starts the application as main() does, with the start screen's message check held back (no network in
@@ -189,7 +194,7 @@ protected:
     QString documents() const { return m_home.documentsDir(); }
 
     testsupport::TempHome m_home;
-    platform::StartupEnvironment m_environment;
+    shell::StartupEnvironment m_environment;
     testsupport::ScriptedChooser m_chooser;
     platform::FileChooser *m_previousChooser = nullptr;
     QStringList m_arguments;
@@ -238,7 +243,7 @@ TEST_F(ListJobTest, StartBuildsTheWindowsInOrderAndShowsTheStartScreenOverTheMai
 TEST_F(ListJobTest, StartScreenTimerShowsTheWholeOfflineNoticeAndHidesTheStartScreen)
 {
     start();
-    setMessageServiceHost(QStringLiteral("127.0.0.1:%1").arg(testsupport::LocalHttpServer::closedPort()));
+    platform::setMessageServiceHost(QStringLiteral("127.0.0.1:%1").arg(testsupport::LocalHttpServer::closedPort()));
     welcomeDlog->timer1()->start(0);
     QTRY_VERIFY(!welcomeDlog->isVisible());
     QLabel *subheading = m_app.mainWindow->subheading();
@@ -260,7 +265,7 @@ TEST_F(ListJobTest, SettingsFolderThatCannotBeMadeEndsStartBeforeAnyWindow)
     EXPECT_FALSE(m_app.started());
     EXPECT_TRUE(m_app.created.isEmpty());
     EXPECT_EQ(MainWindow, nullptr);
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
     EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(testsupport::messages().boxes[0].text,
@@ -414,7 +419,7 @@ TEST_F(ListJobTest, ClosingTheMainWindowDuringARunEndsTheApplicationAfterTheRun)
     EXPECT_EQ(saved.line(engine::prefSerialNo), QStringLiteral("103"));
 
     // Then the end: the lists released, the event loop asked to stop.
-    EXPECT_TRUE(platform::applicationEnding());
+    EXPECT_TRUE(shell::applicationEnding());
     EXPECT_FALSE(engine::prefs);
     QTimer fallback;
     fallback.setSingleShot(true);
@@ -687,7 +692,7 @@ TEST_P(WorkbookJobTest, WorkbookIsBarcodedFromTheMenu)
                                                                      extension + QLatin1Char('.')))
             << testsupport::messages().boxes[0].text.toStdString();
         QString error;
-        std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path, &error);
+        std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(path, &error);
         ASSERT_TRUE(book) << error.toStdString();
         EXPECT_EQ(book->isOlderThanExcel97(), false);
         EXPECT_EQ(book->getStringFromCell(1, 8), QStringLiteral("Barcode"));

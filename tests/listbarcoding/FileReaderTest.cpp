@@ -1,7 +1,7 @@
 #include "listbarcoding/FileReader.h"
 #include "ListTestHelpers.h"
 #include "listbarcoding/ColumnIDDlog.h"
-#include "listbarcoding/ProductInfo.h"
+#include "platform/ProductInfo.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

@@ -17,7 +17,7 @@
 
 using listbarcoding::RunOptions;
 using listbarcoding::WorkbookListSource;
-using platform::Workbook;
+using workbook::Workbook;
 
 namespace {
 
@@ -60,7 +60,7 @@ protected:
             << qPrintable(name);
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QString error;
-        if (!Workbook::open(target, &error) && error == platform::workbookerrors::unsupported())
+        if (!Workbook::open(target, &error) && error == workbook::workbookerrors::unsupported())
             m_unsupported = true;
         return target;
     }
@@ -236,7 +236,7 @@ TEST_P(EachFormat, ResultsIntoTheListGoIntoTheToldCellsAsText)
     // Another reader sees text cells, so the 20 digits never turn into a rounded number.
     const QMap<QString, QString> elsewhere = cellsReadElsewhere(path);
     if (elsewhere.isEmpty())
-        GTEST_SKIP() << "python3 with xlrd and openpyxl is missing";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd and openpyxl is missing");
     EXPECT_EQ(elsewhere.value(QStringLiteral("2,6")), QStringLiteral("text\t") + kBars);
     EXPECT_EQ(elsewhere.value(QStringLiteral("2,7")), QStringLiteral("text\t") + kTracking);
     EXPECT_EQ(elsewhere.value(QStringLiteral("4,7")), QStringLiteral("text\t") + kTracking);
@@ -408,7 +408,7 @@ TEST_F(WorkbookFileListTest, WorkbookOlderThanExcel97IsWarnedAboutAndStillOpens)
     const QString path = m_dir.filePath(QStringLiteral("Old Members.xls"));
     ASSERT_TRUE(testsupport::writeFile(path, biff2List()));
     QString error;
-    if (!Workbook::open(path, &error) && error == platform::workbookerrors::unsupported())
+    if (!Workbook::open(path, &error) && error == workbook::workbookerrors::unsupported())
         GTEST_SKIP() << "binary workbooks cannot be read yet";
     auto list = openList(path);
     ASSERT_TRUE(list) << qPrintable(m_warning);

@@ -13,8 +13,8 @@
 #include "listbarcoding/RunProgress.h"
 #include "listbarcoding/TableDlog.h"
 #include "platform/CommandLine.h"
-#include "platform/SampleWorkbook.h"
-#include "platform/Workbook.h"
+#include "shell/SampleWorkbook.h"
+#include "workbook/Workbook.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -81,7 +81,7 @@ QList<QStringList> displayedCells(const QString &path, int rows)
 {
     QList<QStringList> cells;
     QString error;
-    const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path, &error);
+    const std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(path, &error);
     if (!book) {
         ADD_FAILURE() << qPrintable(error);
         return cells;
@@ -411,7 +411,7 @@ TEST_P(WorkbookListJobTest, UnknownColumnNamesAreGuessedFromRowsOneToThree)
     EXPECT_EQ(boxTexts().front().section(QLatin1Char('\n'), 0, 1),
               QStringLiteral("2 barcodes have been added to guess.") + ext +
                   QStringLiteral(".\n1 record had a blank or improper zip code and was skipped."));
-    const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path);
+    const std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(path);
     ASSERT_TRUE(book);
     EXPECT_EQ(book->getStringFromCell(1, 6), QStringLiteral("Bars"));
     EXPECT_EQ(book->getStringFromCell(1, 7), QStringLiteral("Track"));
@@ -474,7 +474,7 @@ TEST_P(WorkbookListJobTest, SeveralSheetsAskTheSelectorAndCancellingEndsTheJobSi
     ASSERT_EQ(testsupport::messages().boxes.size(), 1u) << qPrintable(boxTexts().join(QLatin1Char('\n')));
     EXPECT_EQ(boxTexts().front().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("3 barcodes have been added to sheets.") + ext + QLatin1Char('.'));
-    const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path);
+    const std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(path);
     ASSERT_TRUE(book);
     ASSERT_TRUE(book->setActiveSheet(2));
     EXPECT_EQ(book->getStringFromCell(1, 6), QStringLiteral("BARCODE"));
@@ -524,7 +524,7 @@ TEST(WorkbookOpeningJobTest, EmptyOrUnreadableWorkbooksEndTheJobAfterTheOpening)
         if (c.rowsAfter < 0) {
             EXPECT_EQ(testsupport::readFile(path), c.bytes) << c.name;
         } else { // the empty rows left the file at the opening
-            const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(path);
+            const std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(path);
             ASSERT_TRUE(book) << c.name;
             EXPECT_EQ(book->rowCount(), c.rowsAfter) << c.name;
         }
@@ -555,9 +555,9 @@ TEST(SampleWorkbookJobTest, TheCopiedSampleBarcodesEveryRecord)
     const QString resources = home.path() + QStringLiteral("/Resources/");
     ASSERT_TRUE(QDir().mkpath(resources));
     ASSERT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("../../resources/Tarnwick Sample.xls")),
-                            resources + platform::sampleWorkbookName()));
-    ASSERT_TRUE(platform::copySampleWorkbook(resources, home.documentsDir()));
-    const QString sample = home.documentsDir() + platform::sampleWorkbookName();
+                            resources + shell::sampleWorkbookName()));
+    ASSERT_TRUE(shell::copySampleWorkbook(resources, home.documentsDir()));
+    const QString sample = home.documentsDir() + shell::sampleWorkbookName();
     chooser.answers.push_back(sample);
     fileReader();
     platform::setFileChooser(&previous);
@@ -565,7 +565,7 @@ TEST(SampleWorkbookJobTest, TheCopiedSampleBarcodesEveryRecord)
 
     ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
     const QString summary = testsupport::messages().boxes.front().text;
-    const std::unique_ptr<platform::Workbook> book = platform::Workbook::open(sample);
+    const std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(sample);
     ASSERT_TRUE(book);
     const int records = book->rowCount() - 1;
     ASSERT_GT(records, 0);

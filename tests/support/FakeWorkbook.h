@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -13,7 +13,7 @@ namespace testsupport {
 // An in-memory workbook whose cells hold their displayed texts. A row of empty texts stands for a row of formatted
 // empty cells: it counts as used, its cells hold no value. save() writes a small text form that load() reads back
 // (one "#sheet <name>" line per sheet, then one line per row, cells joined by tabs).
-class FakeWorkbook final : public platform::Workbook
+class FakeWorkbook final : public workbook::Workbook
 {
 public:
     struct Sheet
@@ -29,7 +29,7 @@ public:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             if (error)
-                *error = platform::workbookerrors::cannotOpen(path);
+                *error = workbook::workbookerrors::cannotOpen(path);
             return nullptr;
         }
         auto book = std::make_unique<FakeWorkbook>();
@@ -42,7 +42,7 @@ public:
         }
         if (book->sheets.isEmpty()) {
             if (error)
-                *error = platform::workbookerrors::notAWorkbook();
+                *error = workbook::workbookerrors::notAWorkbook();
             return nullptr;
         }
         return book;
@@ -135,7 +135,7 @@ public:
         QSaveFile file(path);
         if (failSave || !file.open(QIODevice::WriteOnly) || file.write(serialized()) < 0 || !file.commit()) {
             if (error)
-                *error = platform::workbookerrors::cannotSave(path);
+                *error = workbook::workbookerrors::cannotSave(path);
             return false;
         }
         return true;

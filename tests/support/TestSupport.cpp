@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 #include <ostream>
 
@@ -73,6 +76,31 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(bytes) == bytes.size();
+}
+
+bool runningUnderCi()
+{
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
+void makeUnwritableFolder(const QString &folder)
+{
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    if (::geteuid() == 0) {
+        QDir(folder).removeRecursively();
+        const QString path = QDir::cleanPath(folder);
+        writeFile(path, "not a folder");
+    }
+}
+
+void restoreWritableFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    if (QFileInfo(path).isFile())
+        QFile::remove(path);
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup);
 }
 
 QString s(const char *text)

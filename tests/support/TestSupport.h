@@ -79,6 +79,27 @@ private:
     QByteArray m_oldHome;
 };
 
+// True when the environment variable CI is set: the install script (scripts/install-deps.sh) has run, so every
+// reader and tool that tests call on is there.
+bool runningUnderCi();
+
+// A test that needs a reader or tool the install script provides (a python3 module, LibreOffice, ...) and does
+// not find it: skipped on a developer's machine, failed under CI, where a skip would hide a broken install.
+// Ends the test either way:  if (!haveXlrd()) TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is not installed");
+#define TARNWICK_SKIP_WITHOUT_TOOL(what)                                                                       \
+    do {                                                                                                       \
+        if (testsupport::runningUnderCi()) {                                                                   \
+            GTEST_FAIL() << (what) << " (CI is set: the install script provides it)";                         \
+        } else {                                                                                               \
+            GTEST_SKIP() << (what);                                                                            \
+        }                                                                                                      \
+    } while (false)
+
+// Makes the settings folder (folder) unwritable for this process: read-only, and, for root, whom permissions
+// do not stop, replaced by a plain file of the same name. restoreWritableFolder undoes either.
+void makeUnwritableFolder(const QString &folder);
+void restoreWritableFolder(const QString &folder);
+
 // Test text as a Qt string (conversions from char strings are explicit in this project).
 QString s(const char *text);
 

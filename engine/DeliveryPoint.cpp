@@ -1,0 +1,453 @@
+#include "engine/DeliveryPoint.h"
+
+#include "engine/Designators.h"
+
+#include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Addresses are short: working copies live on the stack, so a run pays one allocation per record (the result).
+using Buffer = QVarLengthArray<QChar, 128>;
+
+constexpr char16_t blank = u' ';
+
+// Only plain ASCII counts: accented letters and other scripts' digits are neither letters nor digits here.
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool isLetter(QChar c)
+{
+    return c.unicode() >= u'A' && c.unicode() <= u'Z';
+}
+
+QChar upper(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - (u'a' - u'A'))) : c;
+}
+
+bool containsDigit(QStringView s)
+{
+    for (QChar c : s)
+        if (isDigit(c))
+            return true;
+    return false;
+}
+
+QStringView view(const Buffer &b)
+{
+    return QStringView(b.constData(), b.size());
+}
+
+// Plain code-unit comparisons, inlined: these run for every prefix and designator of every record, where the
+// library's general search costs a call each time.
+bool hasPrefix(QStringView s, QStringView prefix)
+{
+    return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin());
+}
+
+bool hasSuffix(QStringView s, QStringView suffix)
+{
+    return s.size() >= suffix.size() && std::equal(suffix.begin(), suffix.end(), s.end() - suffix.size());
+}
+
+// The first occurrence of `needle` at or after `from` (from >= 0), or -1.
+qsizetype find(QStringView haystack, QStringView needle, qsizetype from)
+{
+    if (needle.isEmpty())
+        return haystack.indexOf(needle, from);
+    const QChar first = needle.front();
+    for (qsizetype p = from; p + needle.size() <= haystack.size(); ++p) {
+        if (haystack[p] == first && std::equal(needle.begin() + 1, needle.end(), haystack.begin() + p + 1))
+            return p;
+    }
+    return -1;
+}
+
+// What may follow " " + designator, weakest first: when several occur, the last one in this order wins.
+// The empty one (a bare " #") is tried for "#" only.
+const QStringView unitSuffixes[] = {u" ", u". ", u"# ", u" #", u". #", u" NO. ", u" NO ", u". NO. ", u". NO ", u""};
+
+// Box, route and military prefixes, compared at the very start of the address in this order.
+const QStringView boxPrefixes[] = {u"PO ",
+                                   u"RR",
+                                   u"HC",
+                                   u"P O ",
+                                   u"R R",
+                                   u"H C",
+                                   u"P.O. ",
+                                   u"R.R.",
+                                   u"H.C.",
+                                   u"P. O. ",
+                                   u"R. R.",
+                                   u"H. C.",
+                                   u"POST OFFICE ",
+                                   u"RURAL ROUTE ",
+                                   u"HIGHWAY CONTRACT ROUTE ",
+                                   u"RURAL RTE ",
+                                   u"HIGHWAY CONTRACT RTE ",
+                                   u"CMR ",
+                                   u"PSC ",
+                                   u"UNIT ",
+                                   u"BOX "};
+
+// A street word such as 21ST or 12TH is a street name, not a house number.
+bool endsWithOrdinal(QStringView s)
+{
+    static const QStringView endings[] = {u"1ST", u"2ND", u"3RD", u"4TH",  u"5TH",  u"6TH", u"7TH",
+                                          u"8TH", u"9TH", u"0TH", u"11TH", u"12TH", u"13TH"};
+    for (QStringView e : endings)
+        if (hasSuffix(s, e))
+            return true;
+    return false;
+}
+
+// The unit text after the designator in the address, as a view into the address. An occurrence that lies
+// wholly within the first `hidden` characters does not count.
+QStringView unitAfter(QStringView designator, QStringView address, qsizetype hidden = 0)
+{
+    const int patterns = designator == u"#" ? 10 : 9;
+    int best = -1;
+    qsizetype restStart = 0;
+    // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
+    for (qsizetype p = find(address, designator, 1); p >= 0 && best < patterns - 1;
+         p = find(address, designator, p + 1)) {
+        if (address[p - 1] != blank || p + designator.size() <= hidden)
+            continue;
+        const qsizetype after = p + designator.size();
+        const QStringView tail = address.mid(after);
+        for (int k = patterns - 1; k > best; --k) {
+            if (hasPrefix(tail, unitSuffixes[k])) {
+                best = k;
+                restStart = after + unitSuffixes[k].size();
+                break;
+            }
+        }
+    }
+    if (best < 0)
+        return {};
+    QStringView rest = address.mid(restStart);
+    while (rest.size() > 1 && rest.front() == blank)
+        rest = rest.mid(1);
+    while (rest.size() > 1 && rest.back() == blank)
+        rest.chop(1);
+    // A unit is one word, or two (5 1/2) at most; more is street text.
+    if (rest == u" " || rest.count(blank) > 1)
+        return {};
+    return rest;
+}
+
+// One bit per letter, one for "#" and one for every other character.
+quint32 startBit(QChar c)
+{
+    if (isLetter(c))
+        return 1u << (c.unicode() - u'A');
+    return c == QLatin1Char('#') ? 1u << 26 : 1u << 27;
+}
+
+// The first characters of the words after a blank, from `from` on: most designators can be ruled out by
+// their first letter, which keeps the designator search cheap on a run of a million records.
+quint32 wordStarts(QStringView address, qsizetype from)
+{
+    quint32 starts = 0;
+    for (qsizetype p = std::max<qsizetype>(from, 1); p < address.size(); ++p)
+        if (address[p - 1] == blank)
+            starts |= startBit(address[p]);
+    return starts;
+}
+
+bool mayFollowBlank(const QString &designator, quint32 starts)
+{
+    return designator.isEmpty() || (starts & startBit(designator.front()));
+}
+
+int computedValue(int high, int low)
+{
+    return high == 0 ? low : (low % 25) + (high % 4) * 25;
+}
+
+// 1-9 for A-I, 0 for J, 21-30 for K-T, 41-46 for U-Z; -1 for anything else.
+int alphaValue(QChar letter)
+{
+    if (!isLetter(letter))
+        return -1;
+    int p = letter.unicode() - u'A' + 1;
+    if (p == 10)
+        p = 0;
+    if (p > 10)
+        p += 10;
+    if (p > 30)
+        p += 10;
+    return p;
+}
+
+QString framed(QStringView zip, QChar d0, QChar d1)
+{
+    // Callers pass digits; any other character still yields a digit, so the frame keeps its shape.
+    int sum = d0.unicode() - u'0' + d1.unicode() - u'0';
+    for (QChar c : zip)
+        sum += c.unicode() - u'0';
+    const int check = (10 - ((sum % 10) + 10) % 10) % 10;
+
+    QString result(zip.size() + 5, Qt::Uninitialized);
+    QChar *out = result.data();
+    *out++ = QLatin1Char('/');
+    for (QChar c : zip)
+        *out++ = c;
+    *out++ = d0;
+    *out++ = d1;
+    *out++ = QChar(char16_t(u'0' + check));
+    *out = QLatin1Char('/');
+    return result;
+}
+
+QString framed(QStringView zip, int twoDigits)
+{
+    return framed(zip, QChar(char16_t(u'0' + twoDigits / 10)), QChar(char16_t(u'0' + twoDigits % 10)));
+}
+
+QString framed(QStringView zip, QStringView deliveryPoint)
+{
+    // Only the run's two-digit delivery points reach here; other lengths are framed as given.
+    if (deliveryPoint.size() == 2)
+        return framed(zip, deliveryPoint[0], deliveryPoint[1]);
+    int sum = 0;
+    for (QChar c : zip)
+        sum += c.unicode() - u'0';
+    for (QChar c : deliveryPoint)
+        sum += c.unicode() - u'0';
+    const int check = (10 - ((sum % 10) + 10) % 10) % 10;
+    return QLatin1Char('/') + zip.toString() + deliveryPoint.toString() + QChar(char16_t(u'0' + check)) +
+           QLatin1Char('/');
+}
+
+// The two digits for the unit text after any "/" handling: two digits 0-99.
+int unitDigits(QStringView unit)
+{
+    Buffer u;
+    Buffer digits;
+    QChar firstLetter;
+    QChar lastLetter;
+    for (QChar c : unit) {
+        if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == blank)
+            continue;
+        u.append(c);
+        if (isDigit(c)) {
+            digits.append(c);
+        } else if (isLetter(c)) {
+            if (firstLetter.isNull())
+                firstLetter = c;
+            lastLetter = c;
+        }
+    }
+    const auto digitAt = [&](qsizetype i) { return digits[i].unicode() - u'0'; };
+    const qsizetype n = digits.size();
+
+    if (n == 0 && lastLetter.isNull())
+        return 99;
+    if (lastLetter.isNull()) {
+        if (n == 1)
+            return digitAt(0);
+        if (n == 2)
+            return digitAt(0) * 10 + digitAt(1);
+        if (n == 3)
+            return computedValue(digitAt(0), digitAt(1) * 10 + digitAt(2));
+        return computedValue(digitAt(n - 4) * 10 + digitAt(n - 3), digitAt(n - 2) * 10 + digitAt(n - 1));
+    }
+    if (n == 0)
+        return lastLetter.unicode() - u'A' + 73; // A gives 73 ... Z gives 98
+
+    qsizetype last = u.size() - 1;
+    while (!isDigit(u[last]) && !isLetter(u[last]))
+        --last;
+    if (isDigit(u[last])) {
+        // Letter then digit (B5, K5): the letter's number, or its second digit, before the digit.
+        return (alphaValue(firstLetter) % 10) * 10 + (u[last].unicode() - u'0');
+    }
+    // Digit then letter (5B, 9Z): ten times the digit plus the letter's number, last two digits kept.
+    qsizetype d = last - 1;
+    while (!isDigit(u[d]))
+        --d;
+    return ((u[d].unicode() - u'0') * 10 + alphaValue(u[last])) % 100;
+}
+
+} // namespace
+
+QString checkSecond(const QString &designator, const QString &address)
+{
+    return unitAfter(designator, address).toString();
+}
+
+QString computed(const QString &s)
+{
+    if (s.size() != 4 || !std::all_of(s.begin(), s.end(), isDigit))
+        return QStringLiteral("99");
+    const auto digitAt = [&](int i) { return s[i].unicode() - u'0'; };
+    const int value = computedValue(digitAt(0) * 10 + digitAt(1), digitAt(2) * 10 + digitAt(3));
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+QString alpha(QChar letter)
+{
+    const int value = alphaValue(letter);
+    return value < 0 ? QString() : QString::number(value);
+}
+
+QString Highrise(const QString &address, const QString &zip)
+{
+    // Upper case, blanks trimmed at both ends (a lone blank stays), inner runs of blanks made single.
+    Buffer a;
+    qsizetype first = 0;
+    qsizetype last = address.size();
+    while (last - first > 1 && address[first] == blank)
+        ++first;
+    while (last - first > 1 && address[last - 1] == blank)
+        --last;
+    for (qsizetype i = first; i < last; ++i) {
+        if (address[i] == blank && !a.isEmpty() && a.back() == blank)
+            continue;
+        a.append(upper(address[i]));
+    }
+
+    static const QStringList noDesignators;
+    const QStringList &designators = engine::designators ? *engine::designators : noDesignators;
+
+    // A designator word inside a box prefix names no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
+    qsizetype prefixLength = 0;
+    for (QStringView prefix : boxPrefixes) {
+        if (hasPrefix(view(a), prefix)) {
+            prefixLength = prefix.size();
+            break;
+        }
+    }
+
+    // The first designator in list order that names a unit wins; the house number then plays no part.
+    QStringView unit;
+    const quint32 starts = wordStarts(view(a), 1);
+    for (const QString &designator : designators) {
+        if (!mayFollowBlank(designator, starts))
+            continue;
+        unit = unitAfter(designator, view(a), prefixLength);
+        if (!unit.isEmpty())
+            break;
+    }
+    if (unit.isEmpty())
+        return dpFromAddress(address, zip, QString());
+
+    // A unit that names a further unit (BLDG A #5): the inner one counts.
+    Buffer inner;
+    inner.append(QChar(blank));
+    inner.append(unit.data(), unit.size());
+    const quint32 innerStarts = wordStarts(view(inner), 1);
+    for (const QString &designator : designators) {
+        if (!mayFollowBlank(designator, innerStarts))
+            continue;
+        const QStringView found = unitAfter(designator, view(inner));
+        if (!found.isEmpty()) {
+            unit = found;
+            break;
+        }
+    }
+
+    const qsizetype space = unit.indexOf(blank);
+    if (space >= 0 && unit.mid(space + 1).contains(QLatin1Char('/')))
+        unit = unit.left(space); // 5 1/2: the fraction is dropped
+    if (unit.contains(QLatin1Char('/')))
+        return framed(zip, 0); // a fraction on its own
+    return framed(zip, unitDigits(unit));
+}
+
+QString dpFromAddress(const QString &address, const QString &zip, const QString &deliveryPoint)
+{
+    if (!deliveryPoint.isEmpty())
+        return framed(zip, deliveryPoint);
+    if (address.isEmpty())
+        return framed(zip, 99);
+
+    Buffer upperCased;
+    qsizetype end = address.size();
+    while (end > 0 && address[end - 1] == blank)
+        --end;
+    for (qsizetype i = 0; i < end; ++i)
+        upperCased.append(upper(address[i]));
+    QStringView a = view(upperCased);
+
+    bool box = false;
+    for (QStringView prefix : boxPrefixes) {
+        if (hasPrefix(a, prefix)) {
+            box = true;
+            break;
+        }
+    }
+    if (box) {
+        const qsizetype at = find(a, u"BOX ", 0);
+        a = at >= 0 ? a.mid(at + 4) : QStringView(u"99");
+    }
+
+    // House-number candidate: the first word, or a numeric second word (N 123 MAIN, 123 456 MAIN) unless
+    // that is a street number followed by a two-letter suffix (W 12 ST).
+    QStringView w = a;
+    const qsizetype firstBlank = a.indexOf(blank);
+    if (firstBlank >= 0) {
+        w = a.left(firstBlank);
+        const qsizetype secondEnd = a.indexOf(blank, firstBlank + 1);
+        const QStringView second = a.mid(firstBlank + 1, (secondEnd < 0 ? a.size() : secondEnd) - (firstBlank + 1));
+        qsizetype firstDigit = 0;
+        while (firstDigit < second.size() && !isDigit(second[firstDigit]))
+            ++firstDigit;
+        bool numeric = firstDigit < second.size();
+        for (qsizetype i = firstDigit; numeric && i < second.size(); ++i)
+            numeric = isDigit(second[i]);
+        if (numeric) {
+            const bool streetSuffix = !box && secondEnd >= 0 && a.size() - secondEnd - 1 == 2;
+            if (!streetSuffix)
+                w = second;
+        }
+    }
+
+    if (!containsDigit(w)) {
+        if (firstBlank < 0) {
+            w = {};
+        } else {
+            QStringView s2 = a.mid(firstBlank + 1);
+            if (!s2.isEmpty() && isDigit(s2.front())) {
+                const qsizetype s2End = s2.indexOf(blank);
+                if (s2End >= 0)
+                    s2 = s2.left(s2End);
+                if (!endsWithOrdinal(s2) && !s2.contains(QLatin1Char('/')))
+                    w = s2;
+            }
+        }
+    }
+
+    while (!w.isEmpty() && isLetter(w.back()))
+        w.chop(1);
+
+    // Up to two digits from the right; a "/" among them means a fraction, not a house number.
+    int digits = 0;
+    int value = 0;
+    bool fraction = false;
+    for (qsizetype i = w.size() - 1; i >= 0; --i) {
+        const QChar c = w[i];
+        if (isDigit(c)) {
+            value += (c.unicode() - u'0') * (digits == 0 ? 1 : 10);
+            if (++digits == 2) {
+                fraction = w.contains(QLatin1Char('/'));
+                break;
+            }
+        } else {
+            fraction = c == QLatin1Char('/');
+            break;
+        }
+    }
+    return framed(zip, (fraction || digits == 0) ? 99 : value);
+}
+
+} // namespace engine

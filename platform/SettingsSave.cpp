@@ -1,0 +1,28 @@
+#include "platform/SettingsSave.h"
+
+#include "engine/SettingsStore.h"
+#include "platform/Messages.h"
+
+namespace platform {
+
+QString settingsNotSavedMessage(const QString &path, const QString &consequence)
+{
+    return QStringLiteral("Sorry, Tarnwick could not save its settings to ") + path + QStringLiteral(". ") +
+           consequence;
+}
+
+QString choicesNotRemembered()
+{
+    return QStringLiteral("Your choices are used for this mailing but will not be remembered.");
+}
+
+bool saveSettingsOrWarn(const engine::SettingsStore &settings, const QString &consequence)
+{
+    const QString path = engine::prefsFilePath();
+    if (settings.save(path))
+        return true;
+    showWarning(settingsNotSavedMessage(path, consequence));
+    return false;
+}
+
+} // namespace platform

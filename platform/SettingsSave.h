@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace engine {
+class SettingsStore;
+}
+
+// The one way to save the settings list after it changed. A failed save never passes silently: the changes
+// stay in memory for this run, and the user is told which file could not be written and what that costs.
+namespace platform {
+
+// "Sorry, Tarnwick could not save its settings to <path>. <consequence>"
+QString settingsNotSavedMessage(const QString &path, const QString &consequence);
+
+// What a failed save costs, for the callers that share it.
+QString choicesNotRemembered(); // "Your choices are used for this mailing but will not be remembered."
+
+// Saves settings to prefsFilePath(); when that fails, shows the warning above and returns false.
+bool saveSettingsOrWarn(const engine::SettingsStore &settings, const QString &consequence);
+
+} // namespace platform

@@ -1,0 +1,178 @@
+#include "shell/SettingsBackup.h"
+
+#include "engine/AppGlobals.h"
+#include "engine/SettingsStore.h"
+#include "platform/FileDialogs.h"
+#include "platform/Messages.h"
+#include "platform/SystemInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace shell {
+namespace {
+
+bool readLines(const QString &path, QStringList &lines, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    lines = engine::SettingsStore::parse(bytes);
+    return true;
+}
+
+QString notProperBackup(const QString &fileName)
+{
+    return fileName + QStringLiteral(" is not a proper backup file for Tarnwick.") + QStringLiteral("\r\r") +
+           QStringLiteral("Please try again using the correct backup file.");
+}
+
+QString restartNotice()
+{
+    return QStringLiteral(
+        "Tarnwick will now close.  Please restart Tarnwick for the restored settings to take effect.");
+}
+
+} // namespace
+
+QString backupDatFile(const QString &path, QString *error)
+{
+    QStringList lines;
+    if (!readLines(path, lines, error))
+        return QString();
+    return lines.join(QLatin1Char('|'));
+}
+
+QStringList parseBackup(const QString &text, QStringList list)
+{
+    list.append(text.split(QLatin1Char('|')));
+    return list;
+}
+
+bool isPlainSettingsFileName(const QString &name)
+{
+    return !name.isEmpty() && name != u"." && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QStringLiteral(".."));
+}
+
+void SettingsBackup::backup(QWidget *parent)
+{
+    // The file on disk is what gets backed up: settings changed in memory and not yet saved are not in it.
+    const QString settingsPath = engine::prefsDir + QStringLiteral("prefs.dat");
+    QString error;
+    const QString joined = backupDatFile(settingsPath, &error);
+    if (!error.isEmpty()) {
+        platform::showWarning(QStringLiteral("Sorry, Tarnwick could not read its settings file ") + settingsPath +
+                              QStringLiteral(" (") + error + QStringLiteral("). No backup was made."));
+        return;
+    }
+
+    platform::SaveRequest request;
+    request.title = QStringLiteral("Save backup file as");
+    request.defaultSuffix = QStringLiteral("txt");
+    request.filter = QStringLiteral("text files (*.txt)");
+    request.initialFolder = engine::documentsDir + QStringLiteral("TarnwickBackup.txt");
+    const QString target = platform::fileChooser().saveFile(parent, request);
+    if (target.isEmpty())
+        return;
+
+    const QString fileName = QFileInfo(target).fileName();
+    // Written over the settings file itself, the backup would replace the settings it is meant to keep.
+    if (platform::sameFile(target, settingsPath)) {
+        platform::showWarning(QStringLiteral("Sorry, the backup cannot be saved over the Tarnwick settings file ") +
+                              fileName + QStringLiteral(". Please choose another folder or name and try again."));
+        return;
+    }
+    const engine::SettingsStore backupFile(QStringList{QStringLiteral("prefs.dat"), joined});
+    if (!backupFile.save(target)) {
+        platform::showWarning(QStringLiteral("Sorry, Tarnwick could not write the backup file ") + fileName +
+                              QStringLiteral(". Please choose another folder or name and try again."));
+        return;
+    }
+    platform::showInformation(QStringLiteral("Your settings have been saved to a file named ") + fileName +
+                              QStringLiteral("."));
+}
+
+bool SettingsBackup::restore(QWidget *parent)
+{
+    platform::OpenRequest request;
+    request.title = QStringLiteral("Open the backup file");
+    request.initialFolder = engine::documentsDir;
+    const QString chosen = platform::fileChooser().openFile(parent, request);
+    if (chosen.isEmpty())
+        return false;
+    return restoreFrom(chosen);
+}
+
+bool SettingsBackup::restoreFrom(const QString &backupPath)
+{
+    const QString fileName = QFileInfo(backupPath).fileName();
+    QStringList lines;
+    if (QFileInfo::exists(backupPath)) {
+        QString error;
+        if (!readLines(backupPath, lines, &error)) {
+            platform::showWarning(QStringLiteral("Sorry, Tarnwick could not read the backup file ") + fileName +
+                                  QStringLiteral(" (") + error + QStringLiteral("). Nothing was restored."));
+            return false;
+        }
+    }
+    if (lines.isEmpty()) {
+        platform::showWarning(notProperBackup(fileName));
+        return false;
+    }
+
+    const QStringList names = parseBackup(lines.constFirst(), QStringList());
+    const QStringList contents = lines.mid(1);
+    const int toWrite = int(qMin(names.size(), contents.size()));
+
+    // Only plain names in the settings folder are ever written; one bad name refuses the whole backup,
+    // so that a damaged or foreign file changes nothing.
+    for (int k = 0; k < toWrite; ++k) {
+        if (!isPlainSettingsFileName(names.at(k))) {
+            platform::showWarning(notProperBackup(fileName) + QStringLiteral("\r\r") +
+                                  QStringLiteral("It names a file outside the Tarnwick settings folder (\"") +
+                                  names.at(k) + QStringLiteral("\"), so nothing was restored."));
+            return false;
+        }
+    }
+
+    int written = 0;
+    for (int k = 0; k < toWrite; ++k) {
+        const QString target = engine::prefsDir + names.at(k);
+        const engine::SettingsStore restored(parseBackup(contents.at(k), QStringList()));
+        if (!restored.save(target)) {
+            QString text = QStringLiteral("Sorry, Tarnwick could not write the settings file ") + target +
+                           QStringLiteral(". The restore stopped there.");
+            if (written > 0)
+                text += QStringLiteral("\r\r") + QStringLiteral("The files restored before it stay restored. ") +
+                        restartNotice();
+            platform::showWarning(text);
+            return written > 0;
+        }
+        ++written;
+    }
+
+    if (contents.size() > names.size()) {
+        const qsizetype extra = contents.size() - names.size();
+        platform::showWarning(
+            QStringLiteral("The backup file ") + fileName + QStringLiteral(" holds %1 more ").arg(extra) +
+            (extra == 1 ? QStringLiteral("line") : QStringLiteral("lines")) + QStringLiteral(" than it names files. ") +
+            (extra == 1 ? QStringLiteral("That line was") : QStringLiteral("Those lines were")) +
+            QStringLiteral(" not restored."));
+    }
+
+    platform::showInformation(QStringLiteral("Your settings have been restored.") + QStringLiteral("\r\r") +
+                              restartNotice());
+    return true;
+}
+
+} // namespace shell

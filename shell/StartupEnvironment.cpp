@@ -1,0 +1,60 @@
+#include "shell/StartupEnvironment.h"
+
+#include "shell/AppExit.h"
+#include "platform/Messages.h"
+#include "shell/SampleWorkbook.h"
+#include "platform/SystemInfo.h"
+
+namespace shell {
+
+QStringList StartupEnvironment::fontFamilies()
+{
+    return platform::fontFamilies();
+}
+
+void StartupEnvironment::showError(const QString &text)
+{
+    platform::showError(text);
+}
+
+void StartupEnvironment::endApplication()
+{
+    shell::endApplication();
+}
+
+QString StartupEnvironment::executablePath()
+{
+    return platform::executablePath();
+}
+
+QString StartupEnvironment::homeFolder()
+{
+    return platform::homeFolder();
+}
+
+QString StartupEnvironment::documentsFolder()
+{
+    // A new account on some systems has no Documents folder yet; results, backups and the sample
+    // workbook go there, so it is made rather than left missing.
+    const QString folder = platform::documentsFolder();
+    platform::makePath(folder);
+    return folder;
+}
+
+bool StartupEnvironment::makePath(const QString &folder)
+{
+    return platform::makePath(folder);
+}
+
+bool StartupEnvironment::setCurrentFolder(const QString &folder)
+{
+    return platform::setCurrentFolder(folder);
+}
+
+void StartupEnvironment::copySampleWorkbook(const QString &from, const QString &to)
+{
+    // Opened and saved through the workbook layer, so the copy is a workbook this system can read.
+    shell::copyWorkbookFile(from, to);
+}
+
+} // namespace shell

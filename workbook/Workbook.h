@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A spreadsheet workbook as the list jobs use it: choose a sheet, read cells as the user sees them, set text cells,
+// drop rows and save over the file in its own format. Rows, columns and sheets count from 1.
+namespace workbook {
+
+class Workbook
+{
+public:
+    virtual ~Workbook() = default;
+
+    // Opens a workbook, choosing the back end by the file's content (a zip package or an OLE2/BIFF file) and, when
+    // the content says nothing, by the extension. Returns nullptr with a message in *error (when given) for a file
+    // that cannot be read, is damaged, encrypted, too large or of an unsupported kind. Never changes the file.
+    static std::unique_ptr<Workbook> open(const QString &path, QString *error = nullptr);
+
+    virtual int sheetCount() const = 0;
+    virtual QString sheetName(int sheet) const = 0; // "" for a sheet number out of range
+    virtual bool setActiveSheet(int sheet) = 0;     // false (and no change) for a number out of range
+    virtual int activeSheet() const = 0;            // 1 after opening
+
+    // Used rows of the active sheet: the last row holding any cell (a formatted empty cell counts). 0 when none.
+    virtual int rowCount() const = 0;
+    // Used columns of the active sheet, counting only cells that hold a value.
+    virtual int colCountOnlyData() const = 0;
+    // The cell's text as displayed: its number format applied, plain text, "" for an empty or missing cell.
+    virtual QString getStringFromCell(int row, int col) const = 0;
+
+    // The displayed texts of columns 1 to `columns` of the row, as getStringFromCell gives them, looking only at the
+    // cells the row holds.
+    virtual QStringList rowStrings(int row, int columns) const;
+    // True when the cell holds a formula whose result the file does not carry (never calculated, or left for the
+    // reader to calculate): what it displays is not the formula's value.
+    virtual bool formulaWithoutResult(int row, int col) const = 0;
+
+    // Removes the row; the rows below move up one. False for a row out of range.
+    virtual bool deleteRow(int row) = 0;
+    // Removes rows first to last in one step; the rows below move up. False for a range out of range.
+    virtual bool deleteRows(int first, int last) = 0;
+    // Sets a text value, keeping the cell's existing format. False for a row or column out of range.
+    virtual bool setCellValue(int row, int col, const QString &text) = 0;
+
+    // Saves in the format the workbook was opened in, through a temporary file beside the target that then replaces
+    // it, so a failure leaves the target as it was. False with a message in *error (when given).
+    virtual bool save(const QString &path, QString *error = nullptr) = 0;
+
+    // True for a binary workbook written before Excel 97 (BIFF2 to BIFF5); the list job warns about it.
+    virtual bool isOlderThanExcel97() const = 0;
+};
+
+// Back ends, each in its own file; Workbook::open() calls the one that fits the content.
+std::unique_ptr<Workbook> openXlsxWorkbook(const QString &path, QString *error); // ECMA-376 zip package
+std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, QString *error);  // BIFF in OLE2, or bare BIFF2-5
+
+// Stable error texts shared by the back ends.
+namespace workbookerrors {
+QString cannotOpen(const QString &path);   // "Cannot open <path>."
+QString unsupported();                     // "The workbook format is unsupported."
+QString notAWorkbook();                    // "The file is not a workbook."
+QString damaged(const QString &what);      // "The workbook is damaged: <what>."
+QString encrypted();                       // "The workbook is encrypted or protected with a password."
+QString binaryWorkbook();                  // "The workbook is an Excel Binary (.xlsb) file."
+QString tooLarge();                        // "The workbook is too large to read."
+QString cannotSave(const QString &path);   // "Cannot save <path>."
+
+// Puts text into *error when the caller asked for a message.
+void setError(QString *error, const QString &text);
+} // namespace workbookerrors
+
+// Reads a whole workbook file for a back end; refuses one larger than maxWorkbookPartSize. False with a message in
+// *error (when given).
+bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error);
+
+// Writes a saved workbook's bytes through a temporary file beside the target that then replaces it, so a failure leaves
+// the target as it was. A read-only target is refused, although its folder would let a new file take its place. A
+// target with other names or extended attributes, or in a folder that takes no new files, is written over in place
+// from a complete temporary copy instead, so that it keeps its identity.
+bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error);
+
+// The largest uncompressed size accepted for any one part of a workbook; larger parts are refused as too large.
+constexpr qint64 maxWorkbookPartSize = qint64(512) * 1024 * 1024;
+
+} // namespace workbook

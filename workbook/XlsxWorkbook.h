@@ -1,0 +1,132 @@
+#pragma once
+
+#include "workbook/Workbook.h"
+#include "workbook/ZipArchive.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QStringList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+class xml_node;
+}
+
+// An ECMA-376 (.xlsx) workbook: the package stays in memory; saving rewrites only the worksheets that changed and
+// carries every other part over byte for byte. Changed cells are written as inline strings; a new cell takes the
+// format of its row, else of its column.
+namespace workbook {
+
+class XlsxWorkbook final : public Workbook
+{
+public:
+    XlsxWorkbook();
+    ~XlsxWorkbook() override;
+
+    bool load(const QString &path, QString *error);
+
+    int sheetCount() const override;
+    QString sheetName(int sheet) const override;
+    bool setActiveSheet(int sheet) override;
+    int activeSheet() const override;
+    int rowCount() const override;
+    int colCountOnlyData() const override;
+    QString getStringFromCell(int row, int col) const override;
+    bool deleteRow(int row) override;
+    bool deleteRows(int first, int last) override;
+    bool formulaWithoutResult(int row, int col) const override;
+    QStringList rowStrings(int row, int columns) const override;
+    bool setCellValue(int row, int col, const QString &text) override;
+    bool save(const QString &path, QString *error) override;
+    bool isOlderThanExcel97() const override { return false; }
+
+    enum class CellType : quint8 { Empty, Number, SharedString, InlineString, FormulaString, Boolean, Error, IsoDate };
+
+    // Whatever a cell holds besides its value that must survive a save: formulas, rich inline text, extra attributes.
+    struct CellExtra
+    {
+        QByteArray attributes;   // serialized attributes other than r, s and t, with a leading blank
+        bool hasFormula = false;
+        QString formula;         // the formula text
+        QByteArray formulaAttributes; // serialized attributes of the formula element except ref
+        QString formulaRef;      // ref of a shared or array formula
+        int sharedIndex = -1;    // si of a shared formula
+        bool sharedMaster = false;
+        QByteArray richText;     // the whole inline string element when it holds more than plain text
+        QByteArray tail;         // other children, such as extLst
+    };
+
+    struct Cell
+    {
+        int column = 0;
+        int style = -1;           // index into cellXfs; -1 without an s attribute
+        CellType type = CellType::Empty;
+        int sharedString = -1;
+        int extra = -1;           // index into the sheet's extras
+        double number = 0;
+        QString text;             // inline, formula, error and date texts
+    };
+
+    struct Row
+    {
+        int number = 0;
+        QByteArray attributes;    // serialized attributes other than r and spans, with a leading blank
+        int style = -1;           // the row's own format (s with customFormat), -1 without one
+        std::vector<Cell> cells;  // by column
+    };
+
+    struct ColumnStyle
+    {
+        int first = 0;            // min and max of a col element
+        int last = 0;
+        int style = 0;
+    };
+
+    struct Sheet
+    {
+        QString name;
+        QString part;             // zip entry name, "" for a sheet without cells (chart sheet)
+        bool worksheet = true;
+        std::unique_ptr<pugi::xml_document> skeleton; // the sheet without its rows
+        QString prefix;           // namespace prefix of the sheet's elements, with ":" when present
+        std::vector<Row> rows;    // by number
+        std::vector<CellExtra> extras;
+        std::vector<ColumnStyle> columnStyles; // cols that carry a style, in file order
+        QStringList rangeParts;   // tables and comments of the sheet
+        bool changed = false;
+    };
+
+private:
+    bool loadSheet(Sheet &sheet, QString *error);
+    bool loadSharedStrings(const QString &part, QString *error);
+    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted, QString *error);
+    QString displayed(const Cell &cell) const;
+    QString formatCode(int style) const;
+    Cell *findCell(Sheet &sheet, int row, int col, bool create);
+    int newCellStyle(const Sheet &sheet, const Row &row, int col) const;
+    const Cell *findCell(const Sheet &sheet, int row, int col) const;
+    void dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells);
+    QByteArray sheetXml(const Sheet &sheet) const;
+
+    void shiftRangeParts(const Sheet &sheet, int row, int count);
+    void shiftDefinedNames(const QString &sheetName, int row, int count);
+    bool dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, QString *error) const;
+
+    QString m_path;
+    QString m_workbookPart;      // such as "xl/workbook.xml"
+    QString m_calculationChain;  // the calculation chain part, "" when there is none
+    ZipArchive m_package;
+    std::vector<Sheet> m_sheets;
+    std::vector<QString> m_sharedStrings;
+    std::vector<QString> m_styleCodes; // number format code per cellXfs entry
+    QMap<QString, QByteArray> m_editedParts; // parts other than sheets, changed by deleted rows
+    bool m_date1904 = false;
+    bool m_recalculateOnLoad = false; // the writer left every formula result for the reader to calculate
+    int m_active = 1;
+};
+
+} // namespace workbook
