@@ -130,6 +130,32 @@ QString TextCodec::decode(QByteArrayView bytes, TextEncoding encoding)
     return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeSingleByte(bytes);
 }
 
+void TextCodec::decodeInto(QByteArrayView bytes, TextEncoding encoding, QString &text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (encoding == TextEncoding::Utf8) {
+        unsigned char high = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            high |= p[i];
+        // Only ASCII is its own character in UTF-8; anything else goes through the decoder.
+        if (high >= 0x80) {
+            text = decodeUtf8(bytes);
+            return;
+        }
+    }
+    text.resize(n);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    if (encoding == TextEncoding::Utf8) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = p[i];
+    } else {
+        const char16_t *map = table().toChar;
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = map[p[i]];
+    }
+}
+
 QByteArray TextCodec::encode(QStringView text, TextEncoding encoding, bool *ok)
 {
     if (encoding == TextEncoding::Utf8) {

@@ -175,6 +175,15 @@ QByteArrayView TextListFile::lineBytes(int i) const
     return QByteArrayView(m_bytes.constData() + start, contentEnd(i) - start);
 }
 
+QByteArrayView TextListFile::linesBytes(int first, int last) const
+{
+    if (first < 0 || last < first || last >= lineCount())
+        return QByteArrayView();
+    // The first line's start before the last line's end, so that reading on keeps going forwards.
+    const qint64 start = contentStart(first);
+    return QByteArrayView(m_bytes.constData() + start, contentEnd(last) - start);
+}
+
 QByteArray TextListFile::lineBreak(int i) const
 {
     if (i < 0 || i >= lineCount())
