@@ -29,8 +29,11 @@ QString trimField(QStringList &fields, int column)
 {
     if (column < 0 || column >= fields.size())
         return QString();
-    fields[column] = fields.at(column).trimmed();
-    return fields.at(column);
+    QString trimmed = fields.at(column).trimmed();
+    // Most fields have nothing to trim: they are left alone, so that the record's list is not copied.
+    if (trimmed.size() != fields.at(column).size())
+        fields[column] = trimmed;
+    return trimmed;
 }
 
 // With a 6-digit Mailer ID the serial has 9 digits, otherwise 6 (a 9-digit Mailer ID) - the tracking code
@@ -76,8 +79,12 @@ QString RecordChecker::zipPlus4(QStringList &fields, const ColumnChoice &columns
         const QString whole = trimField(fields, columns.zip);
         if (whole.size() == 9)
             zip = whole;
-        else if (whole.size() == 10 && whole.at(5) == QLatin1Char('-'))
-            zip = whole.left(5) + whole.mid(6);
+        else if (whole.size() == 10 && whole.at(5) == QLatin1Char('-')) {
+            // "12345-6789" without its hyphen, made in one piece.
+            zip = QString(9, Qt::Uninitialized);
+            std::copy_n(whole.constData(), 5, zip.data());
+            std::copy_n(whole.constData() + 6, 4, zip.data() + 5);
+        }
     }
     return zip.size() == 9 && allDigits(zip) ? zip : QString();
 }
