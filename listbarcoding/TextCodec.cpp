@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace listbarcoding {
 namespace {
 
@@ -43,6 +45,14 @@ bool TextCodec::isStrictUtf8(QByteArrayView bytes)
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
+            // Most lists are nearly all ASCII: eight bytes at a time while no byte has its high bit set.
+            while (i + 8 <= n) {
+                quint64 word;
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                i += 8;
+            }
             continue;
         }
         int extra;

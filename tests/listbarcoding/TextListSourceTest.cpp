@@ -112,6 +112,18 @@ TEST(TextListSourceTest, LinesEndAtLineFeedCarriageReturnOrBoth)
         EXPECT_EQ(file.line(i), QString::number(i)) << i;
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ(file.lineBreak(i), QByteArray(i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r")) << i;
+
+    // Long lines: breaks found far from the line's start, a carriage return and its line feed wherever they fall.
+    for (int length : {255, 256, 257, 600}) {
+        const QByteArray x(length, 'x');
+        file.setBytes(x + "\r" + x + "\r\n" + x + "\n" + x);
+        ASSERT_EQ(file.lineCount(), 4) << length;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(file.lineBytes(i), x) << length << ' ' << i;
+        EXPECT_EQ(file.lineBreak(0), QByteArray("\r"));
+        EXPECT_EQ(file.lineBreak(1), QByteArray("\r\n"));
+        EXPECT_EQ(file.lineBreak(2), QByteArray("\n"));
+    }
     file.setBytes(QByteArray());
     EXPECT_EQ(file.lineCount(), 0);
 }
