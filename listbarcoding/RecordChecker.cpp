@@ -148,7 +148,7 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
             // A serial too long for its place would be cut short inside the barcode.
             result.skip = RecordSkip::SerialNumber;
         } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, oel, result.serial, QStringLiteral("n"),
-                                            result.barcode) ||
+                                            m_bars) ||
                    engine::lastImbDigits.size() != kTrackingDigits + 11) {
             // The barcode must carry the whole tracking code: a Mailer ID of another length than 6 or 9
             // digits would lose digits.
@@ -158,8 +158,10 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
             // serial, and keeps it in front of the routing digits: taking it from there saves a second build.
             trackingCode = engine::lastImbDigits.left(kTrackingDigits);
         }
-        if (result.skip != RecordSkip::None)
-            result.barcode.clear();
+        // The bars are made in the checker's own string, whose storage serves record after record once the
+        // caller has let go of the last result.
+        if (result.skip == RecordSkip::None)
+            result.barcode = m_bars;
     } else {
         bool blank = true;
         bool header = false;
@@ -196,7 +198,10 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
         result.tracking = m_rules.trackingOff ? result.serial : trackingCode;
 
     if (!result.serial.isEmpty()) {
-        const qint64 value = result.serial.toLongLong();
+        // A serial that stays with a barcode is all digits and fits its place (checked above).
+        qint64 value = 0;
+        for (const QChar c : std::as_const(result.serial))
+            value = value * 10 + (c.unicode() - u'0');
         m_totals.lowestSerial = std::min(m_totals.lowestSerial, value);
         m_totals.highestSerial = std::max(m_totals.highestSerial, value);
     }
