@@ -492,8 +492,7 @@ TEST(TextListSourceTest, AppendedResultsFollowTheRecordsOwnBytes)
         QByteArray list;
         QByteArray written;
     } cases[] = {
-        {listtypes::merge, 2,
-         "Name,Zip\r\n\"Robert \"\"Bob\"\" Smith\",12345\r\n\"Cy\nRear\",23456\r\nAnn ,34567\r\n",
+        {listtypes::merge, 2, "Name,Zip\r\n\"Robert \"\"Bob\"\" Smith\",12345\r\n\"Cy\nRear\",23456\r\nAnn ,34567\r\n",
          "Name,Zip,barcode,tracking\r\n\"Robert \"\"Bob\"\" Smith\",12345,\"ADFT\",\"00700901234567000001\"\r\n"
          "\"Cy\nRear\",23456,\"ADFT\",\"00700901234567000001\"\r\nAnn ,34567,ADFT,00700901234567000001\r\n"},
         {listtypes::barDelimited, 2, "Name|Zip|\nAnn|12345\n\n",
