@@ -29,8 +29,11 @@ QString trimField(QStringList &fields, int column)
 {
     if (column < 0 || column >= fields.size())
         return QString();
-    fields[column] = fields.at(column).trimmed();
-    return fields.at(column);
+    QString trimmed = fields.at(column).trimmed();
+    // Most fields have nothing to trim: they are left alone, so that the record's list is not copied.
+    if (trimmed.size() != fields.at(column).size())
+        fields[column] = trimmed;
+    return trimmed;
 }
 
 // With a 6-digit Mailer ID the serial has 9 digits, otherwise 6 (a 9-digit Mailer ID) - the tracking code
@@ -76,8 +79,12 @@ QString RecordChecker::zipPlus4(QStringList &fields, const ColumnChoice &columns
         const QString whole = trimField(fields, columns.zip);
         if (whole.size() == 9)
             zip = whole;
-        else if (whole.size() == 10 && whole.at(5) == QLatin1Char('-'))
-            zip = whole.left(5) + whole.mid(6);
+        else if (whole.size() == 10 && whole.at(5) == QLatin1Char('-')) {
+            // "12345-6789" without its hyphen, made in one piece.
+            zip = QString(9, Qt::Uninitialized);
+            std::copy_n(whole.constData(), 5, zip.data());
+            std::copy_n(whole.constData() + 6, 4, zip.data() + 5);
+        }
     }
     return zip.size() == 9 && allDigits(zip) ? zip : QString();
 }
@@ -141,7 +148,7 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
             // A serial too long for its place would be cut short inside the barcode.
             result.skip = RecordSkip::SerialNumber;
         } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, oel, result.serial, QStringLiteral("n"),
-                                            result.barcode) ||
+                                            m_bars) ||
                    engine::lastImbDigits.size() != kTrackingDigits + 11) {
             // The barcode must carry the whole tracking code: a Mailer ID of another length than 6 or 9
             // digits would lose digits.
@@ -151,8 +158,10 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
             // serial, and keeps it in front of the routing digits: taking it from there saves a second build.
             trackingCode = engine::lastImbDigits.left(kTrackingDigits);
         }
-        if (result.skip != RecordSkip::None)
-            result.barcode.clear();
+        // The bars are made in the checker's own string, whose storage serves record after record once the
+        // caller has let go of the last result.
+        if (result.skip == RecordSkip::None)
+            result.barcode = m_bars;
     } else {
         bool blank = true;
         bool header = false;
@@ -189,7 +198,10 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
         result.tracking = m_rules.trackingOff ? result.serial : trackingCode;
 
     if (!result.serial.isEmpty()) {
-        const qint64 value = result.serial.toLongLong();
+        // A serial that stays with a barcode is all digits and fits its place (checked above).
+        qint64 value = 0;
+        for (const QChar c : std::as_const(result.serial))
+            value = value * 10 + (c.unicode() - u'0');
         m_totals.lowestSerial = std::min(m_totals.lowestSerial, value);
         m_totals.highestSerial = std::max(m_totals.highestSerial, value);
     }

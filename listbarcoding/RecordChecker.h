@@ -65,6 +65,7 @@ private:
     qint64 m_counter;
     RunTotals m_totals;
     int m_serialWidth;
+    QString m_bars;
 };
 
 } // namespace listbarcoding

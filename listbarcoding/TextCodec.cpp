@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace listbarcoding {
 namespace {
 
@@ -43,6 +45,14 @@ bool TextCodec::isStrictUtf8(QByteArrayView bytes)
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
+            // Most lists are nearly all ASCII: eight bytes at a time while no byte has its high bit set.
+            while (i + 8 <= n) {
+                quint64 word;
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                i += 8;
+            }
             continue;
         }
         int extra;
@@ -128,6 +138,32 @@ QString TextCodec::decodeUtf8(QByteArrayView bytes)
 QString TextCodec::decode(QByteArrayView bytes, TextEncoding encoding)
 {
     return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeSingleByte(bytes);
+}
+
+void TextCodec::decodeInto(QByteArrayView bytes, TextEncoding encoding, QString &text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (encoding == TextEncoding::Utf8) {
+        unsigned char high = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            high |= p[i];
+        // Only ASCII is its own character in UTF-8; anything else goes through the decoder.
+        if (high >= 0x80) {
+            text = decodeUtf8(bytes);
+            return;
+        }
+    }
+    text.resize(n);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    if (encoding == TextEncoding::Utf8) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = p[i];
+    } else {
+        const char16_t *map = table().toChar;
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = map[p[i]];
+    }
 }
 
 QByteArray TextCodec::encode(QStringView text, TextEncoding encoding, bool *ok)

@@ -25,6 +25,9 @@ public:
     // leading mark is special, and its reader removes that before decoding.
     static QString decodeUtf8(QByteArrayView bytes);
     static QString decode(QByteArrayView bytes, TextEncoding encoding);
+    // The same into text, reusing its storage when it is not shared and large enough: a run decodes every
+    // field of every record, and most fields fit the storage of the one before.
+    static void decodeInto(QByteArrayView bytes, TextEncoding encoding, QString &text);
     static QByteArray encode(QStringView text, TextEncoding encoding, bool *ok = nullptr);
 };
 

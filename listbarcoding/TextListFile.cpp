@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace listbarcoding {
@@ -65,35 +66,37 @@ void TextListFile::index()
     m_lineCount = 0;
     m_cursorLine = -1;
     m_cursorNext = -1;
-    const char *p = m_bytes.constData();
     const qint64 n = m_bytes.size();
     if (n == 0)
         return;
     m_checkpoints.push_back(0);
     qint64 lines = 1;
-    for (qint64 i = 0; i < n; ++i) {
-        if (p[i] == '\n' || p[i] == '\r') {
-            if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
-                ++i;
-            if (i + 1 < n) {
-                if (lines % checkpointEvery == 0)
-                    m_checkpoints.push_back(i + 1);
-                ++lines;
-            }
-        }
+    for (qint64 next = nextStart(0); next < n; next = nextStart(next)) {
+        if (lines % checkpointEvery == 0)
+            m_checkpoints.push_back(next);
+        ++lines;
     }
     m_lineCount = int(std::min<qint64>(lines, std::numeric_limits<int>::max()));
 }
 
 qint64 TextListFile::nextStart(qint64 start) const
 {
+    // Searched a block at a time with memchr: a line feed far away (a list whose lines end in carriage returns
+    // alone) is then never looked for beyond the block, which keeps a pass over the list linear.
+    constexpr qint64 block = 256;
     const char *p = m_bytes.constData();
     const qint64 n = m_bytes.size();
-    for (qint64 i = start; i < n; ++i) {
-        if (p[i] == '\n')
-            return i + 1;
-        if (p[i] == '\r')
-            return (i + 1 < n && p[i + 1] == '\n') ? i + 2 : i + 1;
+    for (qint64 from = start; from < n; from += block) {
+        const size_t length = size_t(std::min(block, n - from));
+        const auto *lf = static_cast<const char *>(std::memchr(p + from, '\n', length));
+        const size_t beforeLf = lf ? size_t(lf - (p + from)) : length;
+        const auto *cr = static_cast<const char *>(std::memchr(p + from, '\r', beforeLf));
+        if (cr) {
+            const qint64 at = cr - p;
+            return (at + 1 < n && p[at + 1] == '\n') ? at + 2 : at + 1;
+        }
+        if (lf)
+            return lf - p + 1;
     }
     return n;
 }
@@ -173,6 +176,15 @@ QByteArrayView TextListFile::lineBytes(int i) const
         return QByteArrayView();
     const qint64 start = contentStart(i);
     return QByteArrayView(m_bytes.constData() + start, contentEnd(i) - start);
+}
+
+QByteArrayView TextListFile::linesBytes(int first, int last) const
+{
+    if (first < 0 || last < first || last >= lineCount())
+        return QByteArrayView();
+    // The first line's start before the last line's end, so that reading on keeps going forwards.
+    const qint64 start = contentStart(first);
+    return QByteArrayView(m_bytes.constData() + start, contentEnd(last) - start);
 }
 
 QByteArray TextListFile::lineBreak(int i) const

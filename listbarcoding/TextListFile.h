@@ -45,6 +45,8 @@ public:
     QString line(int i) const;         // "" when out of range
     // Line i's own bytes without its break (and without the file's byte-order mark); empty when out of range.
     QByteArrayView lineBytes(int i) const;
+    // Lines first..last as they stand in the file, with the breaks between them but not the one after last.
+    QByteArrayView linesBytes(int first, int last) const;
     bool containsByte(char c) const { return m_bytes.contains(c); }
     QByteArray lineBreak(int i) const; // the line's own break bytes ("" for a last line without one)
     QByteArrayView lineBreakView(int i) const; // the same bytes without a copy, valid while the file is loaded

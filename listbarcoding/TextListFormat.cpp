@@ -1,5 +1,7 @@
 #include "listbarcoding/TextListFormat.h"
 
+#include "listbarcoding/TextCodec.h"
+
 #include <algorithm>
 
 namespace listbarcoding {
@@ -192,6 +194,51 @@ void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStri
         fields[field] = value;
         pos = end + 1;
     }
+}
+
+bool TextListFormat::parseLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
+                                    ListFamily family)
+{
+    if (family == ListFamily::Comma && line.contains('"'))
+        return false;
+    while (fields.size() < fieldCount)
+        fields.append(QString());
+    const auto put = [&](int field, QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            fields[field] = QString();
+        else
+            TextCodec::decodeInto(bytes, encoding, fields[field]);
+    };
+    const char *p = line.data();
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    int field = 0;
+    if (family == ListFamily::Comma) {
+        for (; field < fieldCount && pos < n; ++field) {
+            qsizetype at = pos;
+            while (at < n && p[at] != ',')
+                ++at;
+            put(field, QByteArrayView(p + pos, at - pos));
+            pos = at + 1;
+        }
+    } else if (family != ListFamily::NotText) {
+        for (; field < fieldCount && pos < n; ++field) {
+            qsizetype end = pos;
+            while (end < n && p[end] != '\t' && p[end] != '|')
+                ++end;
+            QByteArrayView value(p + pos, end - pos);
+            if (value.startsWith('"') && value.endsWith('"'))
+                value = value.size() >= 2 ? value.sliced(1, value.size() - 2) : QByteArrayView();
+            put(field, value);
+            pos = end + 1;
+        }
+    }
+    // Entries the line does not reach, and any beyond fieldCount, are emptied.
+    for (qsizetype i = field; i < fields.size(); ++i) {
+        if (!fields.at(i).isNull())
+            fields[i] = QString();
+    }
+    return true;
 }
 
 QStringList TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, const QString &listType)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "listbarcoding/ListSource.h"
+
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +48,12 @@ public:
     // The same for a list whose family is already known (a run parses every record with it).
     static void parseAsciiRecord(int fieldCount, const QString &line, QStringList &fields, ListFamily family);
     static QStringList parseAsciiRecord(int fieldCount, const QString &line, ListFamily family);
+    // The same for a line given as its bytes in the list's encoding: the separators and the quote are the same
+    // single bytes in UTF-8 and in the code page, so fields are cut from the bytes and only they are decoded,
+    // each into the storage its entry already has. False, with fields unchanged, for a comma line holding a
+    // double quote: quoting is worked out on the decoded text (parseAsciiRecord).
+    static bool parseLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
+                               ListFamily family);
 
     // Writing back: the line rebuilt from its fields, and a value appended in the family's form.
     // rawHasQuote: the record's raw line held a double quote (a comma line is then written quoted).

@@ -186,9 +186,41 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
 QStringList TextListSource::readRecord(int r)
 {
     m_lastRead = r;
-    m_lastRaw = textOf(linesOf(indexOfRecord(r)));
-    m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, m_lastRaw, m_family);
+    m_lastLines = linesOf(indexOfRecord(r));
+    m_lastBytes = m_file.linesBytes(m_lastLines.first, m_lastLines.last);
+    m_lastHasQuote = m_lastBytes.contains('"');
+    m_lastRawDecoded = false;
+    if (m_lastLines.first != m_lastLines.last ||
+        !TextListFormat::parseLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), m_lastFields, m_family))
+        m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, lastRaw(), m_family);
     return m_lastFields;
+}
+
+const QString &TextListSource::lastRaw()
+{
+    if (!m_lastRawDecoded) {
+        m_lastRaw = textOf(m_lastLines);
+        m_lastRawDecoded = true;
+    }
+    return m_lastRaw;
+}
+
+void TextListSource::appendValue(const QString &value)
+{
+    // Barcodes and tracking codes are ASCII, their own bytes in both encodings: copied while checking that.
+    const qsizetype at = m_output.size();
+    m_output.resize(at + value.size());
+    char *out = m_output.data() + at;
+    const auto *in = reinterpret_cast<const char16_t *>(value.constData());
+    char16_t high = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        high |= in[i];
+        out[i] = char(in[i]);
+    }
+    if (high >= 0x80) {
+        m_output.resize(at);
+        m_output += TextCodec::encode(value, m_file.encoding());
+    }
 }
 
 bool TextListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
@@ -196,20 +228,53 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
     if (m_lastRead != r)
         readRecord(r);
     if (!m_options.intoList)
-        return m_separate && m_separate->writeRecord(barcode, tracking, m_lastRaw.contains(u'"'));
+        return m_separate && m_separate->writeRecord(barcode, tracking, m_lastHasQuote);
     // A line with more fields than the list's first line keeps the extra ones when it is rebuilt. Only a
     // chosen barcode or tracking column rebuilds it; values that are only appended leave it as it is.
     const bool rebuilt =
         m_options.columns.barcode >= 0 || (m_options.columns.tracking >= 0 && m_options.trackingApplies);
-    const int ownCount = rebuilt ? TextListFormat::countFields(m_lastRaw, m_family) : 0;
-    const QStringList fields = ownCount > m_fieldCount
-                                   ? TextListFormat::parseAsciiRecord(ownCount, m_lastRaw, m_family)
-                                   : m_lastFields;
+    if (!rebuilt) {
+        // The record's own bytes are copied as they are, and the values are appended in the list's form (as
+        // TextListFormat::append writes them).
+        m_output.resize(0);
+        m_output.append(m_lastBytes);
+        const auto appendColumn = [&](const QString &value) {
+            if (m_family == ListFamily::Bar) {
+                if (!m_output.isEmpty() && !m_output.endsWith('|'))
+                    m_output.append('|');
+                appendValue(value);
+                m_output.append('|');
+            } else if (m_family == ListFamily::Comma) {
+                m_output.append(',');
+                if (m_lastHasQuote)
+                    m_output.append('"');
+                appendValue(value);
+                if (m_lastHasQuote)
+                    m_output.append('"');
+            } else {
+                m_output.append('\t');
+                appendValue(value);
+            }
+        };
+        if (m_options.addColumns) {
+            appendColumn(barcode);
+            if (m_options.trackingApplies)
+                appendColumn(tracking);
+        }
+        m_output.append(m_file.lineBreakView(m_lastLines.last));
+        if (m_temp.write(m_output) != m_output.size())
+            m_writeFailed = true;
+        return !m_writeFailed;
+    }
+    const QString &raw = lastRaw();
+    const int ownCount = TextListFormat::countFields(raw, m_family);
+    const QStringList fields =
+        ownCount > m_fieldCount ? TextListFormat::parseAsciiRecord(ownCount, raw, m_family) : m_lastFields;
     const QString line =
-        TextListFormat::outputRecord(m_lastRaw, fields, m_family, m_options.addColumns, m_options.columns.barcode,
+        TextListFormat::outputRecord(raw, fields, m_family, m_options.addColumns, m_options.columns.barcode,
                                      m_options.columns.tracking, m_options.trackingApplies, barcode, tracking);
     // The record's line breaks inside quoted fields are part of its text; the one after it is its last line's.
-    return writeOutputLine(line, linesOf(indexOfRecord(r)).last);
+    return writeOutputLine(line, m_lastLines.last);
 }
 
 bool TextListSource::writeOutputLine(const QString &line, int sourceLine)

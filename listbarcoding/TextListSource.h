@@ -59,6 +59,8 @@ private:
     QString textOf(const Lines &lines) const { return recordText(m_file, lines.first, lines.last); }
     void indexRecords();
     bool writeOutputLine(const QString &line, int sourceLine);
+    const QString &lastRaw();
+    void appendValue(const QString &value);
 
     QString m_path;
     QString m_listType;
@@ -79,8 +81,13 @@ private:
     std::unique_ptr<SeparateResultsFile> m_separate;
     bool m_writeFailed = false;
     int m_lastRead = -1;
-    QString m_lastRaw;
+    Lines m_lastLines{-1, -1};
+    QByteArrayView m_lastBytes; // the record as it stands in the file
+    bool m_lastHasQuote = false;
+    QString m_lastRaw; // the record's text, decoded only when it is needed
+    bool m_lastRawDecoded = false;
     QStringList m_lastFields;
+    QByteArray m_output; // one output line, its storage kept from record to record
 };
 
 } // namespace listbarcoding

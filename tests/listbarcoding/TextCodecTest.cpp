@@ -53,6 +53,14 @@ TEST(TextCodecTest, StrictUtf8RejectsEveryMalformedSequence)
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextCodec::isStrictUtf8(QByteArray(c.bytes)), c.valid) << c.bytes;
+    // The same wherever the sequence stands in a long run of ASCII (which is checked several bytes at a time).
+    for (int at = 0; at <= 20; ++at) {
+        const QByteArray ascii(24, 'a');
+        EXPECT_FALSE(TextCodec::isStrictUtf8(QByteArray(ascii.left(at) + "\xE9" + ascii.mid(at)))) << at;
+        EXPECT_FALSE(TextCodec::isStrictUtf8(QByteArray(ascii.left(at) + "\xE2\x82" + ascii.mid(at)))) << at;
+        EXPECT_FALSE(TextCodec::isStrictUtf8(QByteArray(ascii.left(at) + "\xE2\x82"))) << at;
+        EXPECT_TRUE(TextCodec::isStrictUtf8(QByteArray(ascii.left(at) + "\xE2\x82\xAC" + ascii.mid(at)))) << at;
+    }
 }
 
 TEST(TextCodecTest, AByteOrderMarkAtTheStartOfALineIsACharacter)

@@ -128,6 +128,47 @@ TEST(TextListFormatTest, ParsesTheThreeFamilies)
         while (expected.size() < c.fields)
             expected.append(QString());
         EXPECT_EQ(TextListFormat::parseAsciiRecord(c.fields, q(c.line), c.type), expected) << c.line;
+
+        // Cut from the line's bytes into the list of the record before, which a caller still holds: the same
+        // fields, the entry beyond them emptied, the caller's copy untouched. Quoted comma lines are left to
+        // the text.
+        const QStringList before(c.fields + 1, QStringLiteral("earlier record"));
+        QStringList reused = before;
+        const ListFamily family = TextListFormat::family(c.type);
+        const bool cut =
+            TextListFormat::parseLineBytes(c.fields, QByteArrayView(c.line), TextEncoding::Utf8, reused, family);
+        if (family == ListFamily::Comma && QByteArrayView(c.line).contains('"')) {
+            EXPECT_FALSE(cut) << c.line;
+            EXPECT_EQ(reused, before) << c.line;
+        } else {
+            EXPECT_TRUE(cut) << c.line;
+            EXPECT_EQ(reused, expected + QStringList{QString()}) << c.line;
+        }
+        EXPECT_EQ(before, QStringList(c.fields + 1, QStringLiteral("earlier record"))) << c.line;
+    }
+}
+
+TEST(TextListFormatTest, FieldsCutFromBytesInEitherEncoding)
+{
+    QStringList fields;
+    // The code page: every byte is one character, 0x80 the euro sign.
+    ASSERT_TRUE(TextListFormat::parseLineBytes(3, QByteArrayView("Jos\xE9,\x80uro,12345"), TextEncoding::SingleByte,
+                                               fields, ListFamily::Comma));
+    EXPECT_EQ(fields, (QStringList{q("Jos\xC3\xA9"),
+                                   q("\xE2\x82\xAC"
+                                     "uro"),
+                                   q("12345")}));
+    // UTF-8: a byte-order mark at the start of a later field or line is a character of it.
+    ASSERT_TRUE(TextListFormat::parseLineBytes(3,
+                                               QByteArrayView("\xEF\xBB\xBF"
+                                                              "Ann|\xEF\xBB\xBF\xC3\x93scar|"),
+                                               TextEncoding::Utf8, fields, ListFamily::Bar));
+    EXPECT_EQ(fields, (QStringList{QChar(0xFEFF) + q("Ann"), QChar(0xFEFF) + q("\xC3\x93scar"), QString()}));
+    // A long field after a short one, and back.
+    for (const char *line : {"a,b,c", "a much longer name than before,b,c", "x,,c"}) {
+        ASSERT_TRUE(
+            TextListFormat::parseLineBytes(3, QByteArrayView(line), TextEncoding::Utf8, fields, ListFamily::Comma));
+        EXPECT_EQ(fields, TextListFormat::parseAsciiRecord(3, q(line), ListFamily::Comma)) << line;
     }
 }
 

@@ -112,6 +112,18 @@ TEST(TextListSourceTest, LinesEndAtLineFeedCarriageReturnOrBoth)
         EXPECT_EQ(file.line(i), QString::number(i)) << i;
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ(file.lineBreak(i), QByteArray(i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r")) << i;
+
+    // Long lines: breaks found far from the line's start, a carriage return and its line feed wherever they fall.
+    for (int length : {255, 256, 257, 600}) {
+        const QByteArray x(length, 'x');
+        file.setBytes(x + "\r" + x + "\r\n" + x + "\n" + x);
+        ASSERT_EQ(file.lineCount(), 4) << length;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(file.lineBytes(i), x) << length << ' ' << i;
+        EXPECT_EQ(file.lineBreak(0), QByteArray("\r"));
+        EXPECT_EQ(file.lineBreak(1), QByteArray("\r\n"));
+        EXPECT_EQ(file.lineBreak(2), QByteArray("\n"));
+    }
     file.setBytes(QByteArray());
     EXPECT_EQ(file.lineCount(), 0);
 }
@@ -466,4 +478,35 @@ TEST(TextListSourceTest, ListsLargerThanTheLimitAreNotRead)
     EXPECT_EQ(TextListFile::maxBytes(), qint64(2) * 1024 * 1024 * 1024 - 1);
     EXPECT_EQ(file.load(path), TextListFile::LoadStatus::Ok);
     EXPECT_EQ(file.load(path + QStringLiteral(".gone")), TextListFile::LoadStatus::CannotRead);
+}
+
+TEST(TextListSourceTest, AppendedResultsFollowTheRecordsOwnBytes)
+{
+    // Results that are only appended leave every byte of the record as it was, quoting, breaks inside quotes
+    // and all; a comma record holding a quote gets its values quoted, a bar line gets its closing bar first.
+    testsupport::TempHome home;
+    const struct
+    {
+        QString type;
+        int fields;
+        QByteArray list;
+        QByteArray written;
+    } cases[] = {
+        {listtypes::merge, 2, "Name,Zip\r\n\"Robert \"\"Bob\"\" Smith\",12345\r\n\"Cy\nRear\",23456\r\nAnn ,34567\r\n",
+         "Name,Zip,barcode,tracking\r\n\"Robert \"\"Bob\"\" Smith\",12345,\"ADFT\",\"00700901234567000001\"\r\n"
+         "\"Cy\nRear\",23456,\"ADFT\",\"00700901234567000001\"\r\nAnn ,34567,ADFT,00700901234567000001\r\n"},
+        {listtypes::barDelimited, 2, "Name|Zip|\nAnn|12345\n\n",
+         "Name|Zip|barcode|tracking|\nAnn|12345|ADFT|00700901234567000001|\nADFT|00700901234567000001|\n"},
+    };
+    for (const auto &c : cases) {
+        const QString path = home.documentsDir() + QStringLiteral("appended.txt");
+        ASSERT_TRUE(testsupport::writeFile(path, c.list));
+        TextListSource list = openList(path, c.type, c.fields);
+        RunOptions options = intoList(home);
+        options.addColumns = true;
+        options.trackingOn = true;
+        QString error;
+        ASSERT_TRUE(runInto(list, options, &error)) << qPrintable(error);
+        EXPECT_EQ(testsupport::readFile(path), c.written) << c.type.toStdString();
+    }
 }
