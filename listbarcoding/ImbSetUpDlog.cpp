@@ -2,14 +2,10 @@
 
 #include "engine/AppGlobals.h"
 #include "engine/SettingsStore.h"
-#include "ui/WordWrapButton.h"
 #include "platform/Blink.h"
-#include "platform/CharFilter.h"
 #include "platform/Messages.h"
 #include "platform/SettingsSave.h"
-#include "platform/UrlOpener.h"
-#include "platform/WindowPlacement.h"
-#include "ui/HelpPages.h"
+#include "ui/FormParts.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -17,151 +13,73 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QShowEvent>
 
 namespace listbarcoding {
 namespace {
 
-constexpr int clientWidth = 975;
-constexpr int clientHeight = 500;
 constexpr int editHeight = 17;
-
-// Fonts go in the style sheet too: with a style sheet set, widget fonts no longer pass down to children.
-const char *const formStyle = R"(
-* { font-family: "Roboto"; font-size: 12px; }
-QLabel#Heading { font-size: 16px; font-weight: bold; }
-QDialog#ImbSetUpDlog { background-color: #006B6B; }
-QWidget#VertScrollBox1Content { background: transparent; }
-QFrame#HeadingPanel, QFrame#Panel1, QFrame#Panel2, QFrame#Panel3, QFrame#Panel4 {
-    background-color: #F3F5F8; border-radius: 6px; }
-QLabel, QRadioButton, QCheckBox, QGroupBox { color: #191970; }
-QLineEdit { padding: 0px 2px; }
-QFrame#outerScrollBarRect { background-color: #E0E0F0; border: none; }
-)";
 
 QString str(const char *text)
 {
     return QString::fromUtf8(text);
 }
 
-template <class W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, const char *text, int x, int y, int w, int h)
-{
-    auto *l = named(new QLabel(str(text), parent), name);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-QFrame *panel(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *p = named(new QFrame(parent), name);
-    p->setGeometry(x, y, w, h);
-    return p;
-}
-
-QGroupBox *groupBox(QWidget *parent, const char *name, const char *title, int x, int y, int w, int h)
-{
-    auto *g = named(new QGroupBox(str(title), parent), name);
-    g->setGeometry(x, y, w, h);
-    return g;
-}
-
-QLineEdit *editBox(QWidget *parent, const char *name, int x, int y, int w)
-{
-    auto *e = named(new QLineEdit(parent), name);
-    e->setGeometry(x, y, w, editHeight);
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const char *text, int x, int y)
-{
-    auto *b = named(new QPushButton(str(text), parent), name);
-    b->setGeometry(x, y, 85, 27);
-    b->setAutoDefault(false); // Return in an edit box must not press a button
-    return b;
-}
-
 } // namespace
 
-TImbSetUpDlog::TImbSetUpDlog(QWidget *mainWindow) : QDialog(mainWindow)
+TImbSetUpDlog::TImbSetUpDlog(QWidget *mainWindow) : ui::ScrollingForm("ImbSetUpDlog", mainWindow, 975, 500)
 {
-    setObjectName(QStringLiteral("ImbSetUpDlog"));
     setWindowTitle(QStringLiteral("Intelligent Barcode Setup"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFixedSize(clientWidth, clientHeight);
-    setStyleSheet(str(formStyle));
     buildForm();
-    FormCreate();
     refresh();
 }
 
 void TImbSetUpDlog::buildForm()
 {
-    m_trackRect = named(new QFrame(this), "outerScrollBarRect");
-    m_trackRect->setGeometry(964, 4, 11, 10);
-    m_trackRect->hide();
-
-    m_scrollBox = named(new QScrollArea(this), "VertScrollBox1");
-    m_scrollBox->setGeometry(0, 0, clientWidth, clientHeight);
-    m_scrollBox->setFrameShape(QFrame::NoFrame);
-    m_scrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollBox->setWidgetResizable(false);
-    m_scrollBox->viewport()->setAutoFillBackground(false);
-    auto *content = named(new QWidget, "VertScrollBox1Content");
-    content->setFixedSize(clientWidth, clientHeight);
-    m_scrollBox->setWidget(content);
-
+    using ui::groupBox;
+    using ui::label;
+    using ui::panel;
+    QWidget *content = this->content();
     using G = ImbSetupRules;
     auto addGroup = [this](G::Group g, QGroupBox *box) {
         m_groupBoxes[g] = box;
         m_groups[g] = new QButtonGroup(this);
     };
     auto radio = [this](G::Group g, int code, const char *name, const char *text, int x, int y, int w, int h) {
-        auto *r = named(new ui::WrapRadioButton(str(text), m_groupBoxes[g]), name);
-        r->setGeometry(x, y, w, h);
+        auto *r = ui::radioButton(m_groupBoxes[g], name, str(text), x, y, w, h);
         m_groups[g]->addButton(r, code);
         return r;
     };
 
     // Heading
-    QFrame *heading = panel(content, "HeadingPanel", 15, 6, 950, 44);
-    label(heading, "Heading", "Intelligent Mail Barcode Setup", 10, 2, 600, 22);
-    label(heading, "Subheading", "Information Tarnwick needs to create accurate barcodes.", 10, 24, 600, 16);
+    QWidget *heading = ui::headingPanel(content, str("Intelligent Mail Barcode Setup"), 15, 6, 950, 44)->parentWidget();
+    label(heading, "Subheading", str("Information Tarnwick needs to create accurate barcodes."), 10, 24, 600, 16);
 
     // The mailing and the mailer
     QFrame *panel1 = panel(content, "Panel1", 15, 56, 605, 154);
-    label(panel1, "Label3", "Information about the mailing and mailer:", 8, 4, 590, 16);
-    addGroup(G::mailClass, groupBox(panel1, "mailClass", "What USPS Mail Class will you be using?", 8, 22, 295, 66));
+    label(panel1, "Label3", str("Information about the mailing and mailer:"), 8, 4, 590, 16);
+    addGroup(G::mailClass,
+             groupBox(panel1, "mailClass", str("What USPS Mail Class will you be using?"), 8, 22, 295, 66));
     radio(G::mailClass, 0, "firstClass", "First Class", 10, 20, 130, 20);
     radio(G::mailClass, 2, "PeriodicalClass", "Periodical Class", 145, 20, 145, 20);
     radio(G::mailClass, 1, "StandardClass", "Marketing Mail", 10, 42, 130, 20);
     radio(G::mailClass, 3, "BoundPrinted", "Bound Printed Matter", 145, 42, 145, 20);
-    addGroup(G::service, groupBox(panel1, "service", "Choose your IMB service option:", 310, 22, 287, 66));
+    addGroup(G::service, groupBox(panel1, "service", str("Choose your IMB service option:"), 310, 22, 287, 66));
     radio(G::service, 0, "Basic", "Basic Service", 10, 20, 130, 20);
     radio(G::service, 1, "Full", "Full Service", 145, 20, 135, 20);
     radio(G::service, 2, "Nonauto", "Nonautomation", 10, 42, 130, 20);
-    label(panel1, "Label1", "Enter your USPS Mailer ID:", 8, 94, 170, editHeight);
-    m_mailerID = editBox(panel1, "MailerID", 180, 94, 110);
-    auto *ivTracking = named(new ui::WrapCheckBox(str("Check if using Informed Visibility tracking (free) *."), panel1),
-                             "IVTracking");
-    ivTracking->setGeometry(8, 114, 590, 20);
-    auto *oels = named(new ui::WrapCheckBox(str("Check if mailng flats using OELs."), panel1), "oels");
-    oels->setGeometry(8, 134, 590, 20);
+    label(panel1, "Label1", str("Enter your USPS Mailer ID:"), 8, 94, 170, editHeight);
+    m_mailerID = ui::digitsBox(panel1, "MailerID", 180, 94, 110, ImbSetupRules::boxMaxLength, editHeight);
+    auto *ivTracking = ui::checkBox(panel1, "IVTracking", str("Check if using Informed Visibility tracking (free) *."),
+                                    8, 114, 590, 20);
+    auto *oels = ui::checkBox(panel1, "oels", str("Check if mailng flats using OELs."), 8, 134, 590, 20);
 
     // Serial numbers
     QFrame *panel2 = panel(content, "Panel2", 15, 214, 605, 172);
-    label(panel2, "Label4", "Barcode serial number options:", 8, 4, 590, 16);
+    label(panel2, "Label4", str("Barcode serial number options:"), 8, 4, 590, 16);
     addGroup(G::serialType,
              groupBox(panel2, "serialType",
-                      "Each barcode contains a serial number. Should Tarnwick create the serial #s?", 8, 22, 589, 124));
+                      str("Each barcode contains a serial number. Should Tarnwick create the serial #s?"), 8, 22, 589,
+                      124));
     radio(G::serialType, 0, "UniqueAddress",
           "Yes. Use a different serial number for each piece. (Required for Full Service mailings of 10,000 pcs. or "
           "more per mailing. OK for any barcoded mailing.)",
@@ -174,24 +92,24 @@ void TImbSetUpDlog::buildForm()
           "No. Use the serial numbers that I'll provide in my mailing list file. (Be sure not to reuse any serial "
           "number within 45 days.)",
           10, 86, 570, 34);
-    label(panel2, "serialLabel", "First serial number for this mailing:", 8, 150, 220, editHeight);
-    m_serialNo = editBox(panel2, "serialNo", 230, 150, 110);
+    label(panel2, "serialLabel", str("First serial number for this mailing:"), 8, 150, 220, editHeight);
+    m_serialNo = ui::digitsBox(panel2, "serialNo", 230, 150, 110, ImbSetupRules::boxMaxLength, editHeight);
 
     // The saved file
     QFrame *panel3 = panel(content, "Panel3", 15, 390, 605, 84);
-    label(panel3, "Label5", "Information about the saved file:", 8, 4, 590, 16);
+    label(panel3, "Label5", str("Information about the saved file:"), 8, 4, 590, 16);
     addGroup(G::SaveMode,
-             groupBox(panel3, "SaveMode", "Where should barcodes and tracking #s be saved?", 8, 22, 340, 58));
+             groupBox(panel3, "SaveMode", str("Where should barcodes and tracking #s be saved?"), 8, 22, 340, 58));
     radio(G::SaveMode, 0, "AddToFile", "Add them to my file.", 10, 18, 320, 18);
     radio(G::SaveMode, 1, "SeparateFile", "In a separate file of just barcodes and tracking #s.", 10, 37, 320, 18);
-    addGroup(G::FileName, groupBox(panel3, "FileName", "Name of separate file:", 356, 22, 241, 58));
+    addGroup(G::FileName, groupBox(panel3, "FileName", str("Name of separate file:"), 356, 22, 241, 58));
     radio(G::FileName, 0, "PresetName", "Name it \"barcode.txt\". without asking.", 10, 18, 225, 18);
     radio(G::FileName, 1, "AskForName", "Let me name it each time.", 10, 37, 225, 18);
 
     // Address correction
     QFrame *panel4 = panel(content, "Panel4", 630, 56, 335, 400);
-    label(panel4, "Label6", "Address Correction Options:", 8, 4, 320, 16);
-    addGroup(G::acsType, groupBox(panel4, "acsType", "Choose your address correction type:", 8, 22, 319, 122));
+    label(panel4, "Label6", str("Address Correction Options:"), 8, 4, 320, 16);
+    addGroup(G::acsType, groupBox(panel4, "acsType", str("Choose your address correction type:"), 8, 22, 319, 122));
     const char *const acs[][2] = {{"NoACS", "No Address Corrections"},
                                   {"ManualACS", "Manual Corrections - printed endorsement"},
                                   {"TraditionalACS", "Traditional - keyline above address"},
@@ -200,29 +118,27 @@ void TImbSetUpDlog::buildForm()
     for (int i = 0; i < 5; ++i)
         radio(G::acsType, i, acs[i][0], acs[i][1], 10, 19 + 20 * i, 300, 19);
     addGroup(G::notification,
-             groupBox(panel4, "notification", "Choose your address notification option:", 8, 148, 319, 138));
-    const char *const notify[][2] = {{"ASR1", "Address Service Requested - Option 1"},
-                                     {"ASR2", "Address Service Requested - Option 2"},
-                                     {"CSR1", "Change Service Requested - Option1"},
-                                     {"CSR2", "Change Service Requested - Option 2"},
-                                     {"RSR2", "Return Service Requested - Option 2"},
-                                     {"TRSR2", "Temporary Return Service Requested - Opt. 2"}};
+             groupBox(panel4, "notification", str("Choose your address notification option:"), 8, 148, 319, 138));
+    const char *const notify[][2] = {
+        {"ASR1", "Address Service Requested - Option 1"}, {"ASR2", "Address Service Requested - Option 2"},
+        {"CSR1", "Change Service Requested - Option1"},   {"CSR2", "Change Service Requested - Option 2"},
+        {"RSR2", "Return Service Requested - Option 2"},  {"TRSR2", "Temporary Return Service Requested - Opt. 2"}};
     for (int i = 0; i < 6; ++i)
         radio(G::notification, i, notify[i][0], notify[i][1], 10, 19 + 19 * i, 300, 19);
-    auto *secure = named(
-        new ui::WrapCheckBox(
-            str("Check if using USPS Secure Destruction service. (First Class with Change Service only) *"), panel4),
-        "SecureDestruction");
-    secure->setGeometry(8, 290, 319, 34);
-    label(panel4, "Label2", "* Requires USPS setup before using", 8, 326, 319, 16);
-    auto *serviceType = label(panel4, "servicetypecode", "", 8, 346, 319, 48);
+    auto *secure =
+        ui::checkBox(panel4, "SecureDestruction",
+                     str("Check if using USPS Secure Destruction service. (First Class with Change Service only) *"), 8,
+                     290, 319, 34);
+    label(panel4, "Label2", str("* Requires USPS setup before using"), 8, 326, 319, 16);
+    auto *serviceType = label(panel4, "servicetypecode", str(""), 8, 346, 319, 48);
     serviceType->setWordWrap(true);
     serviceType->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Buttons
-    auto *help = button(content, "HelpBtn", "Get Help", 685, 464);
-    auto *cancel = button(content, "CancelBtn", "Cancel", 780, 464);
-    auto *next = button(content, "nextBtn", "Next", 875, 464);
+    addHelpButton(685, 464, QStringLiteral("imbsetup.html"));
+    auto *cancel = ui::button(content, "CancelBtn", QStringLiteral("Cancel"), 780, 464);
+    auto *next = ui::button(content, "nextBtn", QStringLiteral("Next"), 875, 464);
+    setDefaultButton(next);
 
     // Wiring: every user change goes to the rules, then the whole form shows their state.
     for (int g = 0; g < G::GroupCount; ++g) {
@@ -262,36 +178,16 @@ void TImbSetUpDlog::buildForm()
         if (!m_refreshing)
             m_rules.setSerialNo(text);
     });
-    connect(help, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
     connect(cancel, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     connect(next, &QPushButton::clicked, this, [this] { nextBtnClick(); });
 }
 
-void TImbSetUpDlog::FormCreate()
-{
-    platform::applyLowWorkArea(this, m_scrollBox, m_trackRect);
-}
-
-void TImbSetUpDlog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TImbSetUpDlog::FormShow()
 {
-    platform::centreOnMainWindow(this);
-    for (QLineEdit *box : {m_mailerID, m_serialNo}) {
-        if (!box->validator())
-            box->setValidator(new platform::CharFilter(platform::CharFilter::digits(), box));
-        box->setMaxLength(ImbSetupRules::boxMaxLength);
-        box->setFixedHeight(editHeight);
-    }
-    if (m_tag == 1) {
+    if (tag() == 1) {
         if (engine::prefs)
             m_rules.loadSettings(*engine::prefs);
-        m_tag = 0;
+        setTag(0);
     }
     m_rules.showRoutines();
     refresh();
@@ -303,14 +199,14 @@ bool TImbSetUpDlog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         for (int g : {ImbSetupRules::service, ImbSetupRules::notification, ImbSetupRules::SaveMode}) {
-            if (watched == m_groupBoxes[g] && mouse->button() == Qt::LeftButton
-                && m_groupBoxes[g]->rect().contains(mouse->position().toPoint())) {
+            if (watched == m_groupBoxes[g] && mouse->button() == Qt::LeftButton &&
+                m_groupBoxes[g]->rect().contains(mouse->position().toPoint())) {
                 m_rules.groupBoxClick(ImbSetupRules::Group(g));
                 refresh();
             }
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return ui::ScrollingForm::eventFilter(watched, event);
 }
 
 void TImbSetUpDlog::refresh()
@@ -353,17 +249,7 @@ void TImbSetUpDlog::refresh()
     m_refreshing = false;
 }
 
-void TImbSetUpDlog::HelpBtnClick()
-{
-    ui::helpReader(QStringLiteral("imbsetup.html"));
-}
-
 void TImbSetUpDlog::CancelBtnClick()
-{
-    done(2);
-}
-
-void TImbSetUpDlog::reject()
 {
     done(2);
 }

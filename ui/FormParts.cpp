@@ -1,0 +1,93 @@
+#include "ui/FormParts.h"
+
+#include "platform/CharFilter.h"
+#include "ui/Theme.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace ui {
+namespace {
+
+template <class W> W *placed(W *widget, const char *name, int x, int y, int w, int h)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+} // namespace
+
+Panel::Panel(QWidget *parent, const QColor &fill) : QFrame(parent), m_fill(fill.isValid() ? fill : theme::panelFill())
+{
+    setFrameShape(QFrame::NoFrame);
+}
+
+void Panel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+Panel *panel(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    return placed(new Panel(parent), name, x, y, w, h);
+}
+
+QLabel *headingPanel(QWidget *parent, const QString &heading, int x, int y, int w, int h)
+{
+    Panel *p = panel(parent, "HeadingPanel", x, y, w, h);
+    QLabel *l = label(p, "Heading", heading, 10, 2, w - 20, 22);
+    l->setFont(theme::font(theme::headingPixels, true));
+    return l;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h)
+{
+    return placed(new QLabel(text, parent), name, x, y, w, h);
+}
+
+QGroupBox *groupBox(QWidget *parent, const char *name, const QString &title, int x, int y, int w, int h)
+{
+    return placed(new QGroupBox(title, parent), name, x, y, w, h);
+}
+
+QLineEdit *editBox(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *box = placed(new QLineEdit(parent), name, x, y, w, h);
+    box->setTextMargins(0, 0, 0, 0);
+    return box;
+}
+
+QLineEdit *digitsBox(QWidget *parent, const char *name, int x, int y, int w, int maxLength, int h)
+{
+    QLineEdit *box = editBox(parent, name, x, y, w, h);
+    box->setValidator(new platform::CharFilter(platform::CharFilter::digits(), box));
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h)
+{
+    auto *b = placed(new QPushButton(text, parent), name, x, y, w, h);
+    b->setAutoDefault(false);
+    return b;
+}
+
+WrapRadioButton *radioButton(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h)
+{
+    return placed(new WrapRadioButton(text, parent), name, x, y, w, h);
+}
+
+WrapCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h)
+{
+    return placed(new WrapCheckBox(text, parent), name, x, y, w, h);
+}
+
+} // namespace ui
