@@ -208,14 +208,14 @@ QByteArray saveAsUtf8(pugi::xml_document &doc)
     return QByteArray::fromStdString(writer.result);
 }
 
-QByteArray serializeAttribute(const pugi::xml_attribute &a)
+void appendAttribute(QByteArray &out, const pugi::xml_attribute &a)
 {
-    QByteArray out = " ";
+    out += ' ';
     out += a.name();
     out += "=\"";
-    appendEscaped(out, QByteArray(a.value()), true);
+    const char *value = a.value();
+    appendEscaped(out, QByteArray::fromRawData(value, qsizetype(std::strlen(value))), true);
     out += '"';
-    return out;
 }
 
 constexpr unsigned parseOptions =
@@ -736,8 +736,11 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
     for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
         const char *name = a.name();
         if (std::strcmp(name, "r") != 0 && std::strcmp(name, "spans") != 0)
-            row.attributes += serializeAttribute(a);
+            appendAttribute(row.attributes, a);
     }
+    // Rows of a list mostly carry the same attributes: they share one copy.
+    if (!sheet.rows.empty() && sheet.rows.back().attributes == row.attributes)
+        row.attributes = sheet.rows.back().attributes;
     const QByteArray customFormat = QByteArray(rowNode.attribute("customFormat").value()).trimmed();
     if (customFormat == "1" || customFormat == "true")
         row.style = std::max(0, rowNode.attribute("s").as_int(0));
@@ -774,7 +777,7 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
             const char *name = a.name();
             if (std::strcmp(name, "r") != 0 && std::strcmp(name, "s") != 0 && std::strcmp(name, "t") != 0) {
-                extra.attributes += serializeAttribute(a);
+                appendAttribute(extra.attributes, a);
                 needExtra = true;
             }
         }
@@ -794,7 +797,7 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
                     if (std::strcmp(a.name(), "ref") == 0)
                         extra.formulaRef = text(a.value());
                     else
-                        extra.formulaAttributes += serializeAttribute(a);
+                        appendAttribute(extra.formulaAttributes, a);
                 }
                 if (QByteArray(child.attribute("t").value()) == "shared") {
                     extra.sharedIndex = child.attribute("si").as_int(-1);
