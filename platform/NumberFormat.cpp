@@ -1046,7 +1046,9 @@ QString renderSection(const Section &section, double value, bool date1904)
 
 bool isGeneralCode(const QString &code)
 {
-    return code.isEmpty() || code.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0;
+    // Checked for every cell: the common spelling first, the costlier comparison ignoring case only after it.
+    return code.isEmpty() || code == u"General" ||
+           (code.size() == 7 && code.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0);
 }
 
 } // namespace
