@@ -119,8 +119,7 @@ QString encodeEscapes(const QString &s)
     return out;
 }
 
-template <typename Out>
-void appendEscaped(Out &out, const QByteArray &utf8, bool attribute)
+template <typename Out> void appendEscaped(Out &out, const QByteArray &utf8, bool attribute)
 {
     const char *run = utf8.constData();
     const char *const end = run + utf8.size();
@@ -128,14 +127,29 @@ void appendEscaped(Out &out, const QByteArray &utf8, bool attribute)
         const char c = *p;
         const char *escape = nullptr;
         switch (c) {
-        case '&': escape = "&amp;"; break;
-        case '<': escape = "&lt;"; break;
-        case '>': escape = "&gt;"; break;
-        case '"': escape = attribute ? "&quot;" : nullptr; break;
-        case '\n': escape = attribute ? "&#10;" : nullptr; break;
-        case '\r': escape = "&#13;"; break;
-        case '\t': escape = attribute ? "&#9;" : nullptr; break;
-        default: break;
+        case '&':
+            escape = "&amp;";
+            break;
+        case '<':
+            escape = "&lt;";
+            break;
+        case '>':
+            escape = "&gt;";
+            break;
+        case '"':
+            escape = attribute ? "&quot;" : nullptr;
+            break;
+        case '\n':
+            escape = attribute ? "&#10;" : nullptr;
+            break;
+        case '\r':
+            escape = "&#13;";
+            break;
+        case '\t':
+            escape = attribute ? "&#9;" : nullptr;
+            break;
+        default:
+            break;
         }
         if (!escape)
             continue;
@@ -172,8 +186,16 @@ public:
         char digits[24];
         append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
     }
-    ByteWriter &operator+=(char c) { append(&c, 1); return *this; }
-    ByteWriter &operator+=(const char *text) { append(text); return *this; }
+    ByteWriter &operator+=(char c)
+    {
+        append(&c, 1);
+        return *this;
+    }
+    ByteWriter &operator+=(const char *text)
+    {
+        append(text);
+        return *this;
+    }
     // Gives the array its final size.
     void finish() { m_out.resize(m_used); }
 
@@ -1413,9 +1435,9 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     const pugi::xml_node root = doc.document_element();
     pugi::xml_node dimension = childNamed(root, "dimension");
     if (dimension) {
-        const QString ref = lastRow == 0 ? QStringLiteral("A1")
-                                         : cellReference(firstRow, firstColumn) + QLatin1Char(':') +
-                                               cellReference(lastRow, lastColumn);
+        const QString ref =
+            lastRow == 0 ? QStringLiteral("A1")
+                         : cellReference(firstRow, firstColumn) + QLatin1Char(':') + cellReference(lastRow, lastColumn);
         if (!dimension.attribute("ref"))
             dimension.append_attribute("ref");
         dimension.attribute("ref").set_value(ref.toUtf8().constData());
@@ -1462,12 +1484,24 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
                 xml += '"';
             }
             switch (cell.type) {
-            case CellType::SharedString: xml += " t=\"s\""; break;
-            case CellType::InlineString: xml += " t=\"inlineStr\""; break;
-            case CellType::FormulaString: xml += " t=\"str\""; break;
-            case CellType::Boolean: xml += " t=\"b\""; break;
-            case CellType::Error: xml += " t=\"e\""; break;
-            case CellType::IsoDate: xml += " t=\"d\""; break;
+            case CellType::SharedString:
+                xml += " t=\"s\"";
+                break;
+            case CellType::InlineString:
+                xml += " t=\"inlineStr\"";
+                break;
+            case CellType::FormulaString:
+                xml += " t=\"str\"";
+                break;
+            case CellType::Boolean:
+                xml += " t=\"b\"";
+                break;
+            case CellType::Error:
+                xml += " t=\"e\"";
+                break;
+            case CellType::IsoDate:
+                xml += " t=\"d\"";
+                break;
             default: break;
             }
             if (extra)
@@ -1516,7 +1550,9 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
                 else
                     value(numberText(cell.number));
                 break;
-            case CellType::SharedString: wholeValue(cell.sharedString); break;
+            case CellType::SharedString:
+                wholeValue(cell.sharedString);
+                break;
             case CellType::Boolean: value(cell.number != 0 ? "1" : "0"); break;
             case CellType::FormulaString: value(encodeEscapes(cell.text).toUtf8()); break;
             case CellType::Error:

@@ -51,13 +51,23 @@ TEST(NumberFormatTest, GeneralShowsElevenCharactersWithoutTrailingZeros)
 // exact text take a quicker route than the rest). The C library's own exact conversion is the independent reference.
 TEST(NumberFormatTest, FifteenSignificantDigitsMatchAnExactConversion)
 {
-    std::vector<double> values = {1,       9.99999999999999, 999999999999999, 1e15, 1e15 - 1,  1e16 + 2,
-                                  0.1 + 0.2, 1e-300,       5e-324,           1e300, 1.7976931348623157e308,
-                                  123456.789, 1234567890123456789.0};
+    std::vector<double> values = {1,
+                                  9.99999999999999,
+                                  999999999999999,
+                                  1e15,
+                                  1e15 - 1,
+                                  1e16 + 2,
+                                  0.1 + 0.2,
+                                  1e-300,
+                                  5e-324,
+                                  1e300,
+                                  1.7976931348623157e308,
+                                  123456.789,
+                                  1234567890123456789.0};
     for (int k = 1; k <= 2000; ++k) {
-        values.push_back(k / 100.0);                  // amounts
-        values.push_back(k * 4999.0 + k / 8.0);       // exact binary fractions
-        values.push_back(k / 7.0);                    // 17 significant digits
+        values.push_back(k / 100.0);            // amounts
+        values.push_back(k * 4999.0 + k / 8.0); // exact binary fractions
+        values.push_back(k / 7.0);              // 17 significant digits
         values.push_back(k * 1e-7 + 0.25);
         values.push_back(double(k) * k * k * k * 37); // long integers
     }
