@@ -2,8 +2,11 @@
 
 #include <QDate>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QVector>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace workbook {
@@ -23,6 +26,30 @@ Decimal toDecimal(double magnitude)
     Decimal d;
     if (!(magnitude > 0) || !std::isfinite(magnitude))
         return d;
+    // The shortest text that reads back as a normal double is, when it has at most 15 significant digits, also the
+    // value rounded to 15 digits: the value lies within half a unit in its last binary place (2^-53 of it) of that
+    // text, far inside half a unit of the 15th decimal digit, so no rounding can go the other way. Subnormal values
+    // carry fewer binary places and take the exact conversion below. The shortest text costs a fraction of it.
+    char shortest[32];
+    const std::to_chars_result written =
+        std::to_chars(shortest, shortest + sizeof shortest, magnitude, std::chars_format::scientific);
+    if (std::isnormal(magnitude) && written.ec == std::errc()) {
+        // "d.ddde+XX" or "de+XX"
+        const char *e = std::find(shortest, written.ptr, 'e');
+        const qsizetype digitCount = e - shortest > 1 ? e - shortest - 1 : 1;
+        if (e != written.ptr && digitCount <= 15) {
+            d.digits.reserve(digitCount);
+            d.digits.append(shortest[0]);
+            if (e - shortest > 2)
+                d.digits.append(shortest + 2, e - shortest - 2);
+            while (d.digits.endsWith('0'))
+                d.digits.chop(1);
+            int exponent = 0;
+            std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
+            d.pointPos = exponent + 1;
+            return d;
+        }
+    }
     // "d.dddddddddddddde+XX"
     const QByteArray text = QByteArray::number(magnitude, 'e', 14);
     const int ePos = text.indexOf('e');
@@ -233,6 +260,25 @@ struct Condition
     }
 };
 
+// What a number section does to every value, worked out once per section: its scaling, its grouping, and its tokens
+// split at the decimal point and the exponent.
+struct NumberLayout
+{
+    int percents = 0;      // each multiplies by 100
+    int scalingCommas = 0; // each divides by 1000
+    bool grouping = false;
+    bool fraction = false;
+    QVector<Token> tokens; // without thousands separators and scaling commas
+    int point = -1;
+    int exponent = -1;
+    QVector<Token> integerTokens;
+    QVector<Token> decimalTokens;
+    QVector<Token> exponentTokens;
+    int decimalPlaces = 0;
+    int integerPlaces = 0;
+    bool integerHasHash = false;
+};
+
 struct Section
 {
     QVector<Token> tokens;
@@ -241,6 +287,7 @@ struct Section
     bool hasDigits = false;
     bool hasText = false;
     bool hasGeneral = false;
+    NumberLayout number; // for a section showing digits, once formatNumber has prepared it
 };
 
 void addLiteral(QVector<Token> &tokens, const QString &text)
@@ -630,16 +677,18 @@ QString renderInteger(const QVector<Token> &tokens, const QByteArray &digits, bo
     int seen = 0;
     auto emitDigit = [&](QChar placeholder, int pos) {
         // pos counts from the right, 1 = units
-        QString piece;
+        QChar piece; // null for nothing
         if (pos <= digits.size())
             piece = QChar::fromLatin1(digits.at(digits.size() - pos));
         else if (placeholder == QLatin1Char('0'))
-            piece = QStringLiteral("0");
+            piece = QLatin1Char('0');
         else if (placeholder == QLatin1Char('?'))
-            piece = QStringLiteral(" ");
-        if (grouping && pos > 1 && (pos - 1) % 3 == 0 && !piece.isEmpty() && piece != QStringLiteral(" "))
-            piece += QLatin1Char(',');
+            piece = QLatin1Char(' ');
+        if (piece.isNull())
+            return;
         out += piece;
+        if (grouping && pos > 1 && (pos - 1) % 3 == 0 && piece != QLatin1Char(' '))
+            out += QLatin1Char(',');
     };
     for (const Token &t : tokens) {
         if (t.kind == Tok::Digit) {
@@ -665,17 +714,17 @@ QString renderInteger(const QVector<Token> &tokens, const QByteArray &digits, bo
 QString renderDecimals(const QVector<Token> &tokens, const QByteArray &digits)
 {
     // Trailing zeros on "#" vanish and on "?" become blanks, up to the last "0" or non-zero digit.
-    QVector<int> placeholderIndex;
+    QVarLengthArray<int, 32> placeholderIndex;
     for (int k = 0; k < tokens.size(); ++k)
         if (tokens[k].kind == Tok::Digit)
             placeholderIndex.append(k);
-    QVector<QString> shown(placeholderIndex.size());
+    QVarLengthArray<QChar, 32> shown(placeholderIndex.size()); // null for nothing
     bool trimming = true;
     for (int p = placeholderIndex.size() - 1; p >= 0; --p) {
         const QChar placeholder = tokens[placeholderIndex[p]].text.at(0);
         const char digit = p < digits.size() ? digits.at(p) : '0';
         if (trimming && digit == '0' && placeholder != QLatin1Char('0')) {
-            shown[p] = placeholder == QLatin1Char('?') ? QStringLiteral(" ") : QString();
+            shown[p] = placeholder == QLatin1Char('?') ? QChar(QLatin1Char(' ')) : QChar();
         } else {
             trimming = false;
             shown[p] = QChar::fromLatin1(digit);
@@ -684,10 +733,13 @@ QString renderDecimals(const QVector<Token> &tokens, const QByteArray &digits)
     QString out;
     int p = 0;
     for (const Token &t : tokens) {
-        if (t.kind == Tok::Digit)
-            out += shown[p++];
-        else if (t.kind == Tok::Literal)
+        if (t.kind == Tok::Digit) {
+            if (!shown[p].isNull())
+                out += shown[p];
+            ++p;
+        } else if (t.kind == Tok::Literal) {
             out += t.text;
+        }
     }
     return out;
 }
@@ -835,23 +887,18 @@ QString renderFraction(const QVector<Token> &tokens, double magnitude)
     return out + denominatorText;
 }
 
-QString renderNumber(const Section &section, double value)
+NumberLayout numberLayout(const Section &section)
 {
+    NumberLayout layout;
     QVector<Token> tokens = section.tokens;
     // Percent multiplies; commas after the last integer or decimal placeholder divide by a thousand.
-    double scaled = value;
-    bool grouping = false;
-    bool fraction = false;
-    int exponentIndex = -1;
     for (int k = 0; k < tokens.size(); ++k) {
         Token &t = tokens[k];
         if (t.kind == Tok::Percent) {
-            scaled *= 100;
+            ++layout.percents;
             t = {Tok::Literal, QStringLiteral("%"), 0};
         } else if (t.kind == Tok::Slash) {
-            fraction = true;
-        } else if (t.kind == Tok::Exponent && exponentIndex < 0) {
-            exponentIndex = k;
+            layout.fraction = true;
         }
     }
     for (int k = 0; k < tokens.size(); ++k) {
@@ -863,35 +910,31 @@ QString renderNumber(const Section &section, double value)
             ++next;
         const bool digitAfter = next < tokens.size() && tokens[next].kind == Tok::Digit;
         if (digitBefore && digitAfter) {
-            grouping = true;
-            tokens[k].kind = Tok::Comma; // dropped when rendering
-            tokens[k].count = -1;
+            layout.grouping = true;
+            tokens[k].count = -1; // dropped below
         } else if (digitBefore) {
-            scaled /= 1000;
+            ++layout.scalingCommas;
             tokens[k].count = -1;
         } else {
             tokens[k] = {Tok::Literal, QStringLiteral(","), 0};
         }
     }
     // Thousands separators and scaling commas show nothing themselves.
-    QVector<Token> cleaned;
     for (const Token &t : tokens) {
         if (t.kind == Tok::Comma)
             continue;
         if (t.kind == Tok::Literal)
-            addLiteral(cleaned, t.text);
+            addLiteral(layout.tokens, t.text);
         else
-            cleaned.append(t);
+            layout.tokens.append(t);
     }
-    tokens = cleaned;
-
-    const double magnitude = std::fabs(scaled);
-    if (fraction)
-        return renderFraction(tokens, magnitude);
+    if (layout.fraction)
+        return layout;
+    tokens = layout.tokens;
 
     // Split into integer part, decimals and exponent.
-    int point = -1;
-    int exponent = -1;
+    int &point = layout.point;
+    int &exponent = layout.exponent;
     for (int k = 0; k < tokens.size(); ++k) {
         if (tokens[k].kind == Tok::Point && point < 0 && exponent < 0)
             point = k;
@@ -899,26 +942,47 @@ QString renderNumber(const Section &section, double value)
             exponent = k;
     }
     const int integerEnd = point >= 0 ? point : (exponent >= 0 ? exponent : tokens.size());
-    QVector<Token> integerTokens = tokens.mid(0, integerEnd);
-    QVector<Token> decimalTokens =
-        point >= 0 ? tokens.mid(point + 1, (exponent >= 0 ? exponent : tokens.size()) - point - 1) : QVector<Token>();
-    QVector<Token> exponentTokens = exponent >= 0 ? tokens.mid(exponent + 1) : QVector<Token>();
+    layout.integerTokens = tokens.mid(0, integerEnd);
+    if (point >= 0)
+        layout.decimalTokens = tokens.mid(point + 1, (exponent >= 0 ? exponent : tokens.size()) - point - 1);
+    if (exponent >= 0)
+        layout.exponentTokens = tokens.mid(exponent + 1);
     // Further points after the first are shown as they are.
-    for (Token &t : decimalTokens)
+    for (Token &t : layout.decimalTokens)
         if (t.kind == Tok::Point)
             t = {Tok::Literal, QStringLiteral("."), 0};
-    int decimalPlaces = 0;
-    for (const Token &t : decimalTokens)
+    for (const Token &t : layout.decimalTokens)
         if (t.kind == Tok::Digit)
-            ++decimalPlaces;
-    int integerPlaces = 0;
-    bool integerHasHash = false;
-    for (const Token &t : integerTokens)
+            ++layout.decimalPlaces;
+    for (const Token &t : layout.integerTokens)
         if (t.kind == Tok::Digit) {
-            if (integerPlaces == 0 && t.text == QStringLiteral("#"))
-                integerHasHash = true;
-            ++integerPlaces;
+            if (layout.integerPlaces == 0 && t.text == QStringLiteral("#"))
+                layout.integerHasHash = true;
+            ++layout.integerPlaces;
         }
+    return layout;
+}
+
+QString renderNumber(const NumberLayout &layout, double value)
+{
+    double scaled = value;
+    for (int k = 0; k < layout.percents; ++k)
+        scaled *= 100;
+    for (int k = 0; k < layout.scalingCommas; ++k)
+        scaled /= 1000;
+    const double magnitude = std::fabs(scaled);
+    if (layout.fraction)
+        return renderFraction(layout.tokens, magnitude);
+    const QVector<Token> &tokens = layout.tokens;
+    const int point = layout.point;
+    const int exponent = layout.exponent;
+    const QVector<Token> &integerTokens = layout.integerTokens;
+    const QVector<Token> &decimalTokens = layout.decimalTokens;
+    const QVector<Token> &exponentTokens = layout.exponentTokens;
+    const int decimalPlaces = layout.decimalPlaces;
+    const int integerPlaces = layout.integerPlaces;
+    const bool integerHasHash = layout.integerHasHash;
+    const bool grouping = layout.grouping;
 
     Decimal d = toDecimal(magnitude);
     int exp10 = 0;
@@ -977,12 +1041,14 @@ QString renderSection(const Section &section, double value, bool date1904)
                 out += t.text;
         return out;
     }
-    return renderNumber(section, value);
+    return renderNumber(section.number, value);
 }
 
 bool isGeneralCode(const QString &code)
 {
-    return code.isEmpty() || code.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0;
+    // Checked for every cell: the common spelling first, the costlier comparison ignoring case only after it.
+    return code.isEmpty() || code == u"General" ||
+           (code.size() == 7 && code.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0);
 }
 
 } // namespace
@@ -998,8 +1064,12 @@ QString formatNumber(double value, const QString &formatCode, bool date1904)
         if (parsed.size() > 4096)
             parsed.clear();
         QVector<Section> fresh;
-        for (const QString &code : splitSections(formatCode))
+        for (const QString &code : splitSections(formatCode)) {
             fresh.append(parseSection(code));
+            Section &section = fresh.last();
+            if (!section.isDate && !section.hasGeneral && section.hasDigits)
+                section.number = numberLayout(section);
+        }
         // A text section takes no numbers.
         while (fresh.size() > 1 && fresh.last().hasText)
             fresh.removeLast();

@@ -97,6 +97,13 @@ QString decodeEscapes(const QString &s)
 
 QString encodeEscapes(const QString &s)
 {
+    bool plain = !s.contains(QLatin1String("_x"));
+    for (qsizetype i = 0; plain && i < s.size(); ++i) {
+        const ushort u = s.at(i).unicode();
+        plain = !((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF);
+    }
+    if (plain)
+        return s;
     QString out;
     out.reserve(s.size());
     for (int i = 0; i < s.size(); ++i) {
@@ -112,36 +119,91 @@ QString encodeEscapes(const QString &s)
     return out;
 }
 
-void appendEscaped(QByteArray &out, const QByteArray &utf8, bool attribute)
+template <typename Out> void appendEscaped(Out &out, const QByteArray &utf8, bool attribute)
 {
-    for (const char c : utf8) {
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *p = run; p != end; ++p) {
+        const char c = *p;
+        const char *escape = nullptr;
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            escape = "&amp;";
+            break;
+        case '<':
+            escape = "&lt;";
+            break;
+        case '>':
+            escape = "&gt;";
+            break;
         case '"':
-            if (attribute)
-                out += "&quot;";
-            else
-                out += c;
+            escape = attribute ? "&quot;" : nullptr;
             break;
         case '\n':
-            if (attribute)
-                out += "&#10;";
-            else
-                out += c;
+            escape = attribute ? "&#10;" : nullptr;
             break;
-        case '\r': out += "&#13;"; break;
+        case '\r':
+            escape = "&#13;";
+            break;
         case '\t':
-            if (attribute)
-                out += "&#9;";
-            else
-                out += c;
+            escape = attribute ? "&#9;" : nullptr;
             break;
-        default: out += c;
+        default:
+            break;
         }
+        if (!escape)
+            continue;
+        out.append(run, p - run);
+        out.append(escape);
+        run = p + 1;
     }
+    out.append(run, end - run);
 }
+
+// Appends to a byte array through its storage: a worksheet is built from millions of small pieces, each too small
+// for QByteArray's own append to pay off.
+class ByteWriter
+{
+public:
+    ByteWriter(QByteArray &out, qsizetype expected) : m_out(out), m_used(out.size())
+    {
+        m_out.resize(m_used + std::max<qsizetype>(expected, 64));
+        m_data = m_out.data();
+    }
+    void append(const char *bytes, qsizetype size)
+    {
+        if (size > m_out.size() - m_used) {
+            m_out.resize(std::max(m_out.size() * 2, m_used + size));
+            m_data = m_out.data();
+        }
+        std::memcpy(m_data + m_used, bytes, size_t(size));
+        m_used += size;
+    }
+    void append(const char *text) { append(text, qsizetype(std::strlen(text))); }
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    void append(qint64 number)
+    {
+        char digits[24];
+        append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    }
+    ByteWriter &operator+=(char c)
+    {
+        append(&c, 1);
+        return *this;
+    }
+    ByteWriter &operator+=(const char *text)
+    {
+        append(text);
+        return *this;
+    }
+    // Gives the array its final size.
+    void finish() { m_out.resize(m_used); }
+
+private:
+    QByteArray &m_out;
+    char *m_data = nullptr;
+    qsizetype m_used = 0;
+};
 
 struct StringWriter : pugi::xml_writer
 {
@@ -168,14 +230,14 @@ QByteArray saveAsUtf8(pugi::xml_document &doc)
     return QByteArray::fromStdString(writer.result);
 }
 
-QByteArray serializeAttribute(const pugi::xml_attribute &a)
+void appendAttribute(QByteArray &out, const pugi::xml_attribute &a)
 {
-    QByteArray out = " ";
+    out += ' ';
     out += a.name();
     out += "=\"";
-    appendEscaped(out, QByteArray(a.value()), true);
+    const char *value = a.value();
+    appendEscaped(out, QByteArray::fromRawData(value, qsizetype(std::strlen(value))), true);
     out += '"';
-    return out;
 }
 
 constexpr unsigned parseOptions =
@@ -378,11 +440,16 @@ bool isoToSerial(const QString &iso, bool date1904, double &serial)
     return serial >= 0;
 }
 
+// Whole numbers are written as plain digits, as spreadsheets write them (also those of 1e15 and above, which an
+// exponent would turn into a fraction for other readers); others in the shortest exact form.
+bool isWholeNumber(double number)
+{
+    return number == std::floor(number) && std::fabs(number) < 9.2e18;
+}
+
 QByteArray numberText(double number)
 {
-    // Whole numbers as plain digits, as spreadsheets write them (also those of 1e15 and above, which an exponent
-    // would turn into a fraction for other readers); others in the shortest exact form.
-    if (number == std::floor(number) && std::fabs(number) < 9.2e18)
+    if (isWholeNumber(number))
         return QByteArray::number(qint64(number));
     return QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
 }
@@ -691,8 +758,11 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
     for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
         const char *name = a.name();
         if (std::strcmp(name, "r") != 0 && std::strcmp(name, "spans") != 0)
-            row.attributes += serializeAttribute(a);
+            appendAttribute(row.attributes, a);
     }
+    // Rows of a list mostly carry the same attributes: they share one copy.
+    if (!sheet.rows.empty() && sheet.rows.back().attributes == row.attributes)
+        row.attributes = sheet.rows.back().attributes;
     const QByteArray customFormat = QByteArray(rowNode.attribute("customFormat").value()).trimmed();
     if (customFormat == "1" || customFormat == "true")
         row.style = std::max(0, rowNode.attribute("s").as_int(0));
@@ -729,7 +799,7 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
             const char *name = a.name();
             if (std::strcmp(name, "r") != 0 && std::strcmp(name, "s") != 0 && std::strcmp(name, "t") != 0) {
-                extra.attributes += serializeAttribute(a);
+                appendAttribute(extra.attributes, a);
                 needExtra = true;
             }
         }
@@ -749,7 +819,7 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
                     if (std::strcmp(a.name(), "ref") == 0)
                         extra.formulaRef = text(a.value());
                     else
-                        extra.formulaAttributes += serializeAttribute(a);
+                        appendAttribute(extra.formulaAttributes, a);
                 }
                 if (QByteArray(child.attribute("t").value()) == "shared") {
                     extra.sharedIndex = child.attribute("si").as_int(-1);
@@ -1342,27 +1412,61 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     const QByteArray formulaTag = prefix + "f";
     const QByteArray inlineTag = prefix + "is";
     const QByteArray textTag = prefix + "t";
+    // Pieces written for every row and cell, made once.
+    const QByteArray rowOpen = '<' + rowTag + " r=\"";
+    const QByteArray rowClose = "</" + rowTag + '>';
+    const QByteArray cellOpen = '<' + cellTag + " r=\"";
+    const QByteArray cellClose = "</" + cellTag + '>';
+    const QByteArray valueOpen = '<' + valueTag + '>';
+    const QByteArray valueClose = "</" + valueTag + '>';
 
+    // The used range first, for the dimension element ahead of the rows.
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    for (const Row &row : sheet.rows) {
+        if (row.cells.empty())
+            continue;
+        firstRow = firstRow == 0 ? row.number : firstRow;
+        lastRow = row.number;
+        firstColumn = firstColumn == 0 ? row.cells.front().column : std::min(firstColumn, row.cells.front().column);
+        lastColumn = std::max(lastColumn, row.cells.back().column);
+    }
+    pugi::xml_document doc;
+    doc.reset(*sheet.skeleton);
+    const pugi::xml_node root = doc.document_element();
+    pugi::xml_node dimension = childNamed(root, "dimension");
+    if (dimension) {
+        const QString ref =
+            lastRow == 0 ? QStringLiteral("A1")
+                         : cellReference(firstRow, firstColumn) + QLatin1Char(':') + cellReference(lastRow, lastColumn);
+        if (!dimension.attribute("ref"))
+            dimension.append_attribute("ref");
+        dimension.attribute("ref").set_value(ref.toUtf8().constData());
+    }
+    const QByteArray skeleton = saveAsUtf8(doc);
+    const QByteArray marker = QByteArray("<!--") + rowsMarker + "-->";
+    const qsizetype at = skeleton.indexOf(marker);
+    if (at < 0)
+        return skeleton;
+
+    // The rows go straight into the part, in place of the marker.
+    QByteArray result;
+    ByteWriter xml(result, skeleton.size() + qsizetype(sheet.rows.size()) * 64);
+    xml.append(skeleton.constData(), at);
+    auto append = [&xml](const QByteArray &bytes) { xml.append(bytes); };
+    auto appendNumber = [&xml](qint64 number) { xml.append(number); };
     std::vector<QByteArray> letters; // column letters, made once per column
-    QByteArray rows;
-    rows.reserve(int(sheet.rows.size()) * 64);
     for (const Row &row : sheet.rows) {
         if (row.cells.empty() && row.attributes.isEmpty())
             continue;
-        if (!row.cells.empty()) {
-            firstRow = firstRow == 0 ? row.number : firstRow;
-            lastRow = row.number;
-            firstColumn = firstColumn == 0 ? row.cells.front().column : std::min(firstColumn, row.cells.front().column);
-            lastColumn = std::max(lastColumn, row.cells.back().column);
-        }
-        const QByteArray rowNumber = QByteArray::number(row.number);
-        rows += '<' + rowTag + " r=\"" + rowNumber + '"' + row.attributes;
+        append(rowOpen);
+        appendNumber(row.number);
+        xml += '"';
+        append(row.attributes);
         if (row.cells.empty()) {
-            rows += "/>";
+            xml += "/>";
             continue;
         }
-        rows += '>';
+        xml += '>';
         for (const Cell &cell : row.cells) {
             const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
             if (letters.size() <= size_t(cell.column))
@@ -1370,92 +1474,118 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
             QByteArray &columnName = letters[size_t(cell.column)];
             if (columnName.isEmpty())
                 columnName = columnLetters(cell.column).toLatin1();
-            rows += '<' + cellTag + " r=\"" + columnName + rowNumber + '"';
-            if (cell.style >= 0)
-                rows += " s=\"" + QByteArray::number(cell.style) + '"';
+            append(cellOpen);
+            append(columnName);
+            appendNumber(row.number);
+            xml += '"';
+            if (cell.style >= 0) {
+                xml += " s=\"";
+                appendNumber(cell.style);
+                xml += '"';
+            }
             switch (cell.type) {
-            case CellType::SharedString: rows += " t=\"s\""; break;
-            case CellType::InlineString: rows += " t=\"inlineStr\""; break;
-            case CellType::FormulaString: rows += " t=\"str\""; break;
-            case CellType::Boolean: rows += " t=\"b\""; break;
-            case CellType::Error: rows += " t=\"e\""; break;
-            case CellType::IsoDate: rows += " t=\"d\""; break;
+            case CellType::SharedString:
+                xml += " t=\"s\"";
+                break;
+            case CellType::InlineString:
+                xml += " t=\"inlineStr\"";
+                break;
+            case CellType::FormulaString:
+                xml += " t=\"str\"";
+                break;
+            case CellType::Boolean:
+                xml += " t=\"b\"";
+                break;
+            case CellType::Error:
+                xml += " t=\"e\"";
+                break;
+            case CellType::IsoDate:
+                xml += " t=\"d\"";
+                break;
             default: break;
             }
             if (extra)
-                rows += extra->attributes;
+                append(extra->attributes);
             const bool hasFormula = extra && extra->hasFormula;
             const bool hasTail = extra && !extra->tail.isEmpty();
             if (cell.type == CellType::Empty && !hasFormula && !hasTail) {
-                rows += "/>";
+                xml += "/>";
                 continue;
             }
-            rows += '>';
+            xml += '>';
             if (hasFormula) {
-                rows += '<' + formulaTag + extra->formulaAttributes;
+                xml += '<';
+                append(formulaTag);
+                append(extra->formulaAttributes);
                 if (!extra->formulaRef.isEmpty()) {
-                    rows += " ref=\"";
-                    appendEscaped(rows, extra->formulaRef.toUtf8(), true);
-                    rows += '"';
+                    xml += " ref=\"";
+                    appendEscaped(xml, extra->formulaRef.toUtf8(), true);
+                    xml += '"';
                 }
                 if (extra->formula.isEmpty()) {
-                    rows += "/>";
+                    xml += "/>";
                 } else {
-                    rows += '>';
-                    appendEscaped(rows, extra->formula.toUtf8(), false);
-                    rows += "</" + formulaTag + '>';
+                    xml += '>';
+                    appendEscaped(xml, extra->formula.toUtf8(), false);
+                    xml += "</";
+                    append(formulaTag);
+                    xml += '>';
                 }
             }
             auto value = [&](const QByteArray &utf8) {
-                rows += '<' + valueTag + '>';
-                appendEscaped(rows, utf8, false);
-                rows += "</" + valueTag + '>';
+                append(valueOpen);
+                appendEscaped(xml, utf8, false);
+                append(valueClose);
+            };
+            auto wholeValue = [&](qint64 number) {
+                append(valueOpen);
+                appendNumber(number);
+                append(valueClose);
             };
             switch (cell.type) {
             case CellType::Empty: break;
-            case CellType::Number: value(numberText(cell.number)); break;
-            case CellType::SharedString: value(QByteArray::number(cell.sharedString)); break;
+            case CellType::Number:
+                if (isWholeNumber(cell.number))
+                    wholeValue(qint64(cell.number));
+                else
+                    value(numberText(cell.number));
+                break;
+            case CellType::SharedString:
+                wholeValue(cell.sharedString);
+                break;
             case CellType::Boolean: value(cell.number != 0 ? "1" : "0"); break;
             case CellType::FormulaString: value(encodeEscapes(cell.text).toUtf8()); break;
             case CellType::Error:
             case CellType::IsoDate: value(cell.text.toUtf8()); break;
             case CellType::InlineString:
                 if (extra && !extra->richText.isEmpty()) {
-                    rows += extra->richText;
+                    append(extra->richText);
                 } else {
                     const QString encoded = encodeEscapes(cell.text);
                     const bool spaces = !encoded.isEmpty() && (encoded.front().isSpace() || encoded.back().isSpace());
-                    rows += '<' + inlineTag + "><" + textTag + (spaces ? " xml:space=\"preserve\">" : ">");
-                    appendEscaped(rows, encoded.toUtf8(), false);
-                    rows += "</" + textTag + "></" + inlineTag + '>';
+                    xml += '<';
+                    append(inlineTag);
+                    xml += "><";
+                    append(textTag);
+                    xml += spaces ? " xml:space=\"preserve\">" : ">";
+                    appendEscaped(xml, encoded.toUtf8(), false);
+                    xml += "</";
+                    append(textTag);
+                    xml += "></";
+                    append(inlineTag);
+                    xml += '>';
                 }
                 break;
             }
             if (hasTail)
-                rows += extra->tail;
-            rows += "</" + cellTag + '>';
+                append(extra->tail);
+            append(cellClose);
         }
-        rows += "</" + rowTag + '>';
+        append(rowClose);
     }
-
-    pugi::xml_document doc;
-    doc.reset(*sheet.skeleton);
-    const pugi::xml_node root = doc.document_element();
-    pugi::xml_node dimension = childNamed(root, "dimension");
-    if (dimension) {
-        const QString ref = lastRow == 0 ? QStringLiteral("A1")
-                                         : cellReference(firstRow, firstColumn) + QLatin1Char(':') +
-                                               cellReference(lastRow, lastColumn);
-        if (!dimension.attribute("ref"))
-            dimension.append_attribute("ref");
-        dimension.attribute("ref").set_value(ref.toUtf8().constData());
-    }
-    QByteArray xml = saveAsUtf8(doc);
-    const QByteArray marker = QByteArray("<!--") + rowsMarker + "-->";
-    const int at = xml.indexOf(marker);
-    if (at >= 0)
-        xml.replace(at, marker.size(), rows);
-    return xml;
+    xml.append(skeleton.constData() + at + marker.size(), skeleton.size() - at - marker.size());
+    xml.finish();
+    return result;
 }
 
 // The calculation chain lists every formula cell; once cells or formulas have moved or gone it would be wrong, and a

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using workbook::formatNumber;
 
 namespace {
@@ -43,6 +45,39 @@ TEST(NumberFormatTest, GeneralShowsElevenCharactersWithoutTrailingZeros)
         {14, -2.5e-20, "General", "-2.5E-20"},
         {15, 99999999999.7, "General", "1E+11"},
     });
+}
+
+// The digits a format shows are the value's 15 significant digits, whichever way they are found (values with a short
+// exact text take a quicker route than the rest). The C library's own exact conversion is the independent reference.
+TEST(NumberFormatTest, FifteenSignificantDigitsMatchAnExactConversion)
+{
+    std::vector<double> values = {1,
+                                  9.99999999999999,
+                                  999999999999999,
+                                  1e15,
+                                  1e15 - 1,
+                                  1e16 + 2,
+                                  0.1 + 0.2,
+                                  1e-300,
+                                  5e-324,
+                                  1e300,
+                                  1.7976931348623157e308,
+                                  123456.789,
+                                  1234567890123456789.0};
+    for (int k = 1; k <= 2000; ++k) {
+        values.push_back(k / 100.0);            // amounts
+        values.push_back(k * 4999.0 + k / 8.0); // exact binary fractions
+        values.push_back(k / 7.0);              // 17 significant digits
+        values.push_back(k * 1e-7 + 0.25);
+        values.push_back(double(k) * k * k * k * 37); // long integers
+    }
+    char expected[64];
+    for (const double value : values)
+        for (const double signedValue : {value, -value}) {
+            std::snprintf(expected, sizeof expected, "%.14E", signedValue);
+            EXPECT_EQ(formatNumber(signedValue, QStringLiteral("0.00000000000000E+00")), QString::fromLatin1(expected))
+                << signedValue;
+        }
 }
 
 TEST(NumberFormatTest, ZipCodesAndDigitPlaceholders)
