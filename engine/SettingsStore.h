@@ -15,6 +15,11 @@ class SettingsStore
 public:
     SettingsStore() = default;
     explicit SettingsStore(QStringList lines) : m_lines(std::move(lines)) {}
+    // Lines some of which were read from bytes that are not UTF-8 (rawLines by index, as parse gives them).
+    SettingsStore(QStringList lines, QHash<int, QByteArray> rawLines)
+        : m_lines(std::move(lines)), m_rawLines(std::move(rawLines))
+    {
+    }
 
     int count() const { return int(m_lines.size()); }
     // Line i, or "" when i is out of range (all lines the application uses exist after setupfiles).

@@ -11,6 +11,7 @@ struct OpenRequest
 {
     QString title;         // empty: the platform's own title
     QString initialFolder; // empty: the platform's choice
+    QString fileName;      // what the file name field starts with ("*.txt"); empty: nothing
 };
 
 struct SaveRequest

@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Tarnwick need, only those missing.
+# Installs the Debian packages Tarnwick needs, only those missing.
+#   scripts/install-deps.sh run   what building and running the application needs
+#   scripts/install-deps.sh       that, and what building and running the tests and benchmarks needs
 set -euo pipefail
 
-packages=(
+what="${1:-all}"
+case "$what" in
+  run | all) ;;
+  *)
+    echo "usage: $0 [run|all]" >&2
+    exit 2
+    ;;
+esac
+
+run_packages=(
   # build
   g++ cmake make pkg-config
   qt6-base-dev qt6-base-dev-tools
-  libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev libgsf-1-dev
   # running
   fonts-roboto fonts-liberation libqt6printsupport6 xvfb xauth
+)
+
+test_packages=(
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
   # tests: loopback HTTP server and independent readers of the files we write
   python3 python3-dbfread python3-xlrd python3-openpyxl
   # tests: printed barcodes are rendered and scanned back by an independent decoder
@@ -19,6 +34,9 @@ packages=(
   # regenerating the sample workbook and the .xls test lists
   python3-xlwt
 )
+
+packages=("${run_packages[@]}")
+[ "$what" = all ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,11 +8,21 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 
 namespace shell {
 namespace {
 
-bool readLines(const QString &path, QStringList &lines, QString *error)
+const QByteArray utf8Bom("\xEF\xBB\xBF");
+
+// The files a backup may bring back into the settings folder. A file naming none of them in its first line
+// is not a backup (a mailing list chosen by mistake, say) and writes nothing.
+const QStringList settingsFiles{QStringLiteral("prefs.dat")};
+
+// The file's lines; rawLines (when given) gets the bytes of every line that is not UTF-8, by line index.
+bool readLines(const QString &path, QStringList &lines, QString *error, QHash<int, QByteArray> *rawLines = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -26,8 +36,23 @@ bool readLines(const QString &path, QStringList &lines, QString *error)
             *error = file.errorString();
         return false;
     }
-    lines = engine::SettingsStore::parse(bytes);
+    lines = engine::SettingsStore::parse(bytes, rawLines);
     return true;
+}
+
+// One backed-up file as its backup line holds it. A backup line holding bytes that are not UTF-8 (a settings
+// line written in another code page) is split as bytes, so that every settings line gets its own bytes back:
+// "|" is never part of a UTF-8 sequence. The leading mark is the one the parse takes as the file's own, and
+// the closing line feed keeps an empty last piece.
+engine::SettingsStore restoredFile(const QString &line, const QByteArray *rawLine)
+{
+    if (!rawLine)
+        return engine::SettingsStore(parseBackup(line, QStringList()));
+    QByteArray bytes = *rawLine;
+    bytes.replace('|', '\n');
+    QHash<int, QByteArray> rawLines;
+    QStringList lines = engine::SettingsStore::parse(utf8Bom + bytes + '\n', &rawLines);
+    return engine::SettingsStore(std::move(lines), std::move(rawLines));
 }
 
 QString notProperBackup(const QString &fileName)
@@ -69,8 +94,9 @@ void SettingsBackup::backup(QWidget *parent)
     // The file on disk is what gets backed up: settings changed in memory and not yet saved are not in it.
     const QString settingsPath = engine::prefsDir + QStringLiteral("prefs.dat");
     QString error;
-    const QString joined = backupDatFile(settingsPath, &error);
-    if (!error.isEmpty()) {
+    QStringList settingsLines;
+    QHash<int, QByteArray> rawSettingsLines;
+    if (!readLines(settingsPath, settingsLines, &error, &rawSettingsLines)) {
         platform::showWarning(QStringLiteral("Sorry, Tarnwick could not read its settings file ") + settingsPath +
                               QStringLiteral(" (") + error + QStringLiteral("). No backup was made."));
         return;
@@ -92,7 +118,21 @@ void SettingsBackup::backup(QWidget *parent)
                               fileName + QStringLiteral(". Please choose another folder or name and try again."));
         return;
     }
-    const engine::SettingsStore backupFile(QStringList{QStringLiteral("prefs.dat"), joined});
+    // Settings lines that are not UTF-8 go into the backup as their own bytes; the backup line holding them is
+    // then kept as bytes too, just as reading the backup back will see it.
+    QHash<int, QByteArray> rawBackupLines;
+    QString joined = settingsLines.join(QLatin1Char('|'));
+    if (!rawSettingsLines.isEmpty()) {
+        QByteArray bytes;
+        for (qsizetype i = 0; i < settingsLines.size(); ++i) {
+            if (i > 0)
+                bytes += '|';
+            bytes += rawSettingsLines.value(int(i), settingsLines.at(i).toUtf8());
+        }
+        joined = QString::fromLatin1(bytes);
+        rawBackupLines.insert(1, bytes);
+    }
+    const engine::SettingsStore backupFile(QStringList{QStringLiteral("prefs.dat"), joined}, rawBackupLines);
     if (!backupFile.save(target)) {
         platform::showWarning(QStringLiteral("Sorry, Tarnwick could not write the backup file ") + fileName +
                               QStringLiteral(". Please choose another folder or name and try again."));
@@ -107,6 +147,7 @@ bool SettingsBackup::restore(QWidget *parent)
     platform::OpenRequest request;
     request.title = QStringLiteral("Open the backup file");
     request.initialFolder = engine::documentsDir;
+    request.fileName = QStringLiteral("*.txt");
     const QString chosen = platform::fileChooser().openFile(parent, request);
     if (chosen.isEmpty())
         return false;
@@ -117,9 +158,10 @@ bool SettingsBackup::restoreFrom(const QString &backupPath)
 {
     const QString fileName = QFileInfo(backupPath).fileName();
     QStringList lines;
+    QHash<int, QByteArray> rawLines;
     if (QFileInfo::exists(backupPath)) {
         QString error;
-        if (!readLines(backupPath, lines, &error)) {
+        if (!readLines(backupPath, lines, &error, &rawLines)) {
             platform::showWarning(QStringLiteral("Sorry, Tarnwick could not read the backup file ") + fileName +
                                   QStringLiteral(" (") + error + QStringLiteral("). Nothing was restored."));
             return false;
@@ -131,6 +173,12 @@ bool SettingsBackup::restoreFrom(const QString &backupPath)
     }
 
     const QStringList names = parseBackup(lines.constFirst(), QStringList());
+    const bool namesASettingsFile =
+        std::any_of(names.cbegin(), names.cend(), [](const QString &name) { return settingsFiles.contains(name); });
+    if (!namesASettingsFile) {
+        platform::showWarning(notProperBackup(fileName));
+        return false;
+    }
     const QStringList contents = lines.mid(1);
     const int toWrite = int(qMin(names.size(), contents.size()));
 
@@ -148,7 +196,9 @@ bool SettingsBackup::restoreFrom(const QString &backupPath)
     int written = 0;
     for (int k = 0; k < toWrite; ++k) {
         const QString target = engine::prefsDir + names.at(k);
-        const engine::SettingsStore restored(parseBackup(contents.at(k), QStringList()));
+        const auto raw = rawLines.constFind(k + 1);
+        const engine::SettingsStore restored =
+            restoredFile(contents.at(k), raw == rawLines.constEnd() ? nullptr : &raw.value());
         if (!restored.save(target)) {
             QString text = QStringLiteral("Sorry, Tarnwick could not write the settings file ") + target +
                            QStringLiteral(". The restore stopped there.");

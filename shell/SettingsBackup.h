@@ -32,7 +32,8 @@ public:
     // are stale and must not be saved over the restored file).
     static bool restore(QWidget *parent);
 
-    // The restore of one chosen backup file, without the dialog.
+    // The restore of one chosen backup file, without the dialog. A file whose first line names no settings
+    // file ("prefs.dat") is not a backup: a warning, and nothing is written.
     static bool restoreFrom(const QString &backupPath);
 };
 

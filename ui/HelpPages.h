@@ -3,7 +3,8 @@
 #include <QString>
 
 // The instructions: HTML pages in the bundle's help folder and two pages of the maker's web site, all
-// opened in the user's default browser. A page that cannot be opened shows nothing here.
+// opened in the user's default browser. When no program takes the page, a warning says so and gives its
+// address, so that the user can open it by hand.
 namespace ui {
 
 // Opens helpDir + page ("contents.html").

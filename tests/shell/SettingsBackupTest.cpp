@@ -177,6 +177,7 @@ TEST_F(SettingsBackupTest, BackupThenRestoreBringsBackTheSameLines)
     ASSERT_EQ(s_chooser.openRequests.size(), 1u);
     EXPECT_EQ(s_chooser.openRequests[0].title, QStringLiteral("Open the backup file"));
     EXPECT_EQ(s_chooser.openRequests[0].initialFolder, m_home.documentsDir());
+    EXPECT_EQ(s_chooser.openRequests[0].fileName, QStringLiteral("*.txt"));
     EXPECT_EQ(readFile(prefsPath()), originalBytes);
     ASSERT_EQ(messages().boxes.size(), 1u);
     EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Information);
@@ -202,6 +203,53 @@ TEST_F(SettingsBackupTest, EmptyOrMissingFileIsNotAProperBackup)
         EXPECT_EQ(messages().boxes[0].text, notProper(name));
     }
     EXPECT_FALSE(QFile::exists(prefsPath()));
+}
+
+TEST_F(SettingsBackupTest, AFileNamingNoSettingsFileIsNotAProperBackup)
+{
+    writeSettings(settingsLines(55));
+    const QByteArray before = readFile(prefsPath());
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"mailing.csv", "Name,Address,City,State,Zip\nMary Smith,1 Main St,Springfield,IL,62701\n"},
+        {"notes.txt", "just one line"},
+        {"other.txt", "tags.dat|more.dat\nT\nM\n"},
+        {"upper.txt", "PREFS.DAT\n0|1\n"},
+        {"bom line.txt", bom + "\xEF\xBB\xBFprefs.dat\n0|1\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages().boxes.clear();
+        const QString name = QString::fromLatin1(c.name);
+        writeFile(backupPath(name), c.text);
+        EXPECT_FALSE(SettingsBackup::restoreFrom(backupPath(name)));
+        ASSERT_EQ(messages().boxes.size(), 1u);
+        EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(messages().boxes[0].text, notProper(name));
+        EXPECT_EQ(readFile(prefsPath()), before);
+        EXPECT_EQ(QDir(m_home.prefsDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList{QStringLiteral("prefs.dat")});
+    }
+}
+
+TEST_F(SettingsBackupTest, LinesThatAreNotUtf8ComeBackByteForByte)
+{
+    // A Windows-1252 name, a valid line, a line mixing UTF-8 with one stray byte, a line starting with a
+    // byte-order mark, and an empty last line.
+    const QByteArray settings = bom + "CONCEPCI\xD3N\nJos\xC3\xA9\nJos\xC3\xA9 \xE9\n\xEF\xBB\xBFmark\n\n";
+    writeFile(prefsPath(), settings);
+    s_chooser.answers.push_back(backupPath());
+    SettingsBackup::backup(nullptr);
+    EXPECT_EQ(readFile(backupPath()),
+              bom + "prefs.dat\nCONCEPCI\xD3N|Jos\xC3\xA9|Jos\xC3\xA9 \xE9|\xEF\xBB\xBFmark|\n");
+
+    writeSettings(settingsLines(3));
+    EXPECT_TRUE(SettingsBackup::restoreFrom(backupPath()));
+    EXPECT_EQ(readFile(prefsPath()), settings);
 }
 
 TEST_F(SettingsBackupTest, NamesOnlyRestoresNothingButStillEnds)
@@ -272,7 +320,7 @@ TEST_F(SettingsBackupTest, AFileThatCannotBeWrittenStopsTheRestoreAndKeepsWhatWa
 
     // The first file failing: nothing was restored, the application goes on.
     messages().boxes.clear();
-    writeFile(backupPath(), "tags.dat\nT\n");
+    writeFile(backupPath(), "tags.dat|prefs.dat\nT\n0\n");
     EXPECT_FALSE(SettingsBackup::restoreFrom(backupPath()));
     ASSERT_EQ(messages().boxes.size(), 1u);
     EXPECT_EQ(messages().boxes[0].text, QStringLiteral("Sorry, Tarnwick could not write the settings file ") +

@@ -52,16 +52,17 @@ private:
     QString nextAnswer(); // the next prepared path, "" (cancel) when none is left
 };
 
-// Records opened addresses instead of opening them.
+// Records opened addresses instead of opening them; with accepts false, no program takes them.
 class RecordingUrlOpener final : public platform::UrlOpener
 {
 public:
     bool open(const QString &pathOrUrl) override
     {
         opened << pathOrUrl;
-        return true;
+        return accepts;
     }
     QStringList opened;
+    bool accepts = true;
 };
 
 // A fresh temporary folder used as the user's home: sets HOME and the engine's folders under it.
@@ -86,13 +87,13 @@ bool runningUnderCi();
 // A test that needs a reader or tool the install script provides (a python3 module, LibreOffice, ...) and does
 // not find it: skipped on a developer's machine, failed under CI, where a skip would hide a broken install.
 // Ends the test either way:  if (!haveXlrd()) TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is not installed");
-#define TARNWICK_SKIP_WITHOUT_TOOL(what)                                                                       \
-    do {                                                                                                       \
-        if (testsupport::runningUnderCi()) {                                                                   \
-            GTEST_FAIL() << (what) << " (CI is set: the install script provides it)";                         \
-        } else {                                                                                               \
-            GTEST_SKIP() << (what);                                                                            \
-        }                                                                                                      \
+#define TARNWICK_SKIP_WITHOUT_TOOL(what)                                                                               \
+    do {                                                                                                               \
+        if (testsupport::runningUnderCi()) {                                                                           \
+            GTEST_FAIL() << (what) << " (CI is set: the install script provides it)";                                  \
+        } else {                                                                                                       \
+            GTEST_SKIP() << (what);                                                                                    \
+        }                                                                                                              \
     } while (false)
 
 // Makes the settings folder (folder) unwritable for this process: read-only, and, for root, whom permissions
