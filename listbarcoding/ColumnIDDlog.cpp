@@ -1,23 +1,16 @@
 #include "listbarcoding/ColumnIDDlog.h"
 
-#include "engine/AppGlobals.h"
-#include "platform/Blink.h"
 #include "listbarcoding/ListSource.h"
-#include "platform/UrlOpener.h"
-#include "platform/WindowPlacement.h"
-#include "ui/HelpPages.h"
+#include "platform/Blink.h"
+#include "ui/FormParts.h"
+#include "ui/Theme.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QToolButton>
 
 namespace listbarcoding {
@@ -26,14 +19,9 @@ TColumnIDDlog *ColumnIDDlog = nullptr;
 
 namespace {
 
-constexpr int clientWidth = 975;
-constexpr int clientHeight = 500;
-
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h, bool wrap = false)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
+    QLabel *l = ui::label(parent, name, text, x, y, w, h);
     l->setWordWrap(wrap);
     l->setAlignment(Qt::AlignLeft | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
     return l;
@@ -42,20 +30,9 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
 QLabel *redMark(QWidget *parent, const char *name, int x, int y)
 {
     QLabel *l = label(parent, name, QStringLiteral("*"), x, y, 12, 20);
-    l->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    l->setFont(ui::theme::font(ui::theme::textPixels, true));
+    ui::theme::setTextColour(l, ui::theme::warningText());
     return l;
-}
-
-QWidget *panel(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *p = new QWidget(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setGeometry(x, y, w, h);
-    p->setAutoFillBackground(true);
-    QPalette pal = p->palette();
-    pal.setColor(QPalette::Window, QColor(0xE4, 0xF1, 0xF1));
-    p->setPalette(pal);
-    return p;
 }
 
 QPixmap clearPicture()
@@ -70,78 +47,24 @@ QPixmap clearPicture()
     return pixmap;
 }
 
-// A check box whose text wraps within its width.
-class WrappingCheckBox final : public QCheckBox
-{
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QString text = option.text;
-        option.text.clear();
-        painter.drawControl(QStyle::CE_CheckBox, option);
-        option.text = text;
-        const QRect textRect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-        painter.drawText(textRect, Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeft, text);
-    }
-    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
-};
-
 } // namespace
 
-TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(mainWindow)
+TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDDlog", mainWindow, 975, 500)
 {
-    setObjectName(QStringLiteral("ColumnIDDlog"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x2E, 0x8B, 0x8B));
-    setPalette(pal);
+    setCaptionSuffix(QStringLiteral(" - Column Selection"));
+    setMinimumSize(1, 1); // an unattended run shows it at one pixel, out of sight
+    QWidget *content = this->content();
+    using ui::panel;
 
-    resize(clientWidth, clientHeight);
-    // The track rectangle stands behind the scroll bar when the work area is too low for the dialog.
-    m_trackRect = new QFrame(this);
-    m_trackRect->setObjectName(QStringLiteral("Rectangle1"));
-    m_trackRect->setGeometry(clientWidth - 11, 4, 11, 10);
-    m_trackRect->setAutoFillBackground(true);
-    QPalette trackPal = m_trackRect->palette();
-    trackPal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xF0));
-    m_trackRect->setPalette(trackPal);
-    m_trackRect->hide();
-    m_scrollBox = new QScrollArea(this);
-    m_scrollBox->setObjectName(QStringLiteral("VertScrollBox1"));
-    m_scrollBox->setGeometry(0, 0, clientWidth, clientHeight);
-    m_scrollBox->setFrameShape(QFrame::NoFrame);
-    m_scrollBox->setWidgetResizable(false);
-    m_scrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollBox->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("VertScrollBox1Content"));
-    content->setFixedSize(clientWidth, clientHeight);
-    m_scrollBox->setWidget(content);
-
-    QLabel *heading = label(content, "Heading", QStringLiteral("Column (Field) Selection Screen"), 20, 6, 935, 28);
-    QFont big = heading->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    heading->setFont(big);
-    heading->setStyleSheet(QStringLiteral("color: white;"));
-    label(content, "Subheading",
-          QStringLiteral("Tell Tarnwick which columns in your mailing list has the information it needs."), 20, 34, 935,
-          20)
-        ->setStyleSheet(QStringLiteral("color: white;"));
+    QWidget *heading =
+        ui::headingPanel(content, QStringLiteral("Column (Field) Selection Screen"), 10, 6, 955, 46)->parentWidget();
+    label(heading, "Subheading",
+          QStringLiteral("Tell Tarnwick which columns in your mailing list has the information it needs."), 10, 26, 935,
+          18);
 
     QWidget *p1 = panel(content, "Panel1", 10, 58, 955, 92);
     m_fileTypeLabel = label(p1, "fileTypeLabel", QString(), 10, 4, 935, 18);
-    QFont bold = m_fileTypeLabel->font();
-    bold.setBold(true);
+    const QFont bold = ui::theme::font(ui::theme::textPixels, true);
     m_fileTypeLabel->setFont(bold);
     label(p1, "Label1",
           QStringLiteral("Tarnwick has guessed which columns in your mailing list contain the information it needs, as "
@@ -152,13 +75,9 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
     label(p1, "Label17", QStringLiteral("Record now showing in drop-downs:"), 612, 24, 222, 18);
     m_currentRecordLabel = label(p1, "CurrentRecordLabel", QStringLiteral("Record 1"), 836, 24, 114, 18);
     m_currentRecordLabel->setFont(bold);
-    m_prev = new QPushButton(QStringLiteral("Previous Record"), p1);
-    m_prev->setObjectName(QStringLiteral("prevRecordbtn"));
-    m_prev->setGeometry(625, 50, 150, 30);
+    m_prev = ui::button(p1, "prevRecordbtn", QStringLiteral("Previous Record"), 625, 50, 150, 30);
     m_prev->setEnabled(false);
-    m_next = new QPushButton(QStringLiteral("Next Record"), p1);
-    m_next->setObjectName(QStringLiteral("nextRecordBtn"));
-    m_next->setGeometry(790, 50, 150, 30);
+    m_next = ui::button(p1, "nextRecordBtn", QStringLiteral("Next Record"), 790, 50, 150, 30);
 
     QWidget *p2 = panel(content, "Panel2", 10, 155, 955, 222);
     label(p2, "Label9",
@@ -204,16 +123,16 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
     label(m_panel3, "Label2",
           QStringLiteral("BE CAREFUL -- Tarnwick will erase any information currently in any column you choose "
                          "below."),
-          10, 20, 700, 20)
-        ->setStyleSheet(QStringLiteral("color: #A00000;"));
+          10, 20, 700, 20);
+    ui::theme::setTextColour(m_panel3->findChild<QLabel *>(QStringLiteral("Label2")), QColor(0xA0, 0x00, 0x00));
     m_labels[size_t(Role::Barcode)] = label(m_panel3, "barcodeLabel", QStringLiteral("Barcodes:"), 10, 44, 70, 24);
     m_barcodeRequired = redMark(m_panel3, "barcodeRequired", 80, 44);
     m_trackingLabel = label(m_panel3, "trackingLabel", QStringLiteral("USPS Tracking #s:"), 250, 44, 125, 24);
     m_labels[size_t(Role::Tracking)] = m_trackingLabel;
-    m_addColumns = new WrappingCheckBox(
-        QStringLiteral("Add a new column to my data file for any item to the left that I leave blank."), m_panel3);
-    m_addColumns->setObjectName(QStringLiteral("addColumns"));
-    m_addColumns->setGeometry(540, 38, 405, 34);
+    m_addColumns =
+        ui::checkBox(m_panel3, "addColumns",
+                     QStringLiteral("Add a new column to my data file for any item to the left that I leave blank."),
+                     540, 38, 405, 34);
 
     // Drop-down lists with their clear pictures: where each role's list stands.
     const struct
@@ -265,19 +184,11 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
         });
     }
 
-    auto *clearAll = new QPushButton(QStringLiteral("Clear All Selections"), content);
-    clearAll->setObjectName(QStringLiteral("ClearBtn"));
-    clearAll->setGeometry(10, 462, 160, 30);
-    auto *help = new QPushButton(QStringLiteral("Get Help"), content);
-    help->setObjectName(QStringLiteral("HelpBtn"));
-    help->setGeometry(545, 462, 130, 30);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), content);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    cancel->setGeometry(690, 462, 130, 30);
-    auto *ok = new QPushButton(QStringLiteral("Finish"), content);
-    ok->setObjectName(QStringLiteral("okBtn"));
-    ok->setGeometry(835, 462, 130, 30);
-    ok->setDefault(true);
+    auto *clearAll = ui::button(content, "ClearBtn", QStringLiteral("Clear All Selections"), 10, 462, 160, 30);
+    addHelpButton(545, 462, QStringLiteral("fields.html"))->resize(130, 30);
+    auto *cancel = ui::button(content, "CancelBtn", QStringLiteral("Cancel"), 690, 462, 130, 30);
+    auto *ok = ui::button(content, "okBtn", QStringLiteral("Finish"), 835, 462, 130, 30);
+    setDefaultButton(ok);
 
     m_memo = new QPlainTextEdit(content);
     m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -289,24 +200,9 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainW
         m_selection.clearAll();
         refresh();
     });
-    connect(help, &QPushButton::clicked, this, &TColumnIDDlog::HelpBtnClick);
     connect(cancel, &QPushButton::clicked, this, [this]() { done(2); });
     connect(ok, &QPushButton::clicked, this, &TColumnIDDlog::OKBtnClick);
     connect(m_addColumns, &QCheckBox::toggled, this, &TColumnIDDlog::addColumnsChange);
-
-    FormCreate();
-}
-
-void TColumnIDDlog::FormCreate()
-{
-    lowWorkArea(-1);
-}
-
-bool TColumnIDDlog::lowWorkArea(int workAreaHeight)
-{
-    if (workAreaHeight < 0)
-        return platform::applyLowWorkArea(this, m_scrollBox, m_trackRect);
-    return platform::applyLowWorkArea(this, m_scrollBox, m_trackRect, workAreaHeight);
 }
 
 QStringList TColumnIDDlog::memoLines() const
@@ -319,23 +215,15 @@ void TColumnIDDlog::setMemoLines(const QStringList &lines)
     m_memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void TColumnIDDlog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_open)
-        FormShow();
-}
-
 void TColumnIDDlog::FormShow()
 {
+    if (m_open) // shown again without having been closed: the choices stay as they are
+        return;
     m_open = true;
-    if (m_mainWindow) {
-        const QRect main = m_mainWindow->frameGeometry();
-        move(main.left() + main.width() / 2 - width() / 2, main.top() + main.height() / 2 - height() / 2);
-    }
-    setWindowTitle(engine::mainCaption + QStringLiteral(" - Column Selection"));
     QStringList memo = memoLines();
-    m_selection.formShow(memo, m_tag, currentList());
+    int tag = this->tag();
+    m_selection.formShow(memo, tag, currentList());
+    setTag(tag);
     setMemoLines(memo);
     {
         const QSignalBlocker block(m_addColumns);
@@ -399,7 +287,7 @@ void TColumnIDDlog::prevRecordbtnClick()
 
 void TColumnIDDlog::addColumnsChange()
 {
-    m_selection.setAddColumns(m_addColumns->isChecked(), m_tag);
+    m_selection.setAddColumns(m_addColumns->isChecked(), tag());
     refresh();
 }
 
@@ -412,13 +300,8 @@ void TColumnIDDlog::OKBtnClick()
         return;
     }
     setMemoLines(memo);
-    m_tag = 1000;
+    setTag(1000);
     done(1);
-}
-
-void TColumnIDDlog::HelpBtnClick()
-{
-    ui::helpReader(QStringLiteral("fields.html"));
 }
 
 void TColumnIDDlog::blinkdropdown(QComboBox *dropdown)
@@ -426,20 +309,15 @@ void TColumnIDDlog::blinkdropdown(QComboBox *dropdown)
     platform::blinkLabel(dropdown); // flashes any widget the same way
 }
 
-void TColumnIDDlog::reject()
-{
-    done(2);
-}
-
 void TColumnIDDlog::done(int result)
 {
-    QDialog::done(result);
+    ui::ScrollingForm::done(result);
     FormClose();
 }
 
 void TColumnIDDlog::closeEvent(QCloseEvent *event)
 {
-    QDialog::closeEvent(event);
+    ui::ScrollingForm::closeEvent(event);
     if (event->isAccepted())
         FormClose();
 }

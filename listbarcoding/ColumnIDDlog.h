@@ -1,19 +1,17 @@
 #pragma once
 
 #include "listbarcoding/ColumnSelection.h"
+#include "ui/ScrollingForm.h"
 
-#include <QDialog>
 #include <QStringList>
 
 #include <array>
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -22,15 +20,13 @@ namespace listbarcoding {
 // The column identification dialog. It only builds and binds widgets; ColumnSelection holds the rules.
 // The list reader describes the list in the hidden memo `Memo1`, sets the `Tag` and shows the dialog;
 // afterwards it reads the chosen columns back from the memo.
-class TColumnIDDlog : public QDialog
+class TColumnIDDlog : public ui::ScrollingForm
 {
     Q_OBJECT
 
 public:
     explicit TColumnIDDlog(QWidget *mainWindow = nullptr);
 
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
     QStringList memoLines() const;
     void setMemoLines(const QStringList &lines);
 
@@ -40,35 +36,22 @@ public:
     // Flashes a drop-down list three times by disabling and enabling it.
     void blinkdropdown(QComboBox *dropdown);
 
-    void reject() override; // closing by the title bar gives modal result 2, like Cancel
-
-    // On a work area lower than the dialog the dialog keeps its size and its content scrolls in a box of
-    // the work-area height minus 50 (workAreaHeight < 0: the dialog's screen). True when that applied.
-    bool lowWorkArea(int workAreaHeight);
-
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
 
 private:
-    void FormCreate();
-    void FormShow();
     void FormClose();
     void nextRecordBtnClick();
     void prevRecordbtnClick();
     void OKBtnClick();
-    void HelpBtnClick();
     void addColumnsChange();
     void refresh(); // puts the rules' state into the widgets, without counting as the user's change
 
-    QWidget *m_mainWindow;
     ColumnSelection m_selection;
-    int m_tag = 0;
     bool m_open = false;
 
-    QScrollArea *m_scrollBox = nullptr;
-    QFrame *m_trackRect = nullptr;
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_fileTypeLabel = nullptr;
     QLabel *m_currentRecordLabel = nullptr;

@@ -4,7 +4,6 @@
 #include "engine/SettingsStore.h"
 #include "listbarcoding/ColumnIDDlog.h"
 #include "listbarcoding/ListSource.h"
-#include "platform/ProductInfo.h"
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextListFormat.h"
 #include "listbarcoding/TextListSource.h"
@@ -12,6 +11,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
 #include "platform/OsDescription.h"
+#include "platform/ProductInfo.h"
 #include "platform/SettingsSave.h"
 
 #include <QFileInfo>
@@ -263,12 +263,7 @@ bool FileReader::columnDialog(const QString &path, int records, int fields, RunA
                 QStringLiteral("This is unusual when Tarnwick is running as part of another application, so you "
                                "should check with your IT person about why this is happening."));
             dialog.setTag(0);
-            dialog.resize(size);
-            if (m_mainWindow) {
-                const QRect main = m_mainWindow->frameGeometry();
-                dialog.move(main.left() + main.width() / 2 - size.width() / 2,
-                            main.top() + main.height() / 2 - size.height() / 2);
-            }
+            dialog.resize(size); // showing centres it on the main window again
             dialog.exec();
         }
     }

@@ -1,5 +1,8 @@
 #include "listbarcoding/TableDlog.h"
 
+#include "ui/FormParts.h"
+#include "ui/Theme.h"
+
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -11,7 +14,6 @@ namespace listbarcoding {
 
 TTableDlog *TableDlog = nullptr;
 
-
 namespace {
 
 constexpr int kClientWidth = 487;
@@ -20,63 +22,33 @@ constexpr int kGridWidth = 271;
 constexpr int kGridHeight = 153;
 constexpr int kRowHeight = 21;
 
-QFont robotoFont(int pointSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Roboto"));
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry, const QFont &font)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setFont(robotoFont(13));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
-TTableDlog::TTableDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(mainWindow)
+TTableDlog::TTableDlog(QWidget *mainWindow) : ui::ScrollingForm("TableDlog", mainWindow, kClientWidth, kClientHeight)
 {
-    setObjectName(QStringLiteral("TableDlog"));
     setWindowTitle(QStringLiteral("Worksheet Selector"));
-    // A single border: the dialog keeps its size.
-    setFixedSize(kClientWidth, kClientHeight);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xE8));
-    setPalette(palette);
-    setFont(robotoFont(13));
+    ui::theme::styleForm(this, ui::theme::plainFill());
+    QWidget *content = this->content();
+    const QFont text = ui::theme::font(ui::theme::largeTextPixels);
 
-    m_label9 = makeLabel(this, QStringLiteral("Label9"), QStringLiteral("Worksheet Selector"), QRect(20, 12, 447, 30),
-                         robotoFont(18, true));
+    m_label9 = ui::label(content, "Label9", QStringLiteral("Worksheet Selector"), 20, 10, 447, 30);
+    m_label9->setFont(ui::theme::font(ui::theme::titlePixels, true));
     m_label9->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_label1 = makeLabel(this, QStringLiteral("Label1"),
-                         QStringLiteral("The Excel file you selected has more than one worksheet."),
-                         QRect(20, 50, 447, 22), robotoFont(13));
-    m_label2 = makeLabel(this, QStringLiteral("Label2"),
-                         QStringLiteral("Please select the worksheet that has the mailing list you want to use:"),
-                         QRect(20, 74, 447, 34), robotoFont(13));
+    m_label1 = ui::label(content, "Label1", QStringLiteral("The Excel file you selected has more than one worksheet."),
+                         20, 46, 447, 20);
+    m_label2 = ui::label(content, "Label2",
+                         QStringLiteral("Please select the worksheet that has the mailing list you want to use:"), 20,
+                         68, 447, 40);
+    for (QLabel *label : {m_label1, m_label2}) {
+        label->setFont(text);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
 
-    m_tablesGrid = new QTableWidget(0, 1, this);
+    m_tablesGrid = new QTableWidget(0, 1, content);
     m_tablesGrid->setObjectName(QStringLiteral("TablesGrid"));
     m_tablesGrid->setGeometry((kClientWidth - kGridWidth) / 2, 112, kGridWidth, kGridHeight);
-    m_tablesGrid->setFont(robotoFont(13));
+    m_tablesGrid->setFont(text);
     auto *column = new QTableWidgetItem(QString());
     column->setData(Qt::UserRole, QStringLiteral("StringColumn1"));
     m_tablesGrid->setHorizontalHeaderItem(0, column);
@@ -97,10 +69,12 @@ TTableDlog::TTableDlog(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(
                          gridPalette.color(QPalette::Active, QPalette::HighlightedText));
     m_tablesGrid->setPalette(gridPalette);
 
-    m_cancelBtn = makeButton(this, QStringLiteral("CancelBtn"), QStringLiteral("Cancel"),
-                             QRect((kClientWidth - kGridWidth) / 2, 276, 110, 28));
-    m_nextBtn = makeButton(this, QStringLiteral("nextBtn"), QStringLiteral("Next"),
-                           QRect((kClientWidth + kGridWidth) / 2 - 110, 276, 110, 28));
+    m_cancelBtn =
+        ui::button(content, "CancelBtn", QStringLiteral("Cancel"), (kClientWidth - kGridWidth) / 2, 276, 110, 28);
+    m_nextBtn =
+        ui::button(content, "nextBtn", QStringLiteral("Next"), (kClientWidth + kGridWidth) / 2 - 110, 276, 110, 28);
+    for (QPushButton *button : {m_cancelBtn, m_nextBtn})
+        button->setFont(text);
 
     connect(m_nextBtn, &QPushButton::clicked, this, &TTableDlog::nextBtnClick);
     connect(m_cancelBtn, &QPushButton::clicked, this, &TTableDlog::CancelBtnClick);
@@ -121,17 +95,9 @@ int TTableDlog::chooseSheet(const QStringList &sheetNames, const QString &listTy
     return chosenSheetName().isEmpty() ? 0 : chosenSheet();
 }
 
-void TTableDlog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TTableDlog::FormShow()
 {
     m_selector.formShow(m_sheetNames);
-    if (m_mainWindow)
-        move(m_mainWindow->x() + m_mainWindow->width() / 2 - width() / 2, y());
 
     m_tablesGrid->setColumnWidth(0, kGridWidth - 10);
     // Many sheets still scroll; the column never needs a horizontal bar.

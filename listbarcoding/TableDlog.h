@@ -1,8 +1,7 @@
 #pragma once
 
 #include "listbarcoding/WorksheetSelector.h"
-
-#include <QDialog>
+#include "ui/ScrollingForm.h"
 
 class QLabel;
 class QPushButton;
@@ -12,7 +11,7 @@ namespace listbarcoding {
 
 // The worksheet selector: lists the sheets of a workbook and lets the user pick the one that holds the mailing
 // list. One instance for the whole run; every showing starts with no selection and a fresh list of names.
-class TTableDlog : public QDialog
+class TTableDlog : public ui::ScrollingForm
 {
     Q_OBJECT
 
@@ -32,13 +31,10 @@ public:
     const WorksheetSelector &selector() const { return m_selector; }
 
     // Event handlers.
-    void FormShow();
+    void FormShow() override;
     void nextBtnClick();
     void TablesGridCellDblClick(int row, int column);
     void CancelBtnClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void rowSelect();
@@ -46,7 +42,6 @@ private:
     WorksheetSelector m_selector;
     QStringList m_sheetNames;
     QString m_listType = QStringLiteral("Excel");
-    QWidget *m_mainWindow = nullptr;
 
     QLabel *m_label9 = nullptr;
     QLabel *m_label1 = nullptr;

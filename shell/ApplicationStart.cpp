@@ -2,16 +2,17 @@
 
 #include "engine/Startup.h"
 #include "listbarcoding/ColumnIDDlog.h"
-#include "listbarcoding/TableDlog.h"
 #include "listbarcoding/FileReader.h"
 #include "listbarcoding/ImbSetUpDlog.h"
 #include "listbarcoding/ListOpeners.h"
 #include "listbarcoding/MainWindowProgressView.h"
 #include "listbarcoding/ProgressEnvelope.h"
 #include "listbarcoding/RunSummary.h"
+#include "listbarcoding/TableDlog.h"
+#include "shell/AppExit.h"
 #include "shell/StartupWindows.h"
 #include "shell/WelcomeDlog.h"
-#include "shell/AppExit.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 
@@ -32,12 +33,15 @@ ApplicationWindows startApplication(engine::StartupEnvironment &environment, con
     // The name only: a display name set on its own would be appended to every window caption (" - Tarnwick")
     // on platforms other than macOS, and the captions are fixed texts.
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    // Message boxes, menus and file choosers in the forms' font, whichever window is active.
+    QApplication::setFont(ui::theme::font());
 
     std::unique_ptr<TMainWindow> &mainWindow = result.mainWindow;
     StartupWindows windows;
     windows.MainWindow = [&] {
         mainWindow = std::make_unique<TMainWindow>();
-        listbarcoding::ProgressEnvelope *envelope = listbarcoding::installProgressEnvelope(mainWindow.get(), &dimMainMenu, &undimMainMenu);
+        listbarcoding::ProgressEnvelope *envelope =
+            listbarcoding::installProgressEnvelope(mainWindow.get(), &dimMainMenu, &undimMainMenu);
         result.progressEnvelope = envelope;
         mainWindow->setFormShowHook([envelope] { envelope->resetState(); });
         mainWindow->setSerialNumbersHandler(&listbarcoding::SerialNumbers1Click);
@@ -71,7 +75,8 @@ ApplicationWindows startApplication(engine::StartupEnvironment &environment, con
     windows.ColumnIDDlog = [&] {
         listbarcoding::ColumnIDDlog = new listbarcoding::TColumnIDDlog(mainWindow.get());
         // The list reader would otherwise make a new dialog on a main window that no longer exists.
-        QObject::connect(listbarcoding::ColumnIDDlog, &QObject::destroyed, [] { listbarcoding::ColumnIDDlog = nullptr; });
+        QObject::connect(listbarcoding::ColumnIDDlog, &QObject::destroyed,
+                         [] { listbarcoding::ColumnIDDlog = nullptr; });
         listbarcoding::registerListOpeners();
         mainWindow->setFileReader(&listbarcoding::fileReader);
     };

@@ -1,13 +1,15 @@
 #include "shell/MainWindow.h"
 
-#include "ui/Artwork.h"
-#include "ui/HelpPages.h"
-#include "shell/SettingsBackup.h"
 #include "mailpieces/TwoStepWizard.h"
-#include "shell/WelcomeDlog.h"
-#include "shell/AppExit.h"
 #include "platform/PrintSettings.h"
 #include "platform/WindowPlacement.h"
+#include "shell/AppExit.h"
+#include "shell/SettingsBackup.h"
+#include "shell/WelcomeDlog.h"
+#include "ui/Artwork.h"
+#include "ui/HelpPages.h"
+#include "ui/ScrollingForm.h"
+#include "ui/Theme.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,10 +29,6 @@ namespace shell {
 TMainWindow *MainWindow = nullptr;
 
 namespace {
-
-const QColor backgroundColour(0x00, 0x6B, 0x6B); // $FF006B6B
-const QColor midnightBlue(0x19, 0x19, 0x70);
-const QColor panelColour(0xF6, 0xF6, 0xEE);
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &rect, int pixelSize = 12,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, bool wrap = false)
@@ -62,10 +60,7 @@ QWidget *makePanel(QWidget *parent, const QString &name, const QRect &rect)
     panel->setObjectName(name);
     panel->setGeometry(rect);
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, panelColour);
-    panel->setPalette(palette);
+    ui::theme::setFill(panel, ui::theme::mainPanelFill());
     return panel;
 }
 
@@ -113,39 +108,12 @@ void TMainWindow::buildComponents()
     client->setFixedSize(975, 500);
     setCentralWidget(client);
 
-    QFont font(QStringLiteral("Roboto"));
-    font.setPixelSize(12);
-    client->setFont(font);
-    QPalette palette = client->palette();
-    palette.setColor(QPalette::Window, backgroundColour);
-    palette.setColor(QPalette::WindowText, midnightBlue);
-    client->setPalette(palette);
-    client->setAutoFillBackground(true);
+    ui::theme::styleForm(client);
 
-    m_outerScrollBarRect = new QFrame(client);
-    m_outerScrollBarRect->setObjectName(QStringLiteral("outerScrollBarRect"));
-    m_outerScrollBarRect->setGeometry(964, 4, 11, 10);
-    m_outerScrollBarRect->setFrameShape(QFrame::NoFrame);
-    m_outerScrollBarRect->setAutoFillBackground(true);
-    QPalette trackPalette = m_outerScrollBarRect->palette();
-    trackPalette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xF0));
-    m_outerScrollBarRect->setPalette(trackPalette);
-    m_outerScrollBarRect->hide();
-
-    m_vertScrollBox = new QScrollArea(client);
-    m_vertScrollBox->setObjectName(QStringLiteral("VertScrollBox1"));
-    m_vertScrollBox->setGeometry(0, 0, 975, 500);
-    m_vertScrollBox->setFrameShape(QFrame::NoFrame);
-    m_vertScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_vertScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_vertScrollBox->setWidgetResizable(false);
-    m_vertScrollBox->viewport()->setAutoFillBackground(false);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("VertScrollBox1Content"));
-    content->setFixedSize(975, 500);
-    content->setAutoFillBackground(false);
-    m_vertScrollBox->setWidget(content);
+    const ui::ScrollScaffold scaffold = ui::addScrollScaffold(client, 975, 500);
+    m_outerScrollBarRect = scaffold.trackRect;
+    m_vertScrollBox = scaffold.scrollBox;
+    QWidget *content = scaffold.content;
 
     makePicture(content, QStringLiteral("mailboxesBanner"), ui::artwork::mailboxesBanner(), QRect(2, 0, 485, 205))
         ->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -193,7 +161,8 @@ void TMainWindow::buildComponents()
     m_envelopeCanvas->setGeometry(25, 40, 132, 130);
     m_panel3->hide();
 
-    m_helpImage = makePicture(content, QStringLiteral("helpImage"), ui::artwork::questionMark(), QRect(915, 444, 40, 40));
+    m_helpImage =
+        makePicture(content, QStringLiteral("helpImage"), ui::artwork::questionMark(), QRect(915, 444, 40, 40));
     m_helpImage->setCursor(Qt::PointingHandCursor);
     m_helpImage->installEventFilter(this);
 

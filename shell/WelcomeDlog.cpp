@@ -4,14 +4,15 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "engine/Startup.h"
-#include "ui/Artwork.h"
 #include "platform/Blink.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageCheck.h"
-#include "shell/AppExit.h"
 #include "platform/BundleInfo.h"
 #include "platform/CommandLine.h"
 #include "platform/Messages.h"
+#include "shell/AppExit.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageCheck.h"
+#include "ui/Artwork.h"
+#include "ui/Theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,8 +23,6 @@ namespace shell {
 TwelcomeDlog *welcomeDlog = nullptr;
 
 namespace {
-
-const QColor midnightBlue(0x19, 0x19, 0x70);
 
 // Service answers may break lines with carriage returns alone; a label only breaks at line feeds.
 QString forLabel(QString text)
@@ -53,13 +52,9 @@ QLabel *centredLabel(QWidget *parent, const QString &name, const QRect &rect)
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(rect);
-    QFont font(QStringLiteral("Roboto"));
-    font.setPixelSize(14);
-    label->setFont(font);
+    label->setFont(ui::theme::font(ui::theme::largeTextPixels));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, midnightBlue);
-    label->setPalette(palette);
+    ui::theme::setTextColour(label, ui::theme::text());
     return label;
 }
 
@@ -112,9 +107,7 @@ TwelcomeDlog::TwelcomeDlog(QWidget *parent)
     m_buildLabel->setObjectName(QStringLiteral("BuildLabel"));
     m_buildLabel->setGeometry(280, 178, 85, 13);
     m_buildLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont small(QStringLiteral("Roboto"));
-    small.setPixelSize(9);
-    m_buildLabel->setFont(small);
+    m_buildLabel->setFont(ui::theme::font(9));
     m_buildLabel->hide();
 
     m_timer1 = new QTimer(this);
@@ -196,9 +189,7 @@ void TwelcomeDlog::versionCheck()
         QLabel *subheading = MainWindow->subheading();
         subheading->clear();
         if (answer.red) {
-            QPalette palette = subheading->palette();
-            palette.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
-            subheading->setPalette(palette);
+            ui::theme::setTextColour(subheading, ui::theme::warningText());
         }
         subheading->setText(forLabel(answer.text));
         fitToLabel(subheading);

@@ -1,5 +1,7 @@
 #include "ui/Artwork.h"
 
+#include "ui/Theme.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,8 +10,8 @@
 namespace ui::artwork {
 namespace {
 
-const QColor midnightBlue(0x19, 0x19, 0x70);
-const QColor teal(0x00, 0x6B, 0x6B);
+const QColor midnightBlue = theme::text();
+const QColor teal = theme::formFill();
 
 QPixmap blank(int w, int h)
 {
@@ -109,7 +111,7 @@ QPixmap productBanner()
     p.setPen(QPen(midnightBlue, 2));
     p.setBrush(QColor(255, 255, 255, 230));
     p.drawRoundedRect(QRectF(1, 1, 373, 103), 12, 12);
-    QFont font(QStringLiteral("Roboto"));
+    QFont font(theme::fontFamily());
     font.setPixelSize(46);
     font.setBold(true);
     p.setFont(font);
@@ -145,7 +147,7 @@ QPixmap questionMark()
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(midnightBlue);
     p.drawEllipse(QRectF(2, 2, 36, 36));
-    QFont font(QStringLiteral("Roboto"));
+    QFont font(theme::fontFamily());
     font.setPixelSize(26);
     font.setBold(true);
     p.setFont(font);
@@ -164,7 +166,7 @@ QPixmap startScreen()
     band.setColorAt(0.0, teal);
     band.setColorAt(1.0, teal.lighter(140));
     p.fillRect(QRectF(0, 0, 375, 100), band);
-    QFont font(QStringLiteral("Roboto"));
+    QFont font(theme::fontFamily());
     font.setPixelSize(40);
     font.setBold(true);
     p.setFont(font);

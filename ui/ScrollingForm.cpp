@@ -13,6 +13,29 @@
 
 namespace ui {
 
+ScrollScaffold addScrollScaffold(QWidget *client, int width, int height)
+{
+    auto *track = new QFrame(client);
+    track->setObjectName(QStringLiteral("outerScrollBarRect"));
+    track->setGeometry(width - 11, 4, 11, 10);
+    track->setFrameShape(QFrame::NoFrame);
+    theme::setFill(track, theme::trackFill());
+    track->hide();
+
+    auto *box = new QScrollArea(client);
+    box->setObjectName(QStringLiteral("VertScrollBox1"));
+    box->setGeometry(0, 0, width, height);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setWidgetResizable(false);
+    box->viewport()->setAutoFillBackground(false); // the window's fill shows through
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("VertScrollBox1Content"));
+    content->setFixedSize(width, height);
+    box->setWidget(content);
+    return {box, track, content};
+}
+
 ScrollingForm::ScrollingForm(const char *name, QWidget *mainWindow, int clientWidth, int clientHeight)
     : QDialog(mainWindow)
 {
@@ -23,31 +46,13 @@ ScrollingForm::ScrollingForm(const char *name, QWidget *mainWindow, int clientWi
     setFixedSize(clientWidth, clientHeight);
     theme::styleForm(this);
 
-    m_trackRect = new QFrame(this);
-    m_trackRect->setObjectName(QStringLiteral("outerScrollBarRect"));
-    m_trackRect->setGeometry(clientWidth - 11, 4, 11, 10);
-    m_trackRect->setFrameShape(QFrame::NoFrame);
-    theme::setFill(m_trackRect, theme::trackFill());
-    m_trackRect->hide();
-
-    m_scrollBox = new QScrollArea(this);
-    m_scrollBox->setObjectName(QStringLiteral("VertScrollBox1"));
-    m_scrollBox->setGeometry(0, 0, clientWidth, clientHeight);
-    m_scrollBox->setFrameShape(QFrame::NoFrame);
-    m_scrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollBox->setWidgetResizable(false);
-    m_scrollBox->viewport()->setAutoFillBackground(false); // the form's teal shows through
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("VertScrollBox1Content"));
-    m_content->setFixedSize(clientWidth, clientHeight);
-    m_scrollBox->setWidget(m_content);
-
-    platform::applyLowWorkArea(this, m_scrollBox, m_trackRect);
+    m_scaffold = addScrollScaffold(this, clientWidth, clientHeight);
+    platform::applyLowWorkArea(this, scrollBox(), trackRect());
 }
 
 bool ScrollingForm::applyLowWorkArea(int workAreaHeight)
 {
-    return platform::applyLowWorkArea(this, m_scrollBox, m_trackRect, workAreaHeight);
+    return platform::applyLowWorkArea(this, scrollBox(), trackRect(), workAreaHeight);
 }
 
 void ScrollingForm::setDefaultButton(QPushButton *button)
@@ -60,7 +65,7 @@ void ScrollingForm::setDefaultButton(QPushButton *button)
 
 QPushButton *ScrollingForm::addHelpButton(int x, int y, std::function<QString()> page)
 {
-    QPushButton *help = button(m_content, "HelpBtn", QStringLiteral("Get Help"), x, y);
+    QPushButton *help = button(content(), "HelpBtn", QStringLiteral("Get Help"), x, y);
     connect(help, &QPushButton::clicked, this, [page = std::move(page)] { helpReader(page()); });
     return help;
 }

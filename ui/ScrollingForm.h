@@ -11,6 +11,17 @@ class QScrollArea;
 
 namespace ui {
 
+// The low-work-area scaffold of a window's client area (width by height): the vertical scroll box
+// `VertScrollBox1` over the whole area, its content widget of the same size, and the hidden track rectangle
+// `outerScrollBarRect` (11 by 10 at the right edge) that the low-work-area rule stretches behind the scroll bar.
+struct ScrollScaffold
+{
+    QScrollArea *scrollBox;
+    QFrame *trackRect;
+    QWidget *content;
+};
+ScrollScaffold addScrollScaffold(QWidget *client, int width, int height);
+
 // The modal form every dialog is built on: a fixed client area (700 by 500 unless given) in the theme's
 // teal, everything in the vertical scroll box `VertScrollBox1` (components go on content() at their
 // design positions), the hidden track rectangle `outerScrollBarRect` behind its scroll bar, and the rules
@@ -35,9 +46,9 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
-    QWidget *content() const { return m_content; }
-    QScrollArea *scrollBox() const { return m_scrollBox; }
-    QFrame *trackRect() const { return m_trackRect; }
+    QWidget *content() const { return m_scaffold.content; }
+    QScrollArea *scrollBox() const { return m_scaffold.scrollBox; }
+    QFrame *trackRect() const { return m_scaffold.trackRect; }
 
     // The low-work-area rule for a given work-area height (creation applies it with the screen's).
     bool applyLowWorkArea(int workAreaHeight);
@@ -65,9 +76,7 @@ private:
     int m_tag = 0;
     QString m_captionSuffix;
     QAbstractButton *m_escapeButton = nullptr;
-    QScrollArea *m_scrollBox = nullptr;
-    QFrame *m_trackRect = nullptr;
-    QWidget *m_content = nullptr;
+    ScrollScaffold m_scaffold{};
 };
 
 } // namespace ui

@@ -20,9 +20,11 @@ QColor lightText();     // white text straight on the teal
 QColor warningText();   // red: required marks and warnings in the form
 QColor trackFill();     // $FFE0E0F0: the scroll-bar track of the low-work-area rule
 
-constexpr int textPixels = 12;    // the forms' text
-constexpr int headingPixels = 16; // a form's heading
-const QString &fontFamily();      // "Roboto"
+constexpr int textPixels = 12;      // the forms' text
+constexpr int headingPixels = 16;   // a form's heading
+constexpr int largeTextPixels = 14; // the start screen's lines and the small plain windows
+constexpr int titlePixels = 22;     // the title of a small plain window
+const QString &fontFamily();        // "Roboto"
 QFont font(int pixelSize = textPixels, bool bold = false);
 
 // The one way of styling a form: the Roboto text font, the fill behind it and the text colours of every

@@ -189,13 +189,13 @@ TEST_F(ColumnIDDlogTest, SeparateFileHidesTheOutputPanel)
 TEST_F(ColumnIDDlogTest, LowWorkAreaScrollsTheContentAndTheDialogKeepsItsSize)
 {
     auto *box = child<QScrollArea>("VertScrollBox1");
-    auto *track = child<QFrame>("Rectangle1");
-    EXPECT_FALSE(dialog.lowWorkArea(500));
+    auto *track = child<QFrame>("outerScrollBarRect");
+    EXPECT_FALSE(dialog.applyLowWorkArea(500));
     EXPECT_EQ(dialog.size(), QSize(975, 500));
     EXPECT_EQ(box->height(), 500);
     EXPECT_TRUE(track->isHidden());
 
-    EXPECT_TRUE(dialog.lowWorkArea(420));
+    EXPECT_TRUE(dialog.applyLowWorkArea(420));
     EXPECT_EQ(dialog.size(), QSize(975, 500));
     EXPECT_EQ(box->height(), 370);
     EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -414,6 +415,51 @@ TEST_F(ImbSetupFormTest, NextStoresTheTwelveLinesSavesThemAndEndsWithOne)
     expected[prefSecureDestruction] = s("f");
     EXPECT_EQ(prefs->lines(), expected);
     EXPECT_EQ(testsupport::readFile(prefsFilePath()), SettingsStore::serialize(expected));
+}
+
+// Return presses Next wherever the user types (Next is the default button); a wrong Mailer ID then warns as
+// Next does, a right one ends the dialog with 1.
+TEST_F(ImbSetupFormTest, ReturnPressesNext)
+{
+    TImbSetUpDlog dialog;
+    showWithTag1(dialog);
+    auto *mailerID = find<QLineEdit>(dialog, "MailerID");
+    EXPECT_TRUE(find<QPushButton>(dialog, "nextBtn")->isDefault());
+    QTest::keyClicks(mailerID, s("12345"));
+    QTest::keyClick(mailerID, Qt::Key_Return);
+    EXPECT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+
+    mailerID->selectAll(); // as the flash leaves it
+    QTest::keyClicks(mailerID, s("123456"));
+    QTest::keyClick(find<QLineEdit>(dialog, "serialNo"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(engine::prefs->line(engine::prefMailerID), s("123456"));
+}
+
+// An option that cannot be chosen looks so: its caption is drawn grey, not in the enabled midnight blue.
+TEST_F(ImbSetupFormTest, DisabledOptionsShowGreyCaptions)
+{
+    TImbSetUpDlog dialog;
+    showWithTag1(dialog);
+    const auto bluePixels = [](QWidget *widget) {
+        const QImage image = widget->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += qAbs(c.red() - 0x19) + qAbs(c.green() - 0x19) + qAbs(c.blue() - 0x70) < 40;
+            }
+        return count;
+    };
+    auto *enabled = find<QRadioButton>(dialog, "NoACS");
+    auto *disabled = find<QRadioButton>(dialog, "FullServiceACS"); // not with Basic Service
+    ASSERT_TRUE(enabled->isEnabled());
+    ASSERT_FALSE(disabled->isEnabled());
+    EXPECT_GT(bluePixels(enabled), 20);
+    EXPECT_EQ(bluePixels(disabled), 0);
 }
 
 TEST_F(ImbSetupFormTest, SaveFailureIsReportedButTheJobGoesOn)

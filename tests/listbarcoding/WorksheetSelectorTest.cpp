@@ -1,5 +1,6 @@
 #include "listbarcoding/WorksheetSelector.h"
 #include "listbarcoding/TableDlog.h"
+#include "platform/WindowPlacement.h"
 
 #include "support/TestSupport.h"
 
@@ -62,12 +63,14 @@ protected:
     void SetUp() override
     {
         m_main.setGeometry(100, 80, 900, 600);
+        platform::setMainWindow(&m_main);
         m_dialog = new TTableDlog(&m_main);
         m_grid = m_dialog->findChild<QTableWidget *>(QStringLiteral("TablesGrid"));
         m_next = m_dialog->findChild<QPushButton *>(QStringLiteral("nextBtn"));
         m_cancel = m_dialog->findChild<QPushButton *>(QStringLiteral("CancelBtn"));
         ASSERT_TRUE(m_grid && m_next && m_cancel);
     }
+    void TearDown() override { platform::setMainWindow(nullptr); }
     void showWith(const QStringList &names)
     {
         m_dialog->setSheetNames(names);
@@ -97,6 +100,8 @@ TEST_F(TableDlogTest, FormHasItsTextsAndLayout)
         ASSERT_TRUE(label) << name;
         EXPECT_EQ(label->text(), QString::fromUtf8(text)) << name;
         EXPECT_EQ(label->font().family(), QStringLiteral("Roboto")) << name;
+        // The whole text shows: every wrapped line fits the label's height.
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
     }
     EXPECT_EQ(m_cancel->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(m_next->text(), QStringLiteral("Next"));
