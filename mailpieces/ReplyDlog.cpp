@@ -72,13 +72,12 @@ void TreplyDlog::buildForm()
     const QStringList typeButtons = Rules::replyTypeButtons();
     for (int code = 0; code < Rules::ReplyTypeCount; ++code) {
         const QByteArray name = typeButtons.at(code).toLatin1();
-        m_replyType->addButton(ui::radioButton(replyType, name.constData(), str(typeTexts[code]), 12, 22 + 22 * code,
-                                               230, 20),
-                               code);
+        m_replyType->addButton(
+            ui::radioButton(replyType, name.constData(), str(typeTexts[code]), 12, 22 + 22 * code, 230, 20), code);
     }
 
-    m_ivTracking =
-        ui::checkBox(inputs, "ivTracking", str("Check if you are using Informed Visibility tracking."), 272, 8, 390, 20);
+    m_ivTracking = ui::checkBox(inputs, "ivTracking", str("Check if you are using Informed Visibility tracking."), 272,
+                                8, 390, 20);
     m_MIDbased = ui::checkBox(inputs, "MIDbased",
                               str("Check if you want USPS to identify your reply mail by Mailer ID, instead of zip+4. "
                                   "(\"MID-based IMB option\")  "),

@@ -1,10 +1,10 @@
 // The real reply-mail form, offscreen, driven by typing and clicks: its components and texts, the letters and
 // drawing it shows, digit boxes under pasted text, Escape, the option rules, what closing stores and saves, and
 // printing through a scripted printer and through Qt to a PDF page read back as pixels.
+#include "mailpieces/ReplyDlog.h"
 #include "engine/AppGlobals.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
-#include "mailpieces/ReplyDlog.h"
 #include "platform/PrintFonts.h"
 #include "platform/PrintJob.h"
 #include "platform/ScriptedPrinter.h"
@@ -262,12 +262,8 @@ TEST_F(ReplyDlogTest, PastedLettersLeaveOnlyDigits)
         const char *pasted;
         const char *kept;
     } cases[] = {
-        {"Zip", "20260 Washington", "20260"},
-        {"zip4", "1234-ABCD", "1234"},
-        {"dp", "01x", "01"},
-        {"mailerID", "123456 is mine", "123456"},
-        {"serial", "12a3b4c", "1234"},
-        {"Zip", "no digits at all", ""},
+        {"Zip", "20260 Washington", "20260"},     {"zip4", "1234-ABCD", "1234"}, {"dp", "01x", "01"},
+        {"mailerID", "123456 is mine", "123456"}, {"serial", "12a3b4c", "1234"}, {"Zip", "no digits at all", ""},
     };
     for (const auto &c : cases) {
         QLineEdit *edit = box(c.box);
