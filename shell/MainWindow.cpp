@@ -217,6 +217,8 @@ void TMainWindow::buildMenus()
             &TMainWindow::SerialNumbers1Click);
 
     QMenu *reply = addTopMenu(QStringLiteral("OneAddressataTime1"), QStringLiteral("Barcodes for Reply Mail"));
+    // The top-level item opens the dialog too, like the item under it.
+    connect(reply->menuAction(), &QAction::triggered, this, &TMainWindow::OneAddressataTime1Click);
     addItem(reply, QStringLiteral("SingleReply"), QStringLiteral("Create Reply Mail Barcodes"),
             &TMainWindow::OneAddressataTime1Click);
 
