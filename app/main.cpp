@@ -1,6 +1,7 @@
 #include "platform/PrintFonts.h"
 #include "shell/ApplicationStart.h"
 #include "shell/StartupEnvironment.h"
+#include "shell/TagsWizardWindows.h"
 
 #include <QApplication>
 
@@ -10,7 +11,9 @@ int main(int argc, char **argv)
     platform::mapPrintFonts();
     shell::StartupEnvironment environment;
     // The mail-piece dialogs (tags, mail categories, reply mail, placards) are bound here as they arrive.
-    const shell::OtherWindows mailPieceWindows;
+    shell::OtherWindows mailPieceWindows;
+    mailPieceWindows.tagsDlog = &shell::createTagsDlog;
+    mailPieceWindows.mailclassDlog = &shell::createMailclassDlog;
     const shell::ApplicationWindows windows = shell::startApplication(environment, mailPieceWindows);
     if (!windows.started())
         return 1;
