@@ -48,30 +48,30 @@ const std::vector<GroupPlace> &groupPlaces()
     static const std::vector<GroupPlace> places = {
         {G::FirstClass,
          "FirstClassPanel",
-         15, 58, 325, 116,
+         15, 58, 315, 116,
          "FirstClassLabel",
          "First Class:",
-         {{"Letters", "FCLettersLabel", 8, 150}, {"Flats", "FCFlatsLabel", 166, 150}}},
+         {{"Letters", "FCLettersLabel", 8, 148}, {"Flats", "FCFlatsLabel", 160, 148}}},
         {G::BoundPrintedMatter,
          "BoundPrintedPanel",
-         15, 180, 325, 98,
+         15, 180, 315, 98,
          "BoundPrintedLabel",
          "Bound Printed Matter, Media & Library:",
-         {{"BPM Flats", "BPMFlatsLabel", 8, 150}, {"Parcels", "BPMParcelsLabel", 166, 150}}},
-        {G::DropShipments, "DropShipPanel", 15, 284, 325, 82, "OpenDistLabel", "Drop Shipments, Open & Distribute:",
-         {{"", "", 8, 300}}},
+         {{"BPM Flats", "BPMFlatsLabel", 8, 148}, {"Parcels", "BPMParcelsLabel", 160, 148}}},
+        {G::DropShipments, "DropShipPanel", 15, 284, 315, 82, "OpenDistLabel", "Drop Shipments, Open & Distribute:",
+         {{"", "", 8, 299}}},
         {G::MarketingMail,
          "MarketingPanel",
-         350, 58, 335, 134,
+         338, 58, 347, 134,
          "MarketingLabel",
          "Marketing Mail & Parcel Select Lightweight:",
-         {{"Letters", "MMLettersLabel", 6, 106}, {"Flats", "MMFlatsLabel", 114, 88}, {"Parcels", "MMParcelsLabel", 204, 128}}},
+         {{"Letters", "MMLettersLabel", 6, 110}, {"Flats", "MMFlatsLabel", 118, 100}, {"Parcels", "MMParcelsLabel", 220, 124}}},
         {G::Periodicals,
          "PeriodicalsPanel",
-         350, 198, 335, 116,
+         338, 198, 347, 116,
          "PeriodicalsLabel",
          "Periodicals:",
-         {{"Letters", "PLettersLabel", 6, 106}, {"Flats", "PFlatsLabel", 114, 88}, {"Parcels", "PParcelsLabel", 204, 128}}},
+         {{"Letters", "PLettersLabel", 6, 110}, {"Flats", "PFlatsLabel", 118, 100}, {"Parcels", "PParcelsLabel", 220, 124}}},
     };
     return places;
 }
@@ -130,7 +130,7 @@ void TmailclassDlog::buildForm()
     pair->addButton(m_per);
     pair->addButton(m_news);
 
-    QFrame *mailer = ui::panel(content, "MailerPanel", 350, 320, 335, 80);
+    QFrame *mailer = ui::panel(content, "MailerPanel", 338, 320, 347, 80);
     ui::label(mailer, "CompanyLabel", QStringLiteral("Mailer Company:"), 8, 4, 160, 16);
     m_originName = ui::editBox(mailer, "originName", 8, 22, 160, editHeight);
     ui::label(mailer, "CityStateLabel", QStringLiteral("Mailer City State:"), 176, 4, 151, 16);
