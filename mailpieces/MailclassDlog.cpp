@@ -48,30 +48,53 @@ const std::vector<GroupPlace> &groupPlaces()
     static const std::vector<GroupPlace> places = {
         {G::FirstClass,
          "FirstClassPanel",
-         15, 58, 315, 116,
+         15,
+         58,
+         315,
+         116,
          "FirstClassLabel",
          "First Class:",
          {{"Letters", "FCLettersLabel", 8, 148}, {"Flats", "FCFlatsLabel", 160, 148}}},
         {G::BoundPrintedMatter,
          "BoundPrintedPanel",
-         15, 180, 315, 98,
+         15,
+         180,
+         315,
+         98,
          "BoundPrintedLabel",
          "Bound Printed Matter, Media & Library:",
          {{"BPM Flats", "BPMFlatsLabel", 8, 148}, {"Parcels", "BPMParcelsLabel", 160, 148}}},
-        {G::DropShipments, "DropShipPanel", 15, 284, 315, 82, "OpenDistLabel", "Drop Shipments, Open & Distribute:",
+        {G::DropShipments,
+         "DropShipPanel",
+         15,
+         284,
+         315,
+         82,
+         "OpenDistLabel",
+         "Drop Shipments, Open & Distribute:",
          {{"", "", 8, 299}}},
         {G::MarketingMail,
          "MarketingPanel",
-         338, 58, 347, 134,
+         338,
+         58,
+         347,
+         134,
          "MarketingLabel",
          "Marketing Mail & Parcel Select Lightweight:",
-         {{"Letters", "MMLettersLabel", 6, 110}, {"Flats", "MMFlatsLabel", 118, 100}, {"Parcels", "MMParcelsLabel", 220, 124}}},
+         {{"Letters", "MMLettersLabel", 6, 110},
+          {"Flats", "MMFlatsLabel", 118, 100},
+          {"Parcels", "MMParcelsLabel", 220, 124}}},
         {G::Periodicals,
          "PeriodicalsPanel",
-         338, 198, 347, 116,
+         338,
+         198,
+         347,
+         116,
          "PeriodicalsLabel",
          "Periodicals:",
-         {{"Letters", "PLettersLabel", 6, 110}, {"Flats", "PFlatsLabel", 118, 100}, {"Parcels", "PParcelsLabel", 220, 124}}},
+         {{"Letters", "PLettersLabel", 6, 110},
+          {"Flats", "PFlatsLabel", 118, 100},
+          {"Parcels", "PParcelsLabel", 220, 124}}},
     };
     return places;
 }
@@ -114,8 +137,8 @@ void TmailclassDlog::buildForm()
                 if (category.group != place.group || QLatin1String(category.subColumn) != QLatin1String(column.name))
                     continue;
                 // Named and placed once; each showing sets the caption of its mode.
-                auto *button = ui::radioButton(panel, category.button, category.caption(CategoryMode::Tags),
-                                               column.x, top, column.width, buttonHeight);
+                auto *button = ui::radioButton(panel, category.button, category.caption(CategoryMode::Tags), column.x,
+                                               top, column.width, buttonHeight);
                 m_categories->addButton(button);
                 m_categoryButtons.insert(category.buttonName(), button);
                 top += buttonHeight;

@@ -67,8 +67,8 @@ void TtagsDlog::buildForm()
     ui::label(panel, "TopLineLabel", QStringLiteral("Top Line of Tag"), destLeft, 4, destWidth, 16);
     ui::label(panel, "TopLineLabel2", QStringLiteral("(including destination and zip)"), destLeft, 19, destWidth, 16);
     ui::label(panel, "SortLevelLabel", QStringLiteral("Sort Level"), contentsLeft, 4, contentsWidth, 16);
-    ui::label(panel, "SortLevelLabel2", QStringLiteral("(determines 2nd line of tag)"), contentsLeft, 19,
-              contentsWidth, 16);
+    ui::label(panel, "SortLevelLabel2", QStringLiteral("(determines 2nd line of tag)"), contentsLeft, 19, contentsWidth,
+              16);
     m_labelCR = ui::label(panel, "LabelCR", QStringLiteral("Carrier Rte. Code"), secondLeft, 4, secondWidth, 16);
     m_labelSch = ui::label(panel, "labelSch", QStringLiteral("Scheme Letter"), secondLeft, 4, secondWidth, 16);
     ui::label(panel, "TrayLabel", QStringLiteral("Tray or"), trayLeft, 4, trayWidth, 16);
@@ -119,8 +119,7 @@ void TtagsDlog::buildForm()
         });
     }
 
-    m_drawbox =
-        ui::checkBox(content, "drawbox", QStringLiteral("Draw cutting box around each tag"), 20, 392, 300, 20);
+    m_drawbox = ui::checkBox(content, "drawbox", QStringLiteral("Draw cutting box around each tag"), 20, 392, 300, 20);
     ui::theme::setTextColour(m_drawbox, ui::theme::lightText());
     connect(m_drawbox, &QCheckBox::toggled, this, [this](bool checked) {
         if (!m_refreshing)

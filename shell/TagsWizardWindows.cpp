@@ -15,8 +15,7 @@ void createTagsDlog(TMainWindow &mainWindow)
 void createMailclassDlog(TMainWindow &mainWindow)
 {
     auto *dialog = new mailpieces::TmailclassDlog(&mainWindow);
-    mainWindow.setMailCategoryDialog(
-        {[dialog](int tag) { dialog->setTag(tag); }, [dialog] { return dialog->exec(); }});
+    mainWindow.setMailCategoryDialog({[dialog](int tag) { dialog->setTag(tag); }, [dialog] { return dialog->exec(); }});
 }
 
 } // namespace shell

@@ -179,12 +179,24 @@ TEST_F(MailclassDlogTest, ModesSetHeadingCaptionsHiddenButtonsAndHelpPage)
         const char *coCaption;
         const char *helpPage;
     } modes[] = {
-        {2, "Mailing Categories for Tags", {"flam", "slam", "plan"},
-         {"sfm", "pfm", "ppmg", "dse", "dsp", "cmm", "OpenDistLabel"}, "Co-Sacked", "createtags.html"},
-        {3, "Mailing Categories for Placards", {"sfm", "pfm", "ppmg", "dse", "dsp", "cmm", "OpenDistLabel"},
-         {"flam", "slam", "plan"}, "Bar/Nonbar", "createplacards.html"},
-        {2, "Mailing Categories for Tags", {"flam", "slam", "plan"},
-         {"sfm", "pfm", "ppmg", "dse", "dsp", "cmm", "OpenDistLabel"}, "Co-Sacked", "createtags.html"},
+        {2,
+         "Mailing Categories for Tags",
+         {"flam", "slam", "plan"},
+         {"sfm", "pfm", "ppmg", "dse", "dsp", "cmm", "OpenDistLabel"},
+         "Co-Sacked",
+         "createtags.html"},
+        {3,
+         "Mailing Categories for Placards",
+         {"sfm", "pfm", "ppmg", "dse", "dsp", "cmm", "OpenDistLabel"},
+         {"flam", "slam", "plan"},
+         "Bar/Nonbar",
+         "createplacards.html"},
+        {2,
+         "Mailing Categories for Tags",
+         {"flam", "slam", "plan"},
+         {"sfm", "pfm", "ppmg", "dse", "dsp", "cmm", "OpenDistLabel"},
+         "Co-Sacked",
+         "createtags.html"},
     };
     for (const auto &mode : modes) {
         showWithTag(mode.tag);

@@ -107,7 +107,10 @@ protected:
         return widget;
     }
     template <class W = QWidget> W *find(const char *name) { return find<W>(s(name)); }
-    template <class W = QWidget> W *rowBox(const char *column, int n) { return find<W>(s(column) + QString::number(n)); }
+    template <class W = QWidget> W *rowBox(const char *column, int n)
+    {
+        return find<W>(s(column) + QString::number(n));
+    }
     void click(const char *name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton, {}, QPoint(6, 6)); }
 
     // Step 1 as the wizard runs it: the mail-category form shown in tags mode with line 6, then step 2.
@@ -290,8 +293,8 @@ TEST_F(TagsDlogTest, SecondLineBoxAndPrintButtonFollowTheRows)
 // longer than that is shown whole and refused before printing, naming the tag.
 TEST_F(TagsDlogTest, TrayBoxesLimitedByTheMailerId)
 {
-    for (const auto &[mailerId, kept] : {std::pair{"123456", "12345678"}, std::pair{"912345678", "12345"},
-                                         std::pair{"", "12345678"}}) {
+    for (const auto &[mailerId, kept] :
+         {std::pair{"123456", "12345678"}, std::pair{"912345678", "12345"}, std::pair{"", "12345678"}}) {
         engine::prefs->setLine(engine::prefMailerID, s(mailerId));
         showForCategory("103");
         auto *tray = rowBox<QLineEdit>("tray", 2);
@@ -322,13 +325,17 @@ TEST_F(TagsDlogTest, CheckTagsMessagesThroughThePrintButton)
         std::vector<std::pair<int, const char *>> destinationsAndTrays; // row, "destination|tray"
         const char *message;                                            // "" when it passes
     } cases[] = {
-        {"incomplete row 4", {{1, "HUB 60601|1"}, {4, "|7"}},
+        {"incomplete row 4",
+         {{1, "HUB 60601|1"}, {4, "|7"}},
          "Tag 4 is incomplete. Please fill in the necessary fields before printing."},
-        {"lowest of rows 3 and 7", {{1, "HUB 60601|1"}, {3, "HUB 60602|"}, {7, "|9"}},
+        {"lowest of rows 3 and 7",
+         {{1, "HUB 60601|1"}, {3, "HUB 60602|"}, {7, "|9"}},
          "Tag 3 is incomplete. Please fill in the necessary fields before printing."},
-        {"one word", {{1, "SPRINGFIELD|1"}},
+        {"one word",
+         {{1, "SPRINGFIELD|1"}},
          "Tag 1 is incomplete. It must have both a destination name and a zip code."},
-        {"duplicate trays", {{1, "HUB 60601|12"}, {2, "HUB 60602|12"}},
+        {"duplicate trays",
+         {{1, "HUB 60601|12"}, {2, "HUB 60602|12"}},
          "Each tray/sack number must be unique. You have duplicate tray/sack numbers."},
         {"12 and 012 differ", {{1, "HUB 60601|12"}, {2, "HUB 60602|012"}}, ""},
     };
@@ -512,8 +519,8 @@ TEST_F(TagsDlogTest, FullPagePrintedToPdfScans)
         const testsupport::ScanResult scan = testsupport::scanBarcode(image);
         ASSERT_TRUE(scan.found) << "tag " << n;
         const QString zip = QStringLiteral("627%1").arg(n, 2, 10, QLatin1Char('0'));
-        EXPECT_EQ(scan.text, zip + s("542") + s("1") + s("123456") + QString::number(40 + n).rightJustified(8, u'0') +
-                                 s("1"))
+        EXPECT_EQ(scan.text,
+                  zip + s("542") + s("1") + s("123456") + QString::number(40 + n).rightJustified(8, u'0') + s("1"))
             << "tag " << n;
     }
     if (qEnvironmentVariableIsSet("TARNWICK_KEEP_PAGES"))
