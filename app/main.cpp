@@ -2,6 +2,7 @@
 #include "shell/ApplicationStart.h"
 #include "shell/ReplyWindow.h"
 #include "shell/StartupEnvironment.h"
+#include "shell/TagsWizardWindows.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     shell::StartupEnvironment environment;
     // The mail-piece dialogs (tags, mail categories, reply mail, placards) are bound here as they arrive.
     shell::OtherWindows mailPieceWindows;
+    mailPieceWindows.tagsDlog = &shell::createTagsDlog;
+    mailPieceWindows.mailclassDlog = &shell::createMailclassDlog;
     mailPieceWindows.replyDlog = &shell::createReplyDlog;
     const shell::ApplicationWindows windows = shell::startApplication(environment, mailPieceWindows);
     if (!windows.started())

@@ -56,7 +56,7 @@ int half(int dots)
     return engine::toDots(dots / 2.0, 1.0f);
 }
 
-void drawTag(QPainter &canvas, QPoint corner, const TagFace &face, const QString &originLine, const TagSheet &sheet,
+void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString &originLine, const TagSheet &sheet,
              float dppX, float dppY)
 {
     const auto across = [&](double points) { return corner.x() + engine::toDots(points, dppX); };
@@ -77,8 +77,8 @@ void drawTag(QPainter &canvas, QPoint corner, const TagFace &face, const QString
     }
 
     // The content line is centred with the name's half-height, so both 11-pt lines keep their pitch.
-    const int nameHalf = half(RndTextHeight(canvas, face.name));
-    platform::textOut(canvas, across(textLeft), down(nameMiddle) - nameHalf, face.name);
+    const int nameHalf = half(RndTextHeight(canvas, face.destinationName));
+    platform::textOut(canvas, across(textLeft), down(nameMiddle) - nameHalf, face.destinationName);
     platform::textOut(canvas, across(textLeft), down(contentMiddle) - nameHalf, face.contentLine);
 
     setPrintoutFont(canvas, originSize, false, dppY);
@@ -90,13 +90,13 @@ void drawTag(QPainter &canvas, QPoint corner, const TagFace &face, const QString
     platform::textOut(canvas, across(rightCentre) - half(RndTextWidth(canvas, face.zip)),
                       down(zipMiddle) - half(RndTextHeight(canvas, face.zip)), face.zip);
 
-    if (!face.secondLine.isEmpty()) {
+    if (!face.sideText.isEmpty()) {
         setPrintoutFont(canvas, secondSize, false, dppY);
-        platform::textOut(canvas, across(rightCentre) - half(RndTextWidth(canvas, face.secondLine)),
-                          down(secondMiddle) - half(RndTextHeight(canvas, face.secondLine)), face.secondLine);
+        platform::textOut(canvas, across(rightCentre) - half(RndTextWidth(canvas, face.sideText)),
+                          down(secondMiddle) - half(RndTextHeight(canvas, face.sideText)), face.sideText);
     }
 
-    code128tags(canvas, face.barcodeData, {across(barcodeLeft), down(barcodeTop)}, dppX, dppY);
+    code128tags(canvas, face.trayData, {across(barcodeLeft), down(barcodeTop)}, dppX, dppY);
 
     setPrintoutFont(canvas, originSize, false, dppY);
     platform::textOut(canvas, across(readableCentre) - half(RndTextWidth(canvas, face.humanReadable)),
@@ -140,8 +140,8 @@ void drawTagPage(QPainter &canvas, const TagSheet &sheet, float dotsPerPointX, f
     const QString originLine = tagOriginLine(canvas, sheet.companyName, sheet.cityState, dotsPerPointX);
 
     for (int number = 1; number <= tagsPerPage; ++number) {
-        const std::optional<TagFace> &face = sheet.faces[std::size_t(number - 1)];
-        if (face)
+        const std::optional<TrayTag> &face = sheet.faces[std::size_t(number - 1)];
+        if (face && face->prints)
             drawTag(canvas, tagCorner(number, offsetDots, dotsPerPointX, dotsPerPointY), *face, originLine, sheet,
                     dotsPerPointX, dotsPerPointY);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mailpieces/TrayTag.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QString>
@@ -10,25 +12,14 @@
 class QPainter;
 
 // The page of tray and sack tags: up to ten tags of 3.5 by 2 inches (252 by 144 pt), two across and five down,
-// drawn on a printer canvas in device dots from values already composed for each tag.
+// drawn on a printer canvas in device dots from the faces TrayTag::compose has made of the dialog's rows.
 namespace mailpieces {
-
-// One tag as it is printed.
-struct TagFace
-{
-    QString name;          // destination name
-    QString zip;           // the ZIP text as printed (not padded)
-    QString contentLine;   // class prefix and sort-level text, with " " and the code when that code is one character
-    QString secondLine;    // printed at the right under the ZIP: a code of two or more characters, "AUTO", or empty
-    QString barcodeData;   // the 24 digits of the tray barcode
-    QString humanReadable; // those digits in their three groups
-};
 
 constexpr int tagsPerPage = 10;
 
 struct TagSheet
 {
-    std::array<std::optional<TagFace>, tagsPerPage> faces; // index 0 is tag 1 (top left), 9 is tag 10
+    std::array<std::optional<TrayTag>, tagsPerPage> faces; // index 0 is tag 1 (top left), 9 is tag 10
     QString companyName;                                   // settings line 7
     QString cityState;                                     // settings line 8
     QString mailerId;                                      // settings line 9, printed as it stands

@@ -28,15 +28,16 @@ constexpr float dpp300 = 300.0f / 72.0f;
 constexpr QRgb barGrey = 0xFF111111;
 
 // Tag n of a mailing with Mailer ID 123456, category 103 at "5-Digit" (CIN 542, processing digit 1), tray 40 + n.
-mailpieces::TagFace face(int n)
+mailpieces::TrayTag face(int n)
 {
-    mailpieces::TagFace tag;
-    tag.name = QStringLiteral("SPRINGFIELD %1").arg(n);
+    mailpieces::TrayTag tag;
+    tag.prints = true;
+    tag.destinationName = QStringLiteral("SPRINGFIELD %1").arg(n);
     tag.zip = QString::number(62700 + n);
     tag.contentLine = s("STD LTR 5D BC");
-    tag.secondLine = s("AUTO");
-    tag.barcodeData = tag.zip + s("5421") + s("123456") + QString::number(40 + n).rightJustified(8, u'0') + s("1");
-    tag.humanReadable = tag.barcodeData.mid(0, 9) + u' ' + tag.barcodeData.mid(9, 6) + u' ' + tag.barcodeData.mid(15);
+    tag.sideText = s("AUTO");
+    tag.trayData = tag.zip + s("5421") + s("123456") + QString::number(40 + n).rightJustified(8, u'0') + s("1");
+    tag.humanReadable = tag.trayData.mid(0, 9) + u' ' + tag.trayData.mid(9, 6) + u' ' + tag.trayData.mid(15);
     return tag;
 }
 
@@ -111,11 +112,11 @@ TEST(TagPrintoutTest, RowsThreeAndEightPrintAtTheirGridPlaces)
 
     int tags = 0;
     for (const auto &[n, corner] : {std::pair{3, QPoint(483, 1500)}, std::pair{8, QPoint(2583, 3900)}}) {
-        const mailpieces::TagFace tag = face(n);
-        const QRectF name = lineBox(canvas, tag.name);
+        const mailpieces::TrayTag tag = face(n);
+        const QRectF name = lineBox(canvas, tag.destinationName);
         EXPECT_NEAR(name.left(), corner.x() + 131, 1) << n;
         EXPECT_NEAR(name.center().y(), corner.y() + 151, 1) << n;
-        EXPECT_NEAR(pixelSize(canvas, tag.name), 11 * 600 / 72.0, 0.01);
+        EXPECT_NEAR(pixelSize(canvas, tag.destinationName), 11 * 600 / 72.0, 0.01);
         const std::vector<DrawnText> content = canvas.find(tag.contentLine);
         ASSERT_EQ(content.size(), 2u);
         const QRectF contentBox = canvas.box(content[n == 3 ? 0 : 1]);
@@ -157,8 +158,8 @@ TEST(TagPrintoutTest, RowsThreeAndEightPrintAtTheirGridPlaces)
 TEST(TagPrintoutTest, SecondLinePlacement)
 {
     mailpieces::TagSheet page = sheet({1, 2, 3});
-    page.faces[0]->secondLine = s("C001");
-    page.faces[1]->secondLine.clear();
+    page.faces[0]->sideText = s("C001");
+    page.faces[1]->sideText.clear();
     page.faces[1]->contentLine = s("STD LTR BC WSS");
     page.faces[2]->contentLine = s("PER LTRS BC SCHEME A");
     RecordingCanvas canvas(600);
@@ -259,7 +260,7 @@ TEST(TagPrintoutTest, FullPageOfTenTagsScansFromPdf)
             ASSERT_FALSE(image.isNull()) << n << " at " << dpi;
             const testsupport::ScanResult scan = testsupport::scanBarcode(image);
             ASSERT_TRUE(scan.found) << "tag " << n << " at " << dpi << " dpi";
-            EXPECT_EQ(scan.text, face(n).barcodeData) << "tag " << n << " at " << dpi << " dpi";
+            EXPECT_EQ(scan.text, face(n).trayData) << "tag " << n << " at " << dpi << " dpi";
             EXPECT_EQ(scan.text.size(), 24);
         }
         if (dpi == 300 && qEnvironmentVariableIsSet("TARNWICK_KEEP_PAGES"))
