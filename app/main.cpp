@@ -1,5 +1,6 @@
 #include "platform/PrintFonts.h"
 #include "shell/ApplicationStart.h"
+#include "shell/PlacardsWindow.h"
 #include "shell/StartupEnvironment.h"
 
 #include <QApplication>
@@ -10,7 +11,8 @@ int main(int argc, char **argv)
     platform::mapPrintFonts();
     shell::StartupEnvironment environment;
     // The mail-piece dialogs (tags, mail categories, reply mail, placards) are bound here as they arrive.
-    const shell::OtherWindows mailPieceWindows;
+    shell::OtherWindows mailPieceWindows;
+    mailPieceWindows.placardsDlog = &shell::createPlacardsDlog;
     const shell::ApplicationWindows windows = shell::startApplication(environment, mailPieceWindows);
     if (!windows.started())
         return 1;

@@ -104,8 +104,7 @@ TEST(PlacardContentTest, ContentLineIsThePlacardsOwn)
 
 TEST(PlacardContentTest, PlacardValues)
 {
-    PlacardFace placard =
-        PlacardFace::compose(s("SPRINGFIELD IL 627A41"), s("5-Digit"), s("201"), s("123456"), s("1"));
+    PlacardFace placard = PlacardFace::compose(s("SPRINGFIELD IL 627A41"), s("5-Digit"), s("201"), s("123456"), s("1"));
     EXPECT_EQ(placard.name, s("SPRINGFIELD IL"));
     EXPECT_EQ(placard.zip, s("62704"));
     EXPECT_EQ(placard.contentLine, s("PER LTRS 5D NBC"));
