@@ -407,6 +407,28 @@ TEST_F(PlacardsDlogTest, ThreeCopiesAreThreeJobsEachSaved)
     EXPECT_TRUE(testsupport::messages().boxes.empty());
 }
 
+// A settings file that cannot be written: every copy still prints, the user is told once, and the placard stays
+// remembered in memory for this run.
+TEST_F(PlacardsDlogTest, UnsavedSettingsWarnOncePerPrint)
+{
+    platform::ScriptedPrinter printer;
+    printer.listed = {{150, 150}};
+    printer.current = {150, 150};
+    printer.dialogAnswers = {{Outcome::Confirmed, 3}};
+    platform::setPrinter(&printer);
+    m_dialog->show();
+    typePlacard();
+    testsupport::makeUnwritableFolder(m_home.prefsDir());
+    click("printBtn");
+    testsupport::restoreWritableFolder(m_home.prefsDir());
+    EXPECT_EQ(printer.documents.size(), 3u);
+    EXPECT_EQ(boxTexts(),
+              std::vector<QString>{s("Sorry, Tarnwick could not save its settings to ") + engine::prefsFilePath() +
+                                   s(". The placard is printed, but it will not be filled in for you "
+                                     "next time.")});
+    EXPECT_EQ(engine::prefs->line(engine::prefPlacardDest), s("SPRINGFIELD IL 62704"));
+}
+
 // Cancel in the print dialog prints nothing and changes nothing; without a printer the exact warning comes.
 TEST_F(PlacardsDlogTest, CancelAndNoPrinterPrintNothing)
 {
