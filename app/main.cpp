@@ -1,6 +1,7 @@
 #include "platform/PrintFonts.h"
 #include "shell/ApplicationStart.h"
 #include "shell/ReplyWindow.h"
+#include "shell/PlacardsWindow.h"
 #include "shell/StartupEnvironment.h"
 #include "shell/TagsWizardWindows.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     mailPieceWindows.tagsDlog = &shell::createTagsDlog;
     mailPieceWindows.mailclassDlog = &shell::createMailclassDlog;
     mailPieceWindows.replyDlog = &shell::createReplyDlog;
+    mailPieceWindows.placardsDlog = &shell::createPlacardsDlog;
     const shell::ApplicationWindows windows = shell::startApplication(environment, mailPieceWindows);
     if (!windows.started())
         return 1;

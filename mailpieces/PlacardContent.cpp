@@ -1,6 +1,5 @@
 #include "mailpieces/PlacardContent.h"
 
-#include "mailpieces/DestinationLine.h"
 #include "mailpieces/MailCategories.h"
 
 #include <algorithm>
@@ -210,31 +209,6 @@ QString PlacardContent::contentText(const QString &sortLevel, int categoryCode)
 QString PlacardContent::contentLine(const QString &sortLevel, const QString &storedCode)
 {
     return classPrefix(storedCode) + contentText(sortLevel, storedCode.toInt());
-}
-
-QString PlacardContent::paddedContainerID(const QString &mailerID, const QString &containerID)
-{
-    return containerID.rightJustified(mailerID.size() == 6 ? 12 : 9, u'0');
-}
-
-QString PlacardContent::humanReadable(const QString &mailerID, const QString &containerID)
-{
-    return QStringLiteral("99  M  ") + mailerID + QStringLiteral("  ") + paddedContainerID(mailerID, containerID);
-}
-
-ContainerPlacard ContainerPlacard::compose(const QString &destination, const QString &sortLevel,
-                                           const QString &storedCode, const QString &mailerID,
-                                           const QString &containerID)
-{
-    ContainerPlacard placard;
-    const DestinationLine line = DestinationLine::split(destination);
-    placard.name = line.name;
-    placard.zip = line.zip;
-    if (line.hasBlank)
-        placard.contentLine = PlacardContent::contentLine(sortLevel, storedCode);
-    placard.barcodeData = mailerID + PlacardContent::paddedContainerID(mailerID, containerID);
-    placard.humanReadable = PlacardContent::humanReadable(mailerID, containerID);
-    return placard;
 }
 
 } // namespace mailpieces

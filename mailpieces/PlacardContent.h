@@ -29,21 +29,6 @@ struct PlacardContentRow
     std::vector<PlacardContentEntry> entries; // the first entry naming the category applies
 };
 
-// Everything a container placard shows apart from its layout: the name and ZIP of the top line, the content
-// line, the container barcode's data and its human-readable line.
-struct ContainerPlacard
-{
-    QString name;
-    QString zip;         // at most 5 characters, not padded
-    QString contentLine; // empty when the top line is a single word
-    QString barcodeData; // Mailer ID and the padded container ID (18 characters for valid input)
-    QString humanReadable;
-
-    // The placard for line 6's stored code, the sort level, and Mailer ID and container ID.
-    static ContainerPlacard compose(const QString &destination, const QString &sortLevel, const QString &storedCode,
-                                    const QString &mailerID, const QString &containerID);
-};
-
 // The placard's own content line: a class prefix by the stored code's range and a text by sort level and
 // category, not the tag's.
 class PlacardContent
@@ -57,12 +42,6 @@ public:
     // The text for a sort level and category (stored code); "" when the table names none.
     static QString contentText(const QString &sortLevel, int categoryCode);
     static QString contentLine(const QString &sortLevel, const QString &storedCode);
-
-    // The container ID padded with "0" in front to 12 characters with a 6-digit Mailer ID, to 9 otherwise; an
-    // ID already that long stays whole.
-    static QString paddedContainerID(const QString &mailerID, const QString &containerID);
-    // "99  M  " + Mailer ID + "  " + padded container ID.
-    static QString humanReadable(const QString &mailerID, const QString &containerID);
 };
 
 } // namespace mailpieces

@@ -1,6 +1,5 @@
 #include "mailpieces/PlacardPrintout.h"
 
-#include "engine/Code128.h"
 #include "engine/DotConversion.h"
 #include "mailpieces/Code128Painter.h"
 #include "mailpieces/PrintoutFont.h"
@@ -111,8 +110,7 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
 
     y += down(barcodeHeight) + down(barcodeToReadable);
     setPrintoutFont(canvas, readableSize, true, dotsPerPointY);
-    const QString readable = QStringLiteral("99  M  ") + face.mailerId + QStringLiteral("  ") +
-                             engine::placardPaddedContainerId(face.mailerId, face.containerId);
+    const QString readable = face.humanReadable();
     textOut(canvas, centre - half(RndTextWidth(canvas, readable)), y, readable);
 
     y += down(afterReadable) + down(aboveRule);

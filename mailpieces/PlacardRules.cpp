@@ -84,17 +84,25 @@ void PlacardRules::clear()
 
 PlacardRules::PlacardCheck PlacardRules::CheckTags() const
 {
-    if (!printEnabled())
-        return {false, QStringLiteral("The placard information is incomplete. Please fill in the necessary fields "
-                                      "before printing.")};
+    if (!printEnabled()) {
+        const Field empty = m_destination.isEmpty() ? Field::Destination
+                            : m_level < 0           ? Field::SortLevel
+                                                    : Field::ContainerID;
+        return {false,
+                QStringLiteral("The placard information is incomplete. Please fill in the necessary fields before "
+                               "printing."),
+                empty};
+    }
     // Judged on the line as the printout splits it, so that blanks only at the ends do not pass for a ZIP code.
     if (!DestinationLine::split(m_destination).isComplete())
-        return {false, QStringLiteral("The placard information is incomplete. It must have both a destination name "
-                                      "and a zip code.")};
+        return {false,
+                QStringLiteral("The placard information is incomplete. It must have both a destination name and a zip "
+                               "code."),
+                Field::Destination};
     // A remembered ID may hold what the box refuses; the barcode must never carry a character it cannot encode.
     const QString problem = containerIDProblem(m_containerID);
     if (!problem.isEmpty())
-        return {false, problem};
+        return {false, problem, Field::ContainerID};
     return {};
 }
 
@@ -108,10 +116,14 @@ void PlacardRules::rememberPlacard(engine::SettingsStore &prefs) const
     prefs.setLine(engine::prefPlacardMemo, m_memo.join(u'\t'));
 }
 
-ContainerPlacard PlacardRules::placard(const engine::SettingsStore &prefs) const
+PlacardFace PlacardRules::placard(const engine::SettingsStore &prefs) const
 {
-    return ContainerPlacard::compose(m_destination, sortLevel(), prefs.line(engine::prefMailCategory),
-                                     prefs.line(engine::prefMailerID), m_containerID);
+    PlacardFace face = PlacardFace::compose(m_destination, sortLevel(), prefs.line(engine::prefMailCategory),
+                                            prefs.line(engine::prefMailerID), m_containerID);
+    face.companyName = prefs.line(engine::prefOriginName);
+    face.cityState = prefs.line(engine::prefOriginCitystate);
+    face.memoLines = m_memo;
+    return face;
 }
 
 } // namespace mailpieces

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mailpieces/PlacardContent.h"
+#include "mailpieces/PlacardFace.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,19 +50,23 @@ public:
     // Clear: empties the fields and the memo; the settings stay untouched.
     void clear();
 
-    // `CheckTags`: the checks before printing; ok, or the message of the first failure.
+    // `CheckTags`: the checks before printing; ok, or the message of the first failure and the field that
+    // needs attention.
+    enum class Field { None, Destination, SortLevel, ContainerID };
     struct PlacardCheck
     {
         bool ok = true;
         QString message;
+        Field field = Field::None;
     };
     PlacardCheck CheckTags() const;
 
     // What a print writes into lines 51 to 54 (nothing when top line or sort level is empty; the caller has
     // emptied them before).
     void rememberPlacard(engine::SettingsStore &prefs) const;
-    // The printed values of the current fields with line 6's stored code and line 9's Mailer ID.
-    ContainerPlacard placard(const engine::SettingsStore &prefs) const;
+    // The placard as printed: the current fields with line 6's stored code, the company and city of lines 7 and 8
+    // and line 9's Mailer ID.
+    PlacardFace placard(const engine::SettingsStore &prefs) const;
 
 private:
     QString m_destination;

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using mailpieces::ContainerPlacard;
 using mailpieces::PlacardContent;
+using mailpieces::PlacardFace;
 using mailpieces::PlacardRules;
 using mailpieces::PlacardSortLevels;
 using testsupport::s;
@@ -104,20 +104,19 @@ TEST(PlacardContentTest, ContentLineIsThePlacardsOwn)
 
 TEST(PlacardContentTest, PlacardValues)
 {
-    ContainerPlacard placard =
-        ContainerPlacard::compose(s("SPRINGFIELD IL 627A41"), s("5-Digit"), s("201"), s("123456"), s("1"));
+    PlacardFace placard = PlacardFace::compose(s("SPRINGFIELD IL 627A41"), s("5-Digit"), s("201"), s("123456"), s("1"));
     EXPECT_EQ(placard.name, s("SPRINGFIELD IL"));
     EXPECT_EQ(placard.zip, s("62704"));
     EXPECT_EQ(placard.contentLine, s("PER LTRS 5D NBC"));
-    EXPECT_EQ(placard.barcodeData, s("123456000000000001"));
-    EXPECT_EQ(placard.humanReadable, s("99  M  123456  000000000001"));
+    EXPECT_EQ(placard.barcodeData(), s("123456000000000001"));
+    EXPECT_EQ(placard.humanReadable(), s("99  M  123456  000000000001"));
 
-    placard = ContainerPlacard::compose(s("SPRINGFIELD"), s("5-Digit"), s("201"), s("912345678"), s("AB12"));
+    placard = PlacardFace::compose(s("SPRINGFIELD"), s("5-Digit"), s("201"), s("912345678"), s("AB12"));
     EXPECT_EQ(placard.name, s("SPRINGFIELD"));
     EXPECT_EQ(placard.zip, QString());
     EXPECT_EQ(placard.contentLine, QString());
-    EXPECT_EQ(placard.barcodeData, s("91234567800000AB12"));
-    EXPECT_EQ(placard.humanReadable, s("99  M  912345678  00000AB12"));
+    EXPECT_EQ(placard.barcodeData(), s("91234567800000AB12"));
+    EXPECT_EQ(placard.humanReadable(), s("99  M  912345678  00000AB12"));
 }
 
 class PlacardRulesTest : public testing::Test
@@ -198,9 +197,14 @@ TEST_F(PlacardRulesTest, PrintRemembersThePlacard)
     EXPECT_EQ(prefs.line(engine::prefPlacardMemo), s("LINE ONE\t\tTHREE\t"));
 
     prefs.setLine(engine::prefMailCategory, s("101"));
-    const ContainerPlacard placard = rules.placard(prefs);
+    prefs.setLine(engine::prefOriginName, s("MY COMPANY"));
+    prefs.setLine(engine::prefOriginCitystate, s("CITY ST"));
+    const PlacardFace placard = rules.placard(prefs);
     EXPECT_EQ(placard.contentLine, s("STD LTRS 3D MACH"));
-    EXPECT_EQ(placard.barcodeData, s("1234560000000000C1"));
+    EXPECT_EQ(placard.companyName, s("MY COMPANY"));
+    EXPECT_EQ(placard.cityState, s("CITY ST"));
+    EXPECT_EQ(placard.memoLines, QStringList({s("LINE ONE"), QString(), s("THREE"), QString()}));
+    EXPECT_EQ(placard.barcodeData(), s("1234560000000000C1"));
 }
 
 TEST_F(PlacardRulesTest, ChecksBeforePrinting)
@@ -218,22 +222,25 @@ TEST_F(PlacardRulesTest, ChecksBeforePrinting)
         const char *level;
         const char *id;
         const QString *message;
+        PlacardRules::Field field;
     };
+    using F = PlacardRules::Field;
     const Case cases[] = {
-        {"SPRINGFIELD IL 62704", "5-Digit", "1", nullptr},
-        {"SPRINGFIELD", "5-Digit", "1", &noZip},
-        {" 62704", "5-Digit", "1", &noZip},
-        {"SPRINGFIELD IL 62704", "5-Digit", "", &incomplete},
-        {"SPRINGFIELD IL 62704", "", "1", &incomplete},
-        {"", "5-Digit", "1", &incomplete},
-        {"SPRINGFIELD IL 62704", "5-Digit", "CAFÉ", &badId},
-        {"SPRINGFIELD IL 62704", "5-Digit", "A B~", nullptr},
+        {"SPRINGFIELD IL 62704", "5-Digit", "1", nullptr, F::None},
+        {"SPRINGFIELD", "5-Digit", "1", &noZip, F::Destination},
+        {" 62704", "5-Digit", "1", &noZip, F::Destination},
+        {"SPRINGFIELD IL 62704", "5-Digit", "", &incomplete, F::ContainerID},
+        {"SPRINGFIELD IL 62704", "", "", &incomplete, F::SortLevel},
+        {"", "5-Digit", "1", &incomplete, F::Destination},
+        {"SPRINGFIELD IL 62704", "5-Digit", "CAFÉ", &badId, F::ContainerID},
+        {"SPRINGFIELD IL 62704", "5-Digit", "A B~", nullptr, F::None},
     };
     for (const Case &c : cases) {
         fill(c.destination, c.level, c.id);
         const auto check = rules.CheckTags();
         EXPECT_EQ(check.ok, c.message == nullptr) << c.destination << "|" << c.id;
         EXPECT_EQ(check.message, c.message ? *c.message : QString()) << c.destination << "|" << c.id;
+        EXPECT_EQ(check.field, c.field) << c.destination << "|" << c.id; // the first field that needs attention
     }
     EXPECT_EQ(PlacardRules::containerIDProblem(s("ABC 123")), QString());
     EXPECT_EQ(PlacardRules::containerIDProblem(s("AB\tC")), badId);

@@ -1,0 +1,34 @@
+#include "mailpieces/PlacardFace.h"
+
+#include "engine/Code128.h"
+#include "mailpieces/DestinationLine.h"
+#include "mailpieces/PlacardContent.h"
+
+namespace mailpieces {
+
+QString PlacardFace::barcodeData() const
+{
+    return mailerId + engine::placardPaddedContainerId(mailerId, containerId);
+}
+
+QString PlacardFace::humanReadable() const
+{
+    return QStringLiteral("99  M  ") + mailerId + QStringLiteral("  ") +
+           engine::placardPaddedContainerId(mailerId, containerId);
+}
+
+PlacardFace PlacardFace::compose(const QString &destination, const QString &sortLevel, const QString &storedCode,
+                                 const QString &mailerId, const QString &containerId)
+{
+    PlacardFace face;
+    const DestinationLine line = DestinationLine::split(destination);
+    face.name = line.name;
+    face.zip = line.zip;
+    if (line.hasBlank)
+        face.contentLine = PlacardContent::contentLine(sortLevel, storedCode);
+    face.mailerId = mailerId;
+    face.containerId = containerId;
+    return face;
+}
+
+} // namespace mailpieces
