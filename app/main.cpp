@@ -12,7 +12,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     platform::mapPrintFonts();
     shell::StartupEnvironment environment;
-    // The mail-piece dialogs (tags, mail categories, reply mail, placards) are bound here as they arrive.
+    // The mail-piece dialogs, made by the shell in their place of the creation order.
     shell::OtherWindows mailPieceWindows;
     mailPieceWindows.tagsDlog = &shell::createTagsDlog;
     mailPieceWindows.mailclassDlog = &shell::createMailclassDlog;
