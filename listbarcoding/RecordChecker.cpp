@@ -201,8 +201,13 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields)
         counterInto(result.serial);
 
     if (!result.zip4.isEmpty()) {
-        if (columns.dp < 0)
-            assignChars(result.deliveryPoint, QStringView(engine::Highrise(address, result.zip4)).mid(10, 2));
+        if (columns.dp < 0) {
+            // The two digits Highrise would frame, without the frame.
+            const int digits = engine::highriseDigits(address);
+            result.deliveryPoint.resize(2);
+            result.deliveryPoint[0] = QLatin1Char(char('0' + digits / 10));
+            result.deliveryPoint[1] = QLatin1Char(char('0' + digits % 10));
+        }
         if (result.deliveryPoint.isEmpty()) {
             result.skip = RecordSkip::DeliveryPoint;
         } else if (result.serial.isEmpty() || !allDigits(result.serial) || result.serial.size() > m_serialWidth) {
