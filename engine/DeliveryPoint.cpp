@@ -419,7 +419,6 @@ int primaryDigits(QStringView address)
     return (fraction || digits == 0) ? 99 : value;
 }
 
-
 } // namespace
 
 QString checkSecond(const QString &designator, const QString &address)
