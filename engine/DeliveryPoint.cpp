@@ -6,7 +6,10 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <QtAlgorithms>
+
 #include <algorithm>
+#include <array>
 
 namespace engine {
 namespace {
@@ -168,6 +171,58 @@ bool mayFollowBlank(const QString &designator, quint32 starts)
     return designator.isEmpty() || (starts & startBit(designator.front()));
 }
 
+// For each of the 28 start bits, the designators (by their place in the list) that may begin a word with it.
+// Worked out once per designator list instead of for every designator of every record; the kept copy of the
+// list holds its storage, so a list built anew is always told apart from it.
+struct DesignatorStarts
+{
+    QStringList list;
+    std::array<quint64, 28> byStart{};
+    quint64 always = 0;  // empty designators, tried whatever the words
+    bool usable = false; // at most 64 designators
+};
+
+const DesignatorStarts &startsOf(const QStringList &designators)
+{
+    thread_local DesignatorStarts cached;
+    if (cached.list.constData() == designators.constData() && cached.list.size() == designators.size())
+        return cached;
+    cached.list = designators;
+    cached.byStart.fill(0);
+    cached.always = 0;
+    cached.usable = designators.size() <= 64;
+    for (qsizetype i = 0; cached.usable && i < designators.size(); ++i) {
+        if (designators.at(i).isEmpty())
+            cached.always |= quint64(1) << i;
+        for (int bit = 0; bit < 28; ++bit) {
+            if (mayFollowBlank(designators.at(i), 1u << bit))
+                cached.byStart[size_t(bit)] |= quint64(1) << i;
+        }
+    }
+    return cached;
+}
+
+// Calls found(designator) for the designators that may follow a blank in a text whose word starts are
+// `starts`, in list order, until it returns true.
+template <typename Found>
+void forEachCandidate(const QStringList &designators, const DesignatorStarts &index, quint32 starts, Found found)
+{
+    if (!index.usable) {
+        for (const QString &designator : designators) {
+            if (mayFollowBlank(designator, starts) && found(designator))
+                return;
+        }
+        return;
+    }
+    quint64 candidates = index.always;
+    for (quint32 bits = starts; bits != 0; bits &= bits - 1)
+        candidates |= index.byStart[size_t(qCountTrailingZeroBits(bits))];
+    for (; candidates != 0; candidates &= candidates - 1) {
+        if (found(designators.at(qCountTrailingZeroBits(candidates))))
+            return;
+    }
+}
+
 int computedValue(int high, int low)
 {
     return high == 0 ? low : (low % 25) + (high % 4) * 25;
@@ -278,98 +333,12 @@ int unitDigits(QStringView unit)
     return ((u[d].unicode() - u'0') * 10 + alphaValue(u[last])) % 100;
 }
 
-} // namespace
-
-QString checkSecond(const QString &designator, const QString &address)
+// The two digits (0-99) from the primary address: house number, post-office box, rural route, highway
+// contract, military box; 99 when there is none.
+int primaryDigits(QStringView address)
 {
-    return unitAfter(designator, address).toString();
-}
-
-QString computed(const QString &s)
-{
-    if (s.size() != 4 || !std::all_of(s.begin(), s.end(), isDigit))
-        return QStringLiteral("99");
-    const auto digitAt = [&](int i) { return s[i].unicode() - u'0'; };
-    const int value = computedValue(digitAt(0) * 10 + digitAt(1), digitAt(2) * 10 + digitAt(3));
-    return QString::number(value).rightJustified(2, QLatin1Char('0'));
-}
-
-QString alpha(QChar letter)
-{
-    const int value = alphaValue(letter);
-    return value < 0 ? QString() : QString::number(value);
-}
-
-QString Highrise(const QString &address, const QString &zip)
-{
-    // Upper case, blanks trimmed at both ends (a lone blank stays), inner runs of blanks made single.
-    Buffer a;
-    qsizetype first = 0;
-    qsizetype last = address.size();
-    while (last - first > 1 && address[first] == blank)
-        ++first;
-    while (last - first > 1 && address[last - 1] == blank)
-        --last;
-    for (qsizetype i = first; i < last; ++i) {
-        if (address[i] == blank && !a.isEmpty() && a.back() == blank)
-            continue;
-        a.append(upper(address[i]));
-    }
-
-    static const QStringList noDesignators;
-    const QStringList &designators = engine::designators ? *engine::designators : noDesignators;
-
-    // A designator word inside a box prefix names no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
-    qsizetype prefixLength = 0;
-    for (QStringView prefix : boxPrefixes) {
-        if (hasPrefix(view(a), prefix)) {
-            prefixLength = prefix.size();
-            break;
-        }
-    }
-
-    // The first designator in list order that names a unit wins; the house number then plays no part.
-    QStringView unit;
-    const quint32 starts = wordStarts(view(a), 1);
-    for (const QString &designator : designators) {
-        if (!mayFollowBlank(designator, starts))
-            continue;
-        unit = unitAfter(designator, view(a), prefixLength);
-        if (!unit.isEmpty())
-            break;
-    }
-    if (unit.isEmpty())
-        return dpFromAddress(address, zip, QString());
-
-    // A unit that names a further unit (BLDG A #5): the inner one counts.
-    Buffer inner;
-    inner.append(QChar(blank));
-    inner.append(unit.data(), unit.size());
-    const quint32 innerStarts = wordStarts(view(inner), 1);
-    for (const QString &designator : designators) {
-        if (!mayFollowBlank(designator, innerStarts))
-            continue;
-        const QStringView found = unitAfter(designator, view(inner));
-        if (!found.isEmpty()) {
-            unit = found;
-            break;
-        }
-    }
-
-    const qsizetype space = unit.indexOf(blank);
-    if (space >= 0 && unit.mid(space + 1).contains(QLatin1Char('/')))
-        unit = unit.left(space); // 5 1/2: the fraction is dropped
-    if (unit.contains(QLatin1Char('/')))
-        return framed(zip, 0); // a fraction on its own
-    return framed(zip, unitDigits(unit));
-}
-
-QString dpFromAddress(const QString &address, const QString &zip, const QString &deliveryPoint)
-{
-    if (!deliveryPoint.isEmpty())
-        return framed(zip, deliveryPoint);
     if (address.isEmpty())
-        return framed(zip, 99);
+        return 99;
 
     Buffer upperCased;
     qsizetype end = address.size();
@@ -447,7 +416,98 @@ QString dpFromAddress(const QString &address, const QString &zip, const QString 
             break;
         }
     }
-    return framed(zip, (fraction || digits == 0) ? 99 : value);
+    return (fraction || digits == 0) ? 99 : value;
+}
+
+} // namespace
+
+QString checkSecond(const QString &designator, const QString &address)
+{
+    return unitAfter(designator, address).toString();
+}
+
+QString computed(const QString &s)
+{
+    if (s.size() != 4 || !std::all_of(s.begin(), s.end(), isDigit))
+        return QStringLiteral("99");
+    const auto digitAt = [&](int i) { return s[i].unicode() - u'0'; };
+    const int value = computedValue(digitAt(0) * 10 + digitAt(1), digitAt(2) * 10 + digitAt(3));
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+QString alpha(QChar letter)
+{
+    const int value = alphaValue(letter);
+    return value < 0 ? QString() : QString::number(value);
+}
+
+int highriseDigits(QStringView address)
+{
+    // Upper case, blanks trimmed at both ends (a lone blank stays), inner runs of blanks made single.
+    Buffer a;
+    qsizetype first = 0;
+    qsizetype last = address.size();
+    while (last - first > 1 && address[first] == blank)
+        ++first;
+    while (last - first > 1 && address[last - 1] == blank)
+        --last;
+    for (qsizetype i = first; i < last; ++i) {
+        if (address[i] == blank && !a.isEmpty() && a.back() == blank)
+            continue;
+        a.append(upper(address[i]));
+    }
+
+    static const QStringList noDesignators;
+    const QStringList &designators = engine::designators ? *engine::designators : noDesignators;
+    const DesignatorStarts &designatorStarts = startsOf(designators);
+
+    // A designator word inside a box prefix names no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
+    qsizetype prefixLength = 0;
+    for (QStringView prefix : boxPrefixes) {
+        if (hasPrefix(view(a), prefix)) {
+            prefixLength = prefix.size();
+            break;
+        }
+    }
+
+    // The first designator in list order that names a unit wins; the house number then plays no part.
+    QStringView unit;
+    forEachCandidate(designators, designatorStarts, wordStarts(view(a), 1), [&](const QString &designator) {
+        unit = unitAfter(designator, view(a), prefixLength);
+        return !unit.isEmpty();
+    });
+    if (unit.isEmpty())
+        return primaryDigits(address);
+
+    // A unit that names a further unit (BLDG A #5): the inner one counts.
+    Buffer inner;
+    inner.append(QChar(blank));
+    inner.append(unit.data(), unit.size());
+    forEachCandidate(designators, designatorStarts, wordStarts(view(inner), 1), [&](const QString &designator) {
+        const QStringView found = unitAfter(designator, view(inner));
+        if (!found.isEmpty())
+            unit = found;
+        return !found.isEmpty();
+    });
+
+    const qsizetype space = unit.indexOf(blank);
+    if (space >= 0 && unit.mid(space + 1).contains(QLatin1Char('/')))
+        unit = unit.left(space); // 5 1/2: the fraction is dropped
+    if (unit.contains(QLatin1Char('/')))
+        return 0; // a fraction on its own
+    return unitDigits(unit);
+}
+
+QString Highrise(const QString &address, const QString &zip)
+{
+    return framed(zip, highriseDigits(address));
+}
+
+QString dpFromAddress(const QString &address, const QString &zip, const QString &deliveryPoint)
+{
+    if (!deliveryPoint.isEmpty())
+        return framed(zip, deliveryPoint);
+    return framed(zip, primaryDigits(address));
 }
 
 } // namespace engine

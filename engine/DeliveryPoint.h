@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 // The two delivery-point digits of an Intelligent Mail routing code (USPS-B-3200), worked out from the
 // address text of a record that has no delivery-point column, and the check digit that goes with them.
@@ -12,6 +13,8 @@ namespace engine {
 // suite, "#" ...) when the address names one, else from the primary address. Never empty. Reads the
 // designator list built at start-up (engine::designators); without it only the primary address counts.
 QString Highrise(const QString &address, const QString &zip);
+// The two digits (0-99) that Highrise frames: they depend on the address alone.
+int highriseDigits(QStringView address);
 
 // Framed delivery point for zip + deliveryPoint when deliveryPoint is given (address is then ignored),
 // "99" when both are empty, else the digits derived from the primary address (house number, post-office

@@ -195,7 +195,7 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
                 m_progress->Envelope(6 - stage);
         }
         QStringList fields = m_list.readRecord(r);
-        const RecordResult result = checker.check(r, fields);
+        const RecordResult &result = checker.check(r, fields);
         if (keepHeaderRow && r == 1 && result.zip4.isEmpty())
             continue;
         if (!m_list.writeRecord(r, result.barcode, result.tracking)) {

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kTrackingDigits = 20;
 
-bool allDigits(const QString &text)
+bool allDigits(QStringView text)
 {
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -24,16 +24,38 @@ QString field(const QStringList &fields, int column)
     return column >= 0 && column < fields.size() ? fields.at(column) : QString();
 }
 
-// Trims a field in place and returns it.
-QString trimField(QStringList &fields, int column)
+// True when QString::trimmed would give the text back as it is: both ends are printable ASCII, as they are in
+// almost every field, so that the common case costs two comparisons.
+bool nothingToTrim(const QString &text)
 {
+    if (text.isEmpty())
+        return true;
+    const char16_t first = text.front().unicode();
+    const char16_t last = text.back().unicode();
+    return first > u' ' && first < 0x7f && last > u' ' && last < 0x7f;
+}
+
+// Trims a field in place and returns it (an empty text for a column the record does not have).
+const QString &trimmedField(QStringList &fields, int column)
+{
+    static const QString none;
     if (column < 0 || column >= fields.size())
-        return QString();
-    QString trimmed = fields.at(column).trimmed();
-    // Most fields have nothing to trim: they are left alone, so that the record's list is not copied.
-    if (trimmed.size() != fields.at(column).size())
-        fields[column] = trimmed;
-    return trimmed;
+        return none;
+    if (!nothingToTrim(fields.at(column))) {
+        QString trimmed = fields.at(column).trimmed();
+        // Fields with nothing to trim are left alone, so that the record's list is not copied.
+        if (trimmed.size() != fields.at(column).size())
+            fields[column] = trimmed;
+    }
+    return fields.at(column);
+}
+
+// Gives text these characters, in its own storage: the result's texts are refilled record after record, and
+// sharing a field's storage would make the list copy that field when it reads the next record into it.
+void assignChars(QString &text, QStringView chars)
+{
+    text.resize(chars.size());
+    std::copy(chars.cbegin(), chars.cend(), text.data());
 }
 
 // With a 6-digit Mailer ID the serial has 9 digits, otherwise 6 (a 9-digit Mailer ID) - the tracking code
@@ -43,50 +65,78 @@ int serialWidth(const QString &mailerId)
     return mailerId.size() == 9 ? 6 : 9;
 }
 
-// The counter as padSerial would give it, written once instead of being formatted, trimmed and padded.
-QString paddedCounter(qint64 counter, const QString &mailerId)
+} // namespace
+
+RecordChecker::RecordChecker(RecordRules rules, qint64 serialCounter)
+    : m_rules(std::move(rules)), m_serialSource(m_rules.serials == QStringLiteral("2")   ? SerialSource::FromList
+                                                : m_rules.serials == QStringLiteral("0") ? SerialSource::PerPiece
+                                                                                         : SerialSource::PerMailing),
+      m_counter(serialCounter), m_serialWidth(serialWidth(m_rules.mailerId))
 {
-    if (counter < 0)
-        return RecordChecker::padSerial(QString::number(counter), mailerId);
-    const int width = serialWidth(mailerId);
+}
+
+void RecordChecker::counterInto(QString &serial) const
+{
+    // The counter as padSerial would give it, written straight into the text instead of being formatted,
+    // trimmed and padded.
+    qint64 counter = m_counter;
+    if (counter < 0) {
+        assignChars(serial, padSerial(QString::number(counter), m_rules.mailerId));
+        return;
+    }
     char digits[20];
     int n = 0;
     do {
         digits[n++] = char('0' + counter % 10);
         counter /= 10;
     } while (counter > 0);
-    QString text(std::max(n, width), QLatin1Char('0'));
-    QChar *out = text.data() + text.size();
+    serial.resize(std::max(n, m_serialWidth));
+    QChar *out = serial.data() + serial.size();
     for (int i = 0; i < n; ++i)
         *--out = QLatin1Char(digits[i]);
-    return text;
+    while (out != serial.data())
+        *--out = QLatin1Char('0');
 }
 
-} // namespace
-
-RecordChecker::RecordChecker(RecordRules rules, qint64 serialCounter)
-    : m_rules(std::move(rules)), m_counter(serialCounter), m_serialWidth(serialWidth(m_rules.mailerId))
+void RecordChecker::zipPlus4Into(QStringList &fields, const ColumnChoice &columns, QString &zip)
 {
+    char16_t digits[9];
+    qsizetype length = 0;
+    bool formed = false;
+    if (columns.zip < 0) {
+        // The first part is taken before the second is trimmed, which may give the list new storage.
+        const QString &first = trimmedField(fields, columns.zip5);
+        length = first.size();
+        if (length <= 9)
+            std::copy(first.cbegin(), first.cend(), reinterpret_cast<QChar *>(digits));
+        const QString &second = trimmedField(fields, columns.zip4);
+        formed = length + second.size() == 9;
+        if (formed)
+            std::copy(second.cbegin(), second.cend(), reinterpret_cast<QChar *>(digits) + length);
+    } else {
+        const QString &whole = trimmedField(fields, columns.zip);
+        if (whole.size() == 9) {
+            std::copy(whole.cbegin(), whole.cend(), reinterpret_cast<QChar *>(digits));
+            formed = true;
+        } else if (whole.size() == 10 && whole.at(5) == QLatin1Char('-')) {
+            // "12345-6789" without its hyphen.
+            std::copy_n(whole.constData(), 5, reinterpret_cast<QChar *>(digits));
+            std::copy_n(whole.constData() + 6, 4, reinterpret_cast<QChar *>(digits) + 5);
+            formed = true;
+        }
+    }
+    const QStringView view(digits, formed ? 9 : 0);
+    if (formed && allDigits(view))
+        assignChars(zip, view);
+    else
+        zip.resize(0);
 }
 
 QString RecordChecker::zipPlus4(QStringList &fields, const ColumnChoice &columns)
 {
     QString zip;
-    if (columns.zip < 0) {
-        const QString first = trimField(fields, columns.zip5);
-        zip = first + trimField(fields, columns.zip4);
-    } else {
-        const QString whole = trimField(fields, columns.zip);
-        if (whole.size() == 9)
-            zip = whole;
-        else if (whole.size() == 10 && whole.at(5) == QLatin1Char('-')) {
-            // "12345-6789" without its hyphen, made in one piece.
-            zip = QString(9, Qt::Uninitialized);
-            std::copy_n(whole.constData(), 5, zip.data());
-            std::copy_n(whole.constData() + 6, 4, zip.data() + 5);
-        }
-    }
-    return zip.size() == 9 && allDigits(zip) ? zip : QString();
+    zipPlus4Into(fields, columns, zip);
+    return zip;
 }
 
 QString RecordChecker::readDeliveryPoint(const QString &value, const QString &zip4)
@@ -123,45 +173,58 @@ QString RecordChecker::padSerial(const QString &serial, const QString &mailerId)
     return trimmed.rightJustified(serialWidth(mailerId), QLatin1Char('0')); // a longer serial is not cut
 }
 
-RecordResult RecordChecker::check(int r, QStringList &fields)
+const RecordResult &RecordChecker::check(int r, QStringList &fields)
 {
     const ColumnChoice &columns = m_rules.columns;
-    RecordResult result;
+    RecordResult &result = m_result;
+    result.skip = RecordSkip::None;
+    result.barcode.resize(0);
+    result.tracking.resize(0);
+    // Taken before the ZIP fields are trimmed, should the address share their column.
     const QString address = field(fields, columns.address);
-    result.zip4 = zipPlus4(fields, columns);
-    if (columns.dp >= 0)
-        result.deliveryPoint = readDeliveryPoint(field(fields, columns.dp), result.zip4);
+    zipPlus4Into(fields, columns, result.zip4);
+    result.deliveryPoint.resize(0);
+    if (columns.dp >= 0) {
+        static const QString none;
+        const QString &value = columns.dp < fields.size() ? fields.at(columns.dp) : none;
+        if (value.size() == 2 && allDigits(value))
+            assignChars(result.deliveryPoint, value); // the usual two digits, as readDeliveryPoint keeps them
+        else
+            assignChars(result.deliveryPoint, readDeliveryPoint(value, result.zip4));
+    }
     const QString oel = field(fields, columns.oel);
 
-    if (m_rules.serials == QStringLiteral("2"))
-        result.serial = padSerial(listSerial(field(fields, columns.serialread), m_rules.mailerId), m_rules.mailerId);
+    if (m_serialSource == SerialSource::FromList)
+        assignChars(result.serial,
+                    padSerial(listSerial(field(fields, columns.serialread), m_rules.mailerId), m_rules.mailerId));
     else
-        result.serial = paddedCounter(m_counter, m_rules.mailerId);
+        counterInto(result.serial);
 
-    QString trackingCode;
     if (!result.zip4.isEmpty()) {
-        if (columns.dp < 0)
-            result.deliveryPoint = engine::Highrise(address, result.zip4).mid(10, 2);
+        if (columns.dp < 0) {
+            // The two digits Highrise would frame, without the frame.
+            const int digits = engine::highriseDigits(address);
+            result.deliveryPoint.resize(2);
+            result.deliveryPoint[0] = QLatin1Char(char('0' + digits / 10));
+            result.deliveryPoint[1] = QLatin1Char(char('0' + digits % 10));
+        }
         if (result.deliveryPoint.isEmpty()) {
             result.skip = RecordSkip::DeliveryPoint;
         } else if (result.serial.isEmpty() || !allDigits(result.serial) || result.serial.size() > m_serialWidth) {
             // A serial too long for its place would be cut short inside the barcode.
             result.skip = RecordSkip::SerialNumber;
         } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, oel, result.serial, QStringLiteral("n"),
-                                            m_bars) ||
+                                            result.barcode) ||
                    engine::lastImbDigits.size() != kTrackingDigits + 11) {
             // The barcode must carry the whole tracking code: a Mailer ID of another length than 6 or 9
             // digits would lose digits.
             result.skip = RecordSkip::Settings;
+            result.barcode.resize(0);
         } else if (!m_rules.trackingOff) {
             // The encoder has just built the tracking code with CreateTracking from this endorsement line and
             // serial, and keeps it in front of the routing digits: taking it from there saves a second build.
-            trackingCode = engine::lastImbDigits.left(kTrackingDigits);
+            assignChars(result.tracking, QStringView(engine::lastImbDigits).first(kTrackingDigits));
         }
-        // The bars are made in the checker's own string, whose storage serves record after record once the
-        // caller has let go of the last result.
-        if (result.skip == RecordSkip::None)
-            result.barcode = m_bars;
     } else {
         bool blank = true;
         bool header = false;
@@ -192,10 +255,12 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
         break;
     }
 
-    if (result.barcode.isEmpty())
-        result.serial.clear();
-    if (!result.serial.isEmpty())
-        result.tracking = m_rules.trackingOff ? result.serial : trackingCode;
+    if (result.barcode.isEmpty()) {
+        result.serial.resize(0);
+        result.tracking.resize(0);
+    } else if (m_rules.trackingOff) {
+        assignChars(result.tracking, result.serial);
+    }
 
     if (!result.serial.isEmpty()) {
         // A serial that stays with a barcode is all digits and fits its place (checked above).
@@ -205,7 +270,7 @@ RecordResult RecordChecker::check(int r, QStringList &fields)
         m_totals.lowestSerial = std::min(m_totals.lowestSerial, value);
         m_totals.highestSerial = std::max(m_totals.highestSerial, value);
     }
-    if (m_rules.serials == QStringLiteral("0") && !result.barcode.isEmpty())
+    if (m_serialSource == SerialSource::PerPiece && !result.barcode.isEmpty())
         advanceCounter();
     return result;
 }

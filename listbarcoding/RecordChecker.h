@@ -44,8 +44,9 @@ class RecordChecker
 public:
     RecordChecker(RecordRules rules, qint64 serialCounter);
 
-    // Record r (from 1). The ZIP fields are trimmed in place, as the record's own values.
-    RecordResult check(int r, QStringList &fields);
+    // Record r (from 1). The ZIP fields are trimmed in place, as the record's own values. The result is the
+    // checker's own, valid until the next check: its texts keep their storage from record to record.
+    const RecordResult &check(int r, QStringList &fields);
     // The once-per-run advance of a serial that serves the whole mailing.
     void advanceCounter();
 
@@ -61,11 +62,16 @@ public:
     static QString padSerial(const QString &serial, const QString &mailerId);
 
 private:
+    enum class SerialSource { PerPiece, PerMailing, FromList };
+    static void zipPlus4Into(QStringList &fields, const ColumnChoice &columns, QString &zip);
+    void counterInto(QString &serial) const;
+
     RecordRules m_rules;
+    SerialSource m_serialSource;
     qint64 m_counter;
     RunTotals m_totals;
     int m_serialWidth;
-    QString m_bars;
+    RecordResult m_result;
 };
 
 } // namespace listbarcoding

@@ -189,18 +189,16 @@ QByteArrayView TextListFile::linesBytes(int first, int last) const
 
 QByteArray TextListFile::lineBreak(int i) const
 {
-    if (i < 0 || i >= lineCount())
-        return QByteArray();
-    const qint64 end = contentEnd(i);
-    return m_bytes.mid(end, nextStart(end) - end);
+    return lineBreakView(i).toByteArray();
 }
 
 QByteArrayView TextListFile::lineBreakView(int i) const
 {
     if (i < 0 || i >= lineCount())
         return QByteArrayView();
+    // The break lies between the line's content and the next line's start, both found once per line.
     const qint64 end = contentEnd(i);
-    return QByteArrayView(m_bytes.constData() + end, nextStart(end) - end);
+    return QByteArrayView(m_bytes.constData() + end, startOfNext(i) - end);
 }
 
 } // namespace listbarcoding

@@ -166,13 +166,17 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
         return m_separate->open(options.outputPath, m_headerLine, error);
     }
     m_temp.setFileName(options.outputPath);
-    if (!m_temp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: the lines are gathered in m_output and written in large pieces, so that they are copied once
+    // on their way to the file instead of passing through the file's own small buffer as well.
+    if (!m_temp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         if (error)
             *error = outputCreateWarning();
         return false;
     }
-    if (m_file.hasByteOrderMark() && m_temp.write("\xEF\xBB\xBF", 3) != 3)
-        m_writeFailed = true;
+    m_output.resize(0);
+    m_output.reserve(kOutputPiece + (1 << 16));
+    if (m_file.hasByteOrderMark())
+        m_output.append("\xEF\xBB\xBF", 3);
     if (m_headerLine) {
         const Lines header = linesOf(0);
         const QString line =
@@ -236,11 +240,11 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
     if (!rebuilt) {
         // The record's own bytes are copied as they are, and the values are appended in the list's form (as
         // TextListFormat::append writes them).
-        m_output.resize(0);
+        const qsizetype lineStart = m_output.size();
         m_output.append(m_lastBytes);
         const auto appendColumn = [&](const QString &value) {
             if (m_family == ListFamily::Bar) {
-                if (!m_output.isEmpty() && !m_output.endsWith('|'))
+                if (m_output.size() > lineStart && !m_output.endsWith('|'))
                     m_output.append('|');
                 appendValue(value);
                 m_output.append('|');
@@ -262,9 +266,7 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
                 appendColumn(tracking);
         }
         m_output.append(m_file.lineBreakView(m_lastLines.last));
-        if (m_temp.write(m_output) != m_output.size())
-            m_writeFailed = true;
-        return !m_writeFailed;
+        return writeGathered(false);
     }
     const QString &raw = lastRaw();
     const int ownCount = TextListFormat::countFields(raw, m_family);
@@ -280,10 +282,20 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
 bool TextListSource::writeOutputLine(const QString &line, int sourceLine)
 {
     // Each line keeps the break it had in the list, so unchanged lines come back byte for byte.
-    QByteArray bytes = TextCodec::encode(line, m_file.encoding());
-    bytes.append(m_file.lineBreakView(sourceLine));
-    if (m_temp.write(bytes) != bytes.size())
+    m_output.append(TextCodec::encode(line, m_file.encoding()));
+    m_output.append(m_file.lineBreakView(sourceLine));
+    return writeGathered(false);
+}
+
+bool TextListSource::writeGathered(bool all)
+{
+    if (m_writeFailed)
+        return false;
+    if (m_output.size() < (all ? 1 : kOutputPiece))
+        return true;
+    if (m_temp.write(m_output) != m_output.size())
         m_writeFailed = true;
+    m_output.resize(0);
     return !m_writeFailed;
 }
 
@@ -294,9 +306,10 @@ bool TextListSource::finishRun(QString *error)
         m_separate.reset();
         return ok;
     }
-    if (!m_temp.flush())
+    if (!writeGathered(true) || !m_temp.flush())
         m_writeFailed = true;
     m_temp.close();
+    m_output = QByteArray();
     if (m_writeFailed || m_temp.error() != QFileDevice::NoError) {
         if (error)
             *error = QStringLiteral("Tarnwick could not write the barcodes to the temporary file ") +

@@ -59,6 +59,10 @@ private:
     QString textOf(const Lines &lines) const { return recordText(m_file, lines.first, lines.last); }
     void indexRecords();
     bool writeOutputLine(const QString &line, int sourceLine);
+    // Writes the gathered lines once there are kOutputPiece bytes of them, or all of them; false once a
+    // write has failed.
+    bool writeGathered(bool all);
+    static constexpr qsizetype kOutputPiece = qsizetype(1) << 20;
     const QString &lastRaw();
     void appendValue(const QString &value);
 
@@ -87,7 +91,7 @@ private:
     QString m_lastRaw; // the record's text, decoded only when it is needed
     bool m_lastRawDecoded = false;
     QStringList m_lastFields;
-    QByteArray m_output; // one output line, its storage kept from record to record
+    QByteArray m_output; // output lines not yet written, its storage kept from piece to piece
 };
 
 } // namespace listbarcoding
