@@ -234,7 +234,7 @@ void TplacardsDlog::printBtnClick()
     if (!engine::prefs) // no settings list: nothing to take the company, city and Mailer ID from
         return;
 
-    bool saveFailed = false;
+    platform::WarnOnceSettingsSave saves(placardNotRemembered());
     platform::PrintJob job;
     job.title = QStringLiteral("Container Placard");
     job.drawPage = [this](QPainter &canvas) {
@@ -242,13 +242,7 @@ void TplacardsDlog::printBtnClick()
             engine::prefs->setLine(line, QString());
         printtags(canvas);
     };
-    job.afterEachCopy = [&saveFailed] {
-        // One warning is enough for a print of many copies; the later copies still try to save.
-        if (saveFailed)
-            engine::prefs->save(engine::prefsFilePath());
-        else
-            saveFailed = !platform::saveSettingsOrWarn(*engine::prefs, placardNotRemembered());
-    };
+    job.afterEachCopy = [&saves] { saves.save(*engine::prefs); };
     platform::runPrintJob(this, job);
 }
 
