@@ -13,6 +13,7 @@
 #include "platform/ScriptedPrinter.h"
 #include "platform/UrlOpener.h"
 #include "support/BarcodeScan.h"
+#include "support/MailerSettings.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -88,12 +89,7 @@ class PlacardsDlogTest : public testing::Test
 protected:
     void SetUp() override
     {
-        QStringList lines(engine::prefsMinLines, QString());
-        lines[engine::prefMailCategory] = s("101");
-        lines[engine::prefOriginName] = s("MY COMPANY");
-        lines[engine::prefOriginCitystate] = s("CITY ST");
-        lines[engine::prefMailerID] = s("123456");
-        engine::prefs = std::make_unique<engine::SettingsStore>(lines);
+        testsupport::installMailerSettings("101", "MY COMPANY", "CITY ST", "123456");
         engine::mainCaption = s("Tarnwick Version 9.1 - Updated 2024-05-01");
         testsupport::messages().boxes.clear();
         platform::setPacer(&m_pacer);

@@ -12,6 +12,7 @@
 #include "platform/PrintJob.h"
 #include "platform/ScriptedPrinter.h"
 #include "support/BarcodeScan.h"
+#include "support/MailerSettings.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -61,13 +62,7 @@ protected:
     void SetUp() override
     {
         using namespace engine;
-        QStringList lines(prefsMinLines, QString());
-        lines[prefMailCategory] = s("103");
-        lines[prefOriginName] = s("ACME LETTERSHOP");
-        lines[prefOriginCitystate] = s("HUB IL");
-        lines[prefMailerID] = s("123456");
-        lines[prefDrawbox] = s("f");
-        prefs = std::make_unique<SettingsStore>(lines);
+        testsupport::installMailerSettings("103", "ACME LETTERSHOP", "HUB IL", "123456").setLine(prefDrawbox, s("f"));
         mainCaption = s("Tarnwick Version 4.1.2 - Updated June 2018");
         helpDir = s("/bundle/Resources/help/");
         testsupport::messages().boxes.clear();
