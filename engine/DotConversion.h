@@ -13,4 +13,10 @@ inline int toDots(double points, float dotsPerPoint)
     return static_cast<int>(std::nearbyint(points * static_cast<double>(dotsPerPoint)));
 }
 
+// Half a length that is already in dots (to centre text on a point), rounded by the same rule.
+inline int halfDots(int dots)
+{
+    return toDots(dots / 2.0, 1.0f);
+}
+
 } // namespace engine

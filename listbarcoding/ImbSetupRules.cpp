@@ -3,12 +3,16 @@
 #include "engine/ServiceTypes.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
+#include "engine/SettingsValues.h"
 #include "platform/CharFilter.h"
 
 #include <algorithm>
 
 namespace listbarcoding {
 namespace {
+
+using engine::codeOf;
+using engine::switchText;
 
 // Button names per group, in code order: the stored code is the index, not the place on screen.
 const char *const saveModeButtons[] = {"AddToFile", "SeparateFile"};
@@ -54,18 +58,6 @@ bool isDigits(const QString &text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QString switchText(bool on)
-{
-    return on ? QStringLiteral("t") : QStringLiteral("f");
-}
-
-int codeOf(const QString &line)
-{
-    bool ok = false;
-    const int value = line.trimmed().toInt(&ok);
-    return ok ? value : -1;
-}
-
 } // namespace
 
 QStringList ImbSetupRules::groupButtons(Group group)
@@ -93,8 +85,8 @@ QStringList ImbSetupRules::groupButtons(Group group)
 
 QString ImbSetupRules::groupName(Group group)
 {
-    static const char *const groupNames[] = {"SaveMode",  "FileName",   "mailClass",   "service",
-                                             "acsType",   "serialType", "notification"};
+    static const char *const groupNames[] = {"SaveMode", "FileName",   "mailClass",   "service",
+                                             "acsType",  "serialType", "notification"};
     return group < GroupCount ? name(groupNames[group]) : QString();
 }
 

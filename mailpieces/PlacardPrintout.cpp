@@ -13,6 +13,7 @@ namespace mailpieces {
 
 namespace {
 
+using engine::halfDots;
 using platform::RndTextWidth;
 using platform::textOut;
 
@@ -48,11 +49,6 @@ constexpr double readableSize = 16;
 constexpr double memoSize = 32;
 
 const QString scanRequired = QStringLiteral("USPS SCAN REQUIRED");
-
-int half(int dots)
-{
-    return engine::toDots(dots / 2.0, 1.0f);
-}
 
 } // namespace
 
@@ -97,7 +93,7 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
     y += down(toBand);
     setPrintoutFont(canvas, bandSize, true, dotsPerPointY);
     const int centre = engine::toDots((left + rightEdge * double(dotsPerPointX) - offX) / 2, 1.0f);
-    const int bandHalf = half(RndTextWidth(canvas, scanRequired));
+    const int bandHalf = halfDots(RndTextWidth(canvas, scanRequired));
     textOut(canvas, centre - bandHalf, y, scanRequired);
 
     y += down(bandTextToBars);
@@ -111,7 +107,7 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
     y += down(barcodeHeight) + down(barcodeToReadable);
     setPrintoutFont(canvas, readableSize, true, dotsPerPointY);
     const QString readable = face.humanReadable();
-    textOut(canvas, centre - half(RndTextWidth(canvas, readable)), y, readable);
+    textOut(canvas, centre - halfDots(RndTextWidth(canvas, readable)), y, readable);
 
     y += down(afterReadable) + down(aboveRule);
     canvas.fillRect(left, y, right - left, ruleHeight, ink);

@@ -1,17 +1,11 @@
 #include "mailpieces/PlacardSortLevels.h"
 
-#include "mailpieces/MailCategories.h"
+#include "mailpieces/SortLevelTable.h"
 
 namespace mailpieces {
 namespace {
 
-QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *item : items)
-        out << QLatin1String(item);
-    return out;
-}
+constexpr auto list = sortLevelList;
 
 } // namespace
 
@@ -54,12 +48,7 @@ const std::vector<PlacardSortLevelRow> &PlacardSortLevels::table()
 
 const PlacardSortLevelRow *PlacardSortLevels::rowOf(int categoryCode)
 {
-    const int code = MailCategories::buttonCode(categoryCode);
-    for (const PlacardSortLevelRow &row : table())
-        for (int member : row.codes)
-            if (member == code)
-                return &row;
-    return nullptr;
+    return sortLevelRow(table(), categoryCode);
 }
 
 QStringList PlacardSortLevels::levels(int categoryCode)

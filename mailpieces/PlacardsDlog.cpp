@@ -3,6 +3,7 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "mailpieces/PlacardPrintout.h"
+#include "mailpieces/UpperCaseFilter.h"
 #include "platform/Blink.h"
 #include "platform/Messages.h"
 #include "platform/PrintJob.h"
@@ -16,24 +17,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QValidator>
 
 namespace mailpieces {
 namespace {
 
 const QColor deepPink = QColor::fromRgba(0xFFFF1493);
-
-// The top line is typed in capitals whatever the keyboard gives.
-class UpperCaseInput final : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QStringList memoLinesOf(const QString &text)
 {
@@ -76,7 +64,7 @@ void TplacardsDlog::buildForm()
 
     label(panel, "Label2", QStringLiteral("Top line of placard (including destination and zip):"), 10, 34, 320, 21);
     m_dest = ui::editBox(panel, "dest1", 335, 34, 325, 21);
-    m_dest->setValidator(new UpperCaseInput(m_dest));
+    forceUpperCase(m_dest); // the top line is typed in capitals whatever the keyboard gives
 
     label(panel, "Label3", QStringLiteral("Sort level of container (will determine 2nd line):"), 10, 66, 320, 23);
     m_contents = new QComboBox(panel);
@@ -234,7 +222,7 @@ void TplacardsDlog::printBtnClick()
     if (!engine::prefs) // no settings list: nothing to take the company, city and Mailer ID from
         return;
 
-    bool saveFailed = false;
+    platform::WarnOnceSettingsSave saves(placardNotRemembered());
     platform::PrintJob job;
     job.title = QStringLiteral("Container Placard");
     job.drawPage = [this](QPainter &canvas) {
@@ -242,13 +230,7 @@ void TplacardsDlog::printBtnClick()
             engine::prefs->setLine(line, QString());
         printtags(canvas);
     };
-    job.afterEachCopy = [&saveFailed] {
-        // One warning is enough for a print of many copies; the later copies still try to save.
-        if (saveFailed)
-            engine::prefs->save(engine::prefsFilePath());
-        else
-            saveFailed = !platform::saveSettingsOrWarn(*engine::prefs, placardNotRemembered());
-    };
+    job.afterEachCopy = [&saves] { saves.save(*engine::prefs); };
     platform::runPrintJob(this, job);
 }
 

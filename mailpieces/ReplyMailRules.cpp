@@ -3,12 +3,16 @@
 #include "engine/ImbEncoder.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
+#include "engine/SettingsValues.h"
 #include "platform/CharFilter.h"
 
 #include <algorithm>
 
 namespace mailpieces {
 namespace {
+
+using engine::codeOf;
+using engine::switchText;
 
 const char *const replyButtons[] = {"BusinessReplyBtn", "QualifiedReplyBtn", "PermitReplyBtn", "CourtesyReplyBtn",
                                     "MeteredReplyBtn"};
@@ -37,18 +41,6 @@ QString boxText(const QString &text, int maxLength)
     int caret = 0;
     platform::CharFilter(platform::CharFilter::digits()).validate(kept, caret);
     return kept.left(maxLength);
-}
-
-QString switchText(bool on)
-{
-    return on ? QStringLiteral("t") : QStringLiteral("f");
-}
-
-int codeOf(const QString &line)
-{
-    bool ok = false;
-    const int value = line.trimmed().toInt(&ok);
-    return ok ? value : -1;
 }
 
 } // namespace

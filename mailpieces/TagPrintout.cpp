@@ -15,6 +15,7 @@ namespace mailpieces {
 
 namespace {
 
+using engine::halfDots;
 using platform::RndTextHeight;
 using platform::RndTextWidth;
 
@@ -50,12 +51,6 @@ constexpr double originSize = 8;
 constexpr double zipSize = 27;
 constexpr double secondSize = 19;
 
-// Half a measurement in dots, rounded like every other length.
-int half(int dots)
-{
-    return engine::toDots(dots / 2.0, 1.0f);
-}
-
 void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString &originLine, const TagSheet &sheet,
              float dppX, float dppY)
 {
@@ -77,30 +72,30 @@ void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString
     }
 
     // The content line is centred with the name's half-height, so both 11-pt lines keep their pitch.
-    const int nameHalf = half(RndTextHeight(canvas, face.destinationName));
+    const int nameHalf = halfDots(RndTextHeight(canvas, face.destinationName));
     platform::textOut(canvas, across(textLeft), down(nameMiddle) - nameHalf, face.destinationName);
     platform::textOut(canvas, across(textLeft), down(contentMiddle) - nameHalf, face.contentLine);
 
     setPrintoutFont(canvas, originSize, false, dppY);
-    const int originHalf = half(RndTextHeight(canvas, originLine));
+    const int originHalf = halfDots(RndTextHeight(canvas, originLine));
     platform::textOut(canvas, across(textLeft), down(originMiddle) - originHalf, originLine);
     platform::textOut(canvas, across(mailerIdLeft), down(originMiddle) - originHalf, sheet.mailerId);
 
     setPrintoutFont(canvas, zipSize, false, dppY);
-    platform::textOut(canvas, across(rightCentre) - half(RndTextWidth(canvas, face.zip)),
-                      down(zipMiddle) - half(RndTextHeight(canvas, face.zip)), face.zip);
+    platform::textOut(canvas, across(rightCentre) - halfDots(RndTextWidth(canvas, face.zip)),
+                      down(zipMiddle) - halfDots(RndTextHeight(canvas, face.zip)), face.zip);
 
     if (!face.sideText.isEmpty()) {
         setPrintoutFont(canvas, secondSize, false, dppY);
-        platform::textOut(canvas, across(rightCentre) - half(RndTextWidth(canvas, face.sideText)),
-                          down(secondMiddle) - half(RndTextHeight(canvas, face.sideText)), face.sideText);
+        platform::textOut(canvas, across(rightCentre) - halfDots(RndTextWidth(canvas, face.sideText)),
+                          down(secondMiddle) - halfDots(RndTextHeight(canvas, face.sideText)), face.sideText);
     }
 
     code128tags(canvas, face.trayData, {across(barcodeLeft), down(barcodeTop)}, dppX, dppY);
 
     setPrintoutFont(canvas, originSize, false, dppY);
-    platform::textOut(canvas, across(readableCentre) - half(RndTextWidth(canvas, face.humanReadable)),
-                      down(readableMiddle) - half(RndTextHeight(canvas, face.humanReadable)), face.humanReadable);
+    platform::textOut(canvas, across(readableCentre) - halfDots(RndTextWidth(canvas, face.humanReadable)),
+                      down(readableMiddle) - halfDots(RndTextHeight(canvas, face.humanReadable)), face.humanReadable);
 }
 
 } // namespace

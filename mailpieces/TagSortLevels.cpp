@@ -1,17 +1,11 @@
 #include "mailpieces/TagSortLevels.h"
 
-#include "mailpieces/MailCategories.h"
+#include "mailpieces/SortLevelTable.h"
 
 namespace mailpieces {
 namespace {
 
-QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *item : items)
-        out << QLatin1String(item);
-    return out;
-}
+constexpr auto list = sortLevelList;
 
 // The three carrier-route levels, in the order every list that offers them starts with.
 QStringList carrierRoutes()
@@ -105,12 +99,7 @@ const std::vector<TagSortLevelRow> &TagSortLevels::table()
 
 const TagSortLevelRow *TagSortLevels::rowOf(int categoryCode)
 {
-    const int code = MailCategories::buttonCode(categoryCode);
-    for (const TagSortLevelRow &row : table())
-        for (int member : row.codes)
-            if (member == code)
-                return &row;
-    return nullptr;
+    return sortLevelRow(table(), categoryCode);
 }
 
 QStringList TagSortLevels::levels(int categoryCode)

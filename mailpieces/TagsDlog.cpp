@@ -215,11 +215,10 @@ void TtagsDlog::printBtnClick()
         platform::showWarning(check.message);
         return;
     }
-    // One warning per print is enough when the settings file cannot be written.
-    bool saveFailed = false;
-    const auto save = [&saveFailed] {
-        if (engine::prefs && !saveFailed)
-            saveFailed = !platform::saveSettingsOrWarn(*engine::prefs, tagsNotRemembered());
+    platform::WarnOnceSettingsSave saves(tagsNotRemembered());
+    const auto save = [&saves] {
+        if (engine::prefs)
+            saves.save(*engine::prefs);
     };
     platform::PrintJob job;
     job.title = QStringLiteral("Tray/Sack Tags");

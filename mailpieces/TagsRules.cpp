@@ -2,6 +2,7 @@
 
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
+#include "engine/SettingsValues.h"
 #include "mailpieces/DestinationLine.h"
 
 #include <QSet>
@@ -118,7 +119,7 @@ bool TagsRules::printEnabled() const
 
 void TagsRules::storeDrawbox(engine::SettingsStore &prefs) const
 {
-    prefs.setLine(engine::prefDrawbox, m_drawbox ? QStringLiteral("t") : QStringLiteral("f"));
+    prefs.setLine(engine::prefDrawbox, engine::switchText(m_drawbox));
 }
 
 void TagsRules::clear()

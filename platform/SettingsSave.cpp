@@ -25,4 +25,12 @@ bool saveSettingsOrWarn(const engine::SettingsStore &settings, const QString &co
     return false;
 }
 
+void WarnOnceSettingsSave::save(const engine::SettingsStore &settings)
+{
+    if (m_warned)
+        settings.save(engine::prefsFilePath());
+    else
+        m_warned = !saveSettingsOrWarn(settings, m_consequence);
+}
+
 } // namespace platform

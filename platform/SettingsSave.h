@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace engine {
 class SettingsStore;
 }
@@ -18,5 +20,19 @@ QString choicesNotRemembered(); // "Your choices are used for this mailing but w
 
 // Saves settings to prefsFilePath(); when that fails, shows the warning above and returns false.
 bool saveSettingsOrWarn(const engine::SettingsStore &settings, const QString &consequence);
+
+// The saves of one print of several copies: every save is tried, but only the first failure is told, since
+// each copy would otherwise bring the same warning again.
+class WarnOnceSettingsSave
+{
+public:
+    explicit WarnOnceSettingsSave(QString consequence) : m_consequence(std::move(consequence)) {}
+    // Like saveSettingsOrWarn, silent once a save of this print has failed.
+    void save(const engine::SettingsStore &settings);
+
+private:
+    QString m_consequence;
+    bool m_warned = false;
+};
 
 } // namespace platform

@@ -16,29 +16,12 @@
 #include <unistd.h>
 
 using namespace listbarcoding;
+using runfakes::columns;
 using runfakes::MemoryList;
+using runfakes::record;
 using runfakes::RecordingProgress;
 
 namespace {
-
-// Fields: name, address, ZIP+4, delivery point, serial.
-QStringList record(const char *zip, const char *dp = "01", const char *serial = "")
-{
-    return {QStringLiteral("A Name"), QStringLiteral("12 MAIN ST"), QString::fromLatin1(zip), QString::fromLatin1(dp),
-            QString::fromLatin1(serial)};
-}
-
-ColumnChoice columns()
-{
-    ColumnChoice c;
-    c.address = 1;
-    c.zip = 2;
-    c.dp = 3;
-    c.serialread = 4;
-    c.barcode = 5;
-    c.tracking = 6;
-    return c;
-}
 
 class BarcodingRunTest : public ::testing::Test
 {

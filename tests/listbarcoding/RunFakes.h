@@ -121,4 +121,24 @@ inline void setLine(int line, const QString &value)
     engine::prefs->setLine(line, value);
 }
 
+// A record of a run's list: name, address, ZIP+4, delivery point, serial.
+inline QStringList record(const char *zip, const char *dp = "01", const char *serial = "")
+{
+    return {QStringLiteral("A Name"), QStringLiteral("12 MAIN ST"), QString::fromLatin1(zip), QString::fromLatin1(dp),
+            QString::fromLatin1(serial)};
+}
+
+// The columns of such a record, the barcode and tracking code written after them.
+inline listbarcoding::ColumnChoice columns()
+{
+    listbarcoding::ColumnChoice c;
+    c.address = 1;
+    c.zip = 2;
+    c.dp = 3;
+    c.serialread = 4;
+    c.barcode = 5;
+    c.tracking = 6;
+    return c;
+}
+
 } // namespace runfakes

@@ -9,26 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace listbarcoding;
+using runfakes::columns;
+using runfakes::record;
 
 namespace {
-
-QStringList record(const char *zip)
-{
-    return {QStringLiteral("A Name"), QStringLiteral("12 MAIN ST"), QString::fromLatin1(zip), QStringLiteral("01"),
-            QString()};
-}
-
-ColumnChoice columns()
-{
-    ColumnChoice c;
-    c.address = 1;
-    c.zip = 2;
-    c.dp = 3;
-    c.serialread = 4;
-    c.barcode = 5;
-    c.tracking = 6;
-    return c;
-}
 
 class SettingsSaveAfterRunTest : public ::testing::Test
 {

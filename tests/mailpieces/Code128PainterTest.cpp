@@ -63,6 +63,27 @@ QImage whiteImage(int width, int height)
     return image;
 }
 
+// One bar of `modules` drawn with `draw` at (10, 20) in a grey brush on a white image: the position it returns is
+// advance dots on, the bar width dots wide and height tall; no bar at all when width is 0.
+void expectOneBar(QPoint (*draw)(QPainter &, const QString &, QPoint, float, float), const char *modules, float dppX,
+                  float dppY, int width, int advance, int height)
+{
+    QImage image = whiteImage(100, 600);
+    QPainter painter(&image);
+    painter.setBrush(QColor::fromRgba(barGrey));
+    const QPoint after = draw(painter, s(modules), {10, 20}, dppX, dppY);
+    painter.end();
+    EXPECT_EQ(after, QPoint(10 + advance, 20)) << modules;
+    const Runs runs = darkRuns(image, 30);
+    if (width == 0) {
+        EXPECT_TRUE(runs.empty()) << modules;
+        return;
+    }
+    ASSERT_EQ(runs.size(), 1u) << modules;
+    EXPECT_EQ(runs[0], std::make_pair(10, 10 + width)) << modules;
+    EXPECT_EQ(darkSpan(image, 10), std::make_pair(20, 20 + height)) << modules;
+}
+
 // A tray barcode drawn on a white image with a quiet zone of 15 points around it.
 QImage trayImage(const QString &data, float dotsPerPoint)
 {
@@ -111,22 +132,8 @@ TEST(Code128PainterTest, TrayBarWidthsAdvancesAndHeight)
         {"0", dpp600, dpp600, 0, 0, 0},     {"5", dpp600, dpp600, 0, 0, 0},     {"", dpp600, dpp600, 0, 0, 0},
         {"12", dpp600, dpp600, 0, 0, 0},
     };
-    for (const auto &row : rows) {
-        QImage image = whiteImage(100, 500);
-        QPainter painter(&image);
-        painter.setBrush(QColor::fromRgba(barGrey));
-        const QPoint after = mailpieces::drawtagsbar(painter, s(row.modules), {10, 20}, row.dppX, row.dppY);
-        painter.end();
-        EXPECT_EQ(after, QPoint(10 + row.advance, 20)) << row.modules;
-        const Runs runs = darkRuns(image, 30);
-        if (row.width == 0) {
-            EXPECT_TRUE(runs.empty()) << row.modules;
-            continue;
-        }
-        ASSERT_EQ(runs.size(), 1u) << row.modules;
-        EXPECT_EQ(runs[0], std::make_pair(10, 10 + row.width)) << row.modules;
-        EXPECT_EQ(darkSpan(image, 10), std::make_pair(20, 20 + row.height)) << row.modules;
-    }
+    for (const auto &row : rows)
+        expectOneBar(mailpieces::drawtagsbar, row.modules, row.dppX, row.dppY, row.width, row.advance, row.height);
 }
 
 // Walked by hand at 600 dpi from x = 0: Start C 211232, the pair 23 (312131), the check 25 (105 + 23 = 128 -> 25,
@@ -248,22 +255,8 @@ TEST(Code128PainterTest, PlacardBarWidthsAndHeight)
         {"5", dpp600, 0, 0},
         {"", dpp600, 0, 0},
     };
-    for (const auto &row : rows) {
-        QImage image = whiteImage(100, 600);
-        QPainter painter(&image);
-        painter.setBrush(QColor::fromRgba(barGrey));
-        const QPoint after = mailpieces::drawplacardBar(painter, s(row.modules), {10, 20}, row.dpp, row.dpp);
-        painter.end();
-        EXPECT_EQ(after, QPoint(10 + row.width, 20)) << row.modules;
-        const Runs runs = darkRuns(image, 30);
-        if (row.width == 0) {
-            EXPECT_TRUE(runs.empty()) << row.modules;
-            continue;
-        }
-        ASSERT_EQ(runs.size(), 1u) << row.modules;
-        EXPECT_EQ(runs[0], std::make_pair(10, 10 + row.width)) << row.modules;
-        EXPECT_EQ(darkSpan(image, 10), std::make_pair(20, 20 + row.height)) << row.modules;
-    }
+    for (const auto &row : rows)
+        expectOneBar(mailpieces::drawplacardBar, row.modules, row.dpp, row.dpp, row.width, row.width, row.height);
 }
 
 // At 600 dpi a module is exactly 15 dots: Mailer ID 123456 and container ID 1 give 17 symbols (16 of 11 modules and

@@ -6,6 +6,7 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "platform/Blink.h"
+#include "support/MailerSettings.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -44,12 +45,7 @@ protected:
     void SetUp() override
     {
         using namespace engine;
-        QStringList lines(prefsMinLines, QString());
-        lines[prefMailCategory] = s("1");
-        lines[prefOriginName] = s("ACME LETTERSHOP");
-        lines[prefOriginCitystate] = s("SPRINGFIELD IL");
-        lines[prefMailerID] = s("123456");
-        prefs = std::make_unique<SettingsStore>(lines);
+        testsupport::installMailerSettings("1", "ACME LETTERSHOP", "SPRINGFIELD IL", "123456");
         mainCaption = s("Tarnwick Version 4.1.2 - Updated June 2018");
         helpDir = s("/bundle/Resources/help/");
         testsupport::messages().boxes.clear();

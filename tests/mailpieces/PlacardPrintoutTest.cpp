@@ -16,6 +16,7 @@
 
 using testsupport::DrawnRect;
 using testsupport::DrawnText;
+using testsupport::lineBox;
 using testsupport::PdfPrinter;
 using testsupport::RecordingCanvas;
 using testsupport::s;
@@ -46,14 +47,6 @@ RecordingCanvas &drawn(RecordingCanvas &canvas, const mailpieces::PlacardFace &f
     QPainter painter(&canvas);
     mailpieces::drawPlacardPage(painter, face, dpp, dpp, offset);
     return canvas;
-}
-
-// The one drawn line reading `text`, its line box measured on the canvas.
-QRectF lineBox(const RecordingCanvas &canvas, const QString &text)
-{
-    const std::vector<DrawnText> found = canvas.find(text);
-    EXPECT_EQ(found.size(), 1u) << text.toStdString();
-    return found.empty() ? QRectF() : canvas.box(found.front());
 }
 
 QFont fontOf(const RecordingCanvas &canvas, const QString &text)

@@ -4,6 +4,7 @@
 #include "mailpieces/PlacardsDlog.h"
 
 #include "PrintoutTestSupport.h"
+#include "WatchingPrinter.h"
 #include "engine/AppGlobals.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
@@ -12,6 +13,7 @@
 #include "platform/ScriptedPrinter.h"
 #include "platform/UrlOpener.h"
 #include "support/BarcodeScan.h"
+#include "support/MailerSettings.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -64,23 +66,14 @@ public:
 
 // A scripted printer that deletes the settings file as each document begins and notes, as each ends, whether it
 // is back: a save after every copy, inside that copy's document.
-class SaveWatchingPrinter final : public platform::Printer
+class SaveWatchingPrinter final : public testsupport::WatchingPrinter
 {
 public:
-    explicit SaveWatchingPrinter(platform::ScriptedPrinter &inner) : m_inner(inner) {}
-    QList<platform::PrinterResolution> resolutions() const override { return m_inner.resolutions(); }
-    platform::PrinterResolution currentResolution() const override { return m_inner.currentResolution(); }
-    platform::PrinterResolution selectResolution(int h, int v) override { return m_inner.selectResolution(h, v); }
-    int pageWidth() const override { return m_inner.pageWidth(); }
-    QPointF printableOffset() const override { return m_inner.printableOffset(); }
-    void setTitle(const QString &title) override { m_inner.setTitle(title); }
-    bool beginDocument() override
-    {
-        QFile::remove(engine::prefsFilePath());
-        return m_inner.beginDocument();
-    }
-    QPainter *painter() override { return m_inner.painter(); }
-    bool endDocument() override
+    QStringList savedLines;
+
+protected:
+    void documentBegins() override { QFile::remove(engine::prefsFilePath()); }
+    void documentEnds() override
     {
         savedLines << (QFile::exists(engine::prefsFilePath())
                            ? QString::fromUtf8(testsupport::readFile(engine::prefsFilePath()))
@@ -88,17 +81,7 @@ public:
                                  .mid(engine::prefPlacardDest, 4)
                                  .join(u'|')
                            : s("not saved"));
-        return m_inner.endDocument();
     }
-    void abortDocument() override { m_inner.abortDocument(); }
-    platform::PrintDialogResult runPrintDialog(QWidget *parent, const platform::PrintDialogRequest &r) override
-    {
-        return m_inner.runPrintDialog(parent, r);
-    }
-    QStringList savedLines;
-
-private:
-    platform::ScriptedPrinter &m_inner;
 };
 
 class PlacardsDlogTest : public testing::Test
@@ -106,12 +89,7 @@ class PlacardsDlogTest : public testing::Test
 protected:
     void SetUp() override
     {
-        QStringList lines(engine::prefsMinLines, QString());
-        lines[engine::prefMailCategory] = s("101");
-        lines[engine::prefOriginName] = s("MY COMPANY");
-        lines[engine::prefOriginCitystate] = s("CITY ST");
-        lines[engine::prefMailerID] = s("123456");
-        engine::prefs = std::make_unique<engine::SettingsStore>(lines);
+        testsupport::installMailerSettings("101", "MY COMPANY", "CITY ST", "123456");
         engine::mainCaption = s("Tarnwick Version 9.1 - Updated 2024-05-01");
         testsupport::messages().boxes.clear();
         platform::setPacer(&m_pacer);
@@ -382,11 +360,11 @@ TEST_F(PlacardsDlogTest, ContainerIdRefusesCharactersTheBarcodeCannotCarry)
 // saved inside every copy's job.
 TEST_F(PlacardsDlogTest, ThreeCopiesAreThreeJobsEachSaved)
 {
-    platform::ScriptedPrinter scripted;
+    SaveWatchingPrinter printer;
+    platform::ScriptedPrinter &scripted = printer.inner;
     scripted.listed = {{150, 150}};
     scripted.current = {150, 150};
     scripted.dialogAnswers = {{Outcome::Confirmed, 3}};
-    SaveWatchingPrinter printer(scripted);
     platform::setPrinter(&printer);
     m_dialog->show();
     typePlacard();

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 // Support for the printout tests: a canvas that records what is drawn, and a Qt printer writing PDF.
 // RecordingCanvas: a paint device of a given resolution that records the texts and rectangles drawn on it, with their
 // places in device dots, so that a printout's layout can be checked exactly, also beyond the paper's edge.
@@ -179,6 +181,14 @@ private:
     int m_dpi;
     mutable Engine m_engine;
 };
+
+// The line box of the one drawn line reading `text`; a test failure when there is not exactly one.
+inline QRectF lineBox(const RecordingCanvas &canvas, const QString &text)
+{
+    const std::vector<DrawnText> found = canvas.find(text);
+    EXPECT_EQ(found.size(), 1u) << text.toStdString();
+    return found.empty() ? QRectF() : canvas.box(found.front());
+}
 
 // A Qt printer writing PDF on Letter paper at the given resolution, its print dialog confirmed with one copy.
 class PdfPrinter final : public platform::QtPrinter

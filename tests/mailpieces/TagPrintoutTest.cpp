@@ -17,6 +17,7 @@
 
 using testsupport::DrawnRect;
 using testsupport::DrawnText;
+using testsupport::lineBox;
 using testsupport::PdfPrinter;
 using testsupport::RecordingCanvas;
 using testsupport::s;
@@ -57,13 +58,6 @@ void draw(RecordingCanvas &canvas, const mailpieces::TagSheet &page, float dpp =
 {
     QPainter painter(&canvas);
     mailpieces::drawTagPage(painter, page, dpp, dpp, offset);
-}
-
-QRectF lineBox(const RecordingCanvas &canvas, const QString &text)
-{
-    const std::vector<DrawnText> found = canvas.find(text);
-    EXPECT_EQ(found.size(), 1u) << text.toStdString();
-    return found.empty() ? QRectF() : canvas.box(found.front());
 }
 
 double pixelSize(const RecordingCanvas &canvas, const QString &text)

@@ -4,6 +4,7 @@
 #include "mailpieces/TagsDlog.h"
 
 #include "PrintoutTestSupport.h"
+#include "WatchingPrinter.h"
 #include "engine/AppGlobals.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
@@ -11,6 +12,7 @@
 #include "platform/PrintJob.h"
 #include "platform/ScriptedPrinter.h"
 #include "support/BarcodeScan.h"
+#include "support/MailerSettings.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -43,35 +45,15 @@ QStringList lastTags(const QStringList &lines)
 }
 
 // The scripted printer, noting the settings file as it stands when each document begins and ends.
-class FileWatchingPrinter final : public platform::Printer
+class FileWatchingPrinter final : public testsupport::WatchingPrinter
 {
 public:
-    platform::ScriptedPrinter inner;
     std::vector<QStringList> atBegin;
     std::vector<QStringList> atEnd;
 
-    QList<platform::PrinterResolution> resolutions() const override { return inner.resolutions(); }
-    platform::PrinterResolution currentResolution() const override { return inner.currentResolution(); }
-    platform::PrinterResolution selectResolution(int h, int v) override { return inner.selectResolution(h, v); }
-    int pageWidth() const override { return inner.pageWidth(); }
-    QPointF printableOffset() const override { return inner.printableOffset(); }
-    void setTitle(const QString &title) override { inner.setTitle(title); }
-    bool beginDocument() override
-    {
-        atBegin.push_back(savedLines());
-        return inner.beginDocument();
-    }
-    QPainter *painter() override { return inner.painter(); }
-    bool endDocument() override
-    {
-        atEnd.push_back(savedLines());
-        return inner.endDocument();
-    }
-    void abortDocument() override { inner.abortDocument(); }
-    platform::PrintDialogResult runPrintDialog(QWidget *parent, const platform::PrintDialogRequest &request) override
-    {
-        return inner.runPrintDialog(parent, request);
-    }
+protected:
+    void documentBegins() override { atBegin.push_back(savedLines()); }
+    void documentEnds() override { atEnd.push_back(savedLines()); }
 };
 
 class TagsDlogTest : public ::testing::Test
@@ -80,13 +62,7 @@ protected:
     void SetUp() override
     {
         using namespace engine;
-        QStringList lines(prefsMinLines, QString());
-        lines[prefMailCategory] = s("103");
-        lines[prefOriginName] = s("ACME LETTERSHOP");
-        lines[prefOriginCitystate] = s("HUB IL");
-        lines[prefMailerID] = s("123456");
-        lines[prefDrawbox] = s("f");
-        prefs = std::make_unique<SettingsStore>(lines);
+        testsupport::installMailerSettings("103", "ACME LETTERSHOP", "HUB IL", "123456").setLine(prefDrawbox, s("f"));
         mainCaption = s("Tarnwick Version 4.1.2 - Updated June 2018");
         helpDir = s("/bundle/Resources/help/");
         testsupport::messages().boxes.clear();

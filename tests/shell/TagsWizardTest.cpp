@@ -5,6 +5,7 @@
 #include "engine/SettingsStore.h"
 #include "shell/MainWindow.h"
 #include "shell/TagsWizardWindows.h"
+#include "support/MailerSettings.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -61,14 +62,8 @@ class TagsWizardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        using namespace engine;
-        QStringList lines(prefsMinLines, QString());
-        lines[prefMailCategory] = s("103");
-        lines[prefOriginName] = s("ACME LETTERSHOP");
-        lines[prefOriginCitystate] = s("HUB IL");
-        lines[prefMailerID] = s("123456");
-        lines[prefDrawbox] = s("f");
-        prefs = std::make_unique<SettingsStore>(lines);
+        testsupport::installMailerSettings("103", "ACME LETTERSHOP", "HUB IL", "123456")
+            .setLine(engine::prefDrawbox, s("f"));
         testsupport::messages().boxes.clear();
         // The fixed order: the tags dialog is made before the mail-category dialog.
         shell::createTagsDlog(m_main);
