@@ -11,6 +11,10 @@ namespace mailpieces {
 QValidator::State UpperCaseFilter::validate(QString &input, int &pos) const
 {
     input = input.toUpper();
+    // A pasted line break would end the settings line the text is remembered in and shift every line after it.
+    for (QChar &c : input)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
     pos = std::min(pos, int(input.size())); // a few letters grow in upper case
     return Acceptable;
 }

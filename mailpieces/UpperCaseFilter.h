@@ -7,7 +7,7 @@ class QLineEdit;
 namespace mailpieces {
 
 // The mail-piece boxes force letters to upper case as they are typed or pasted (tags, placards and the mailer
-// fields print in capitals); the cursor stays where it was.
+// fields print in capitals), and turn line breaks into blanks; the cursor stays where it was.
 class UpperCaseFilter : public QValidator
 {
 public:

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,6 +249,26 @@ TEST_F(MailclassDlogTest, NextStoresTheClickedCategoryAndTheTypedMailerAndSaves)
     click("per");
     click("nextBtn");
     EXPECT_EQ(engine::prefs->line(engine::prefMailCategory), s("202"));
+}
+
+// Pasted line breaks become blanks: in lines 7 and 8 they would split the settings file and shift the Mailer ID.
+TEST_F(MailclassDlogTest, PastedLineBreaksBecomeBlanks)
+{
+    showWithTag(3);
+    for (const char *box : {"originName", "originCitystate"}) {
+        QLineEdit *edit = find<QLineEdit>(box);
+        edit->selectAll();
+        QApplication::clipboard()->setText(s("acme\r\nhub\n"));
+        edit->paste();
+        EXPECT_EQ(edit->text(), s("ACME  HUB ")) << box;
+    }
+    click("flm");
+    click("nextBtn");
+    ASSERT_EQ(m_dialog.result(), 1);
+    engine::SettingsStore reloaded{QStringList()};
+    ASSERT_TRUE(reloaded.load(engine::prefsFilePath()));
+    const QStringList expected{s("1"), s("ACME  HUB "), s("ACME  HUB "), s("123456")};
+    EXPECT_EQ(reloaded.lines().mid(engine::prefMailCategory, 4), expected);
 }
 
 // The first failing check shows its warning, then flashes its box; nothing is stored or saved.

@@ -15,7 +15,9 @@
 #include "support/MailerSettings.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -374,6 +376,31 @@ TEST_F(TagsDlogTest, ThreeCopiesThreeDocumentsAndTheSavesBetween)
     for (int copy = 0; copy < 3; ++copy)
         EXPECT_EQ(lastTags(m_printer.atEnd[std::size_t(copy)]), printed) << "copy " << copy + 1;
     EXPECT_EQ(lastTags(savedLines()), printed);
+}
+
+// A cell copied from a spreadsheet brings its line break along. Pasted into a box it becomes a blank: a line break
+// in a remembered row would split settings line 41 in two and move every later line of "prefs.dat" down one.
+TEST_F(TagsDlogTest, PastedLineBreaksNeverReachTheSettingsFile)
+{
+    showForCategory("103");
+    QLineEdit *dest = rowBox<QLineEdit>("dest", 1);
+    QApplication::clipboard()->setText(s("springfield il\r62704\r\n"));
+    dest->paste();
+    EXPECT_EQ(dest->text(), s("SPRINGFIELD IL 62704  "));
+    choose(1, "Carrier Rte - Basic");
+    QApplication::clipboard()->setText(s("c001\n"));
+    rowBox<QLineEdit>("second", 1)->paste();
+    type("tray", 1, s("42"));
+    m_printer.inner.dialogAnswers = {{platform::PrintDialogResult::Outcome::Confirmed, 1}};
+    click("printBtn");
+    ASSERT_EQ(m_printer.inner.documents.size(), 1u);
+
+    engine::SettingsStore reloaded{QStringList()};
+    ASSERT_TRUE(reloaded.load(engine::prefsFilePath()));
+    EXPECT_EQ(reloaded.line(engine::prefLastTags), s("SPRINGFIELD IL 62704  \tCarrier Rte - Basic\tC001 \t42"));
+    EXPECT_EQ(reloaded.line(engine::prefLastTags + 1), QString());
+    EXPECT_EQ(reloaded.line(engine::prefMailerID), s("123456"));
+    EXPECT_EQ(reloaded.count(), engine::prefs->count());
 }
 
 TEST_F(TagsDlogTest, CancelledPrintOrNoPrinterChangesNothing)
