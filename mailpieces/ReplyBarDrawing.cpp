@@ -64,19 +64,6 @@ bool printedExtent(QChar letter, BarExtent &extent)
     }
 }
 
-} // namespace
-
-QImage replyPreviewImage(const QString &barLetters)
-{
-    QImage image(replyPreviewWidth, replyPreviewHeight, QImage::Format_ARGB32_Premultiplied);
-    clearReplyPreview(image);
-    if (!barLetters.isEmpty()) {
-        QPainter painter(&image);
-        drawReplyPreview(painter, barLetters);
-    }
-    return image;
-}
-
 void clearReplyPreview(QImage &image)
 {
     image.fill(QColor(0xF0, 0xF0, 0xE8, 0));
@@ -94,6 +81,19 @@ void drawReplyPreview(QPainter &painter, const QString &barLetters)
         // A line 2 pixels thick centred on x covers the pixel columns x - 1 and x.
         painter.fillRect(QRectF(x - 1, extent.top, 2, extent.bottom - extent.top), navy);
     }
+}
+
+} // namespace
+
+QImage replyPreviewImage(const QString &barLetters)
+{
+    QImage image(replyPreviewWidth, replyPreviewHeight, QImage::Format_ARGB32_Premultiplied);
+    clearReplyPreview(image);
+    if (!barLetters.isEmpty()) {
+        QPainter painter(&image);
+        drawReplyPreview(painter, barLetters);
+    }
+    return image;
 }
 
 void drawReplyBarcode(QPainter &painter, const QString &barLetters, float dotsPerPointX, float dotsPerPointY)
