@@ -61,7 +61,7 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
     const int offY = down(offset.y());
 
     const int left = across(margin) + across(margin) - offX;
-    const int right = across(rightEdge) - offX;
+    const int right = engine::toDots(rightEdge * double(dotsPerPointX) - offX, 1.0f);
     const int wrapWidth = across(lineWidth);
     int y = down(margin) - offY;
 

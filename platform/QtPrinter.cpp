@@ -80,11 +80,14 @@ bool QtPrinter::beginDocument()
     if (m_painter)
         return false; // one document at a time
     // Drawing starts at the corner of the area the printer can print, as printableOffset reports it.
+    m_userLayout = m_printer.pageLayout();
     const QPageLayout layout = printLayout();
     m_printer.setPageMargins(layout.margins(), layout.units());
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(&m_printer))
+    if (!painter->begin(&m_printer)) {
+        m_printer.setPageLayout(m_userLayout);
         return false;
+    }
     m_painter = std::move(painter);
     return true;
 }
@@ -100,6 +103,7 @@ bool QtPrinter::endDocument()
         return false;
     const bool ended = m_painter->end();
     m_painter.reset();
+    m_printer.setPageLayout(m_userLayout); // the page setup keeps the margins the user chose
     return ended && m_printer.printerState() != QPrinter::Error;
 }
 
@@ -110,6 +114,7 @@ void QtPrinter::abortDocument()
     m_printer.abort();
     m_painter->end();
     m_painter.reset();
+    m_printer.setPageLayout(m_userLayout);
 }
 
 PrintDialogResult QtPrinter::runPrintDialog(QWidget *parent, const PrintDialogRequest &request)

@@ -43,6 +43,7 @@ private:
 
     QPrinter &m_printer;
     std::unique_ptr<QPainter> m_painter;
+    QPageLayout m_userLayout; // the page setup's own layout, given back when a document ends
 };
 
 } // namespace platform

@@ -95,6 +95,8 @@ TEST(QtPrinterTest, PrintsOnePagePdfAtSixHundredDpiWithTheDrawingInPlace)
             Qt::black);
     };
     ASSERT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed);
+    // The page setup still holds the margins the user chose; only the printout ignored them.
+    EXPECT_EQ(printer.m_qprinter.pageLayout().margins(QPageLayout::Inch), QMarginsF(1.0, 1.0, 1.0, 1.0));
     // A PDF writer lists no resolutions: the printer keeps the 600 dpi it was set to.
     EXPECT_FLOAT_EQ(platform::dotsPerPointX(), 600 / 72.0f);
 
