@@ -559,7 +559,78 @@ bool forEachElementInPieces(const QByteArray &bytes, qsizetype begin, qsizetype 
     return true;
 }
 
+using Cell = XlsxWorkbook::Cell;
+using Row = XlsxWorkbook::Row;
+using Sheet = XlsxWorkbook::Sheet;
+
+// Moves every row's cells down over the cells no row holds any more, keeping the order of the array, and releases the
+// space freed at its end.
+void compactCells(Sheet &sheet)
+{
+    if (sheet.unusedCells == 0)
+        return;
+    std::vector<size_t> order(sheet.rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&sheet](size_t a, size_t b) { return sheet.rows[a].first < sheet.rows[b].first; });
+    qint64 to = 0;
+    for (size_t i : order) {
+        Row &row = sheet.rows[i];
+        if (row.first != to)
+            for (qint64 k = 0; k < row.count; ++k)
+                sheet.cells[to + k] = sheet.cells[row.first + k];
+        row.first = to;
+        to += row.count;
+    }
+    sheet.cells.truncate(to);
+    sheet.unusedCells = 0;
+}
+
+// Compacts once the unused cells reach a quarter of those in use, so that rows that grow or go cost little memory and
+// little time alike.
+void reclaimCells(Sheet &sheet)
+{
+    const qint64 used = sheet.cells.size() - sheet.unusedCells;
+    if (sheet.unusedCells > used / 4 + ChunkedArray<Cell>::chunkSize)
+        compactCells(sheet);
+}
+
+// Where the cell of the column is in the row, or where it would go: an index into the sheet's cells.
+qint64 cellPosition(const Sheet &sheet, const Row &row, int column)
+{
+    qint64 low = row.first;
+    qint64 high = row.first + row.count;
+    while (low < high) {
+        const qint64 middle = low + (high - low) / 2;
+        if (sheet.cells[middle].column < column)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+std::vector<Row>::const_iterator findRow(const Sheet &sheet, int number)
+{
+    const auto it = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), number,
+                                     [](const Row &r, int n) { return r.number < n; });
+    return it != sheet.rows.end() && it->number == number ? it : sheet.rows.end();
+}
+
 } // namespace
+
+double XlsxWorkbook::Cell::number() const
+{
+    double number = 0;
+    std::memcpy(&number, &value, sizeof number);
+    return number;
+}
+
+void XlsxWorkbook::Cell::setNumber(double number)
+{
+    std::memcpy(&value, &number, sizeof number);
+}
 
 XlsxWorkbook::XlsxWorkbook() = default;
 XlsxWorkbook::~XlsxWorkbook() = default;
@@ -695,10 +766,10 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
     qint64 needed = 0;
     for (const Sheet &sheet : m_sheets)
         for (const Row &row : sheet.rows)
-            for (const Cell &cell : row.cells)
-                if (cell.type == CellType::SharedString) {
+            for (qint64 k = row.first; k < row.first + row.count; ++k)
+                if (sheet.cells[k].type == CellType::SharedString) {
                     ++cells;
-                    needed = std::max<qint64>(needed, qint64(cell.sharedString) + 1);
+                    needed = std::max<qint64>(needed, sheet.cells[k].value + 1);
                 }
     if (needed == 0)
         return true;
@@ -723,13 +794,15 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
                                       parseOptions | pugi::parse_embed_pcdata,
                                       [this, needed, &enough](const pugi::xml_node &si) {
                                           if (isNamed(si, "si"))
-                                              m_sharedStrings.push_back(stringItemText(si));
+                                              m_sharedStrings.push_back(m_sharedTexts.append(stringItemText(si)));
                                           enough = qint64(m_sharedStrings.size()) >= needed;
                                           return !enough;
                                       }) ||
                enough;
-        if (!read)
+        if (!read) {
             m_sharedStrings.clear();
+            m_sharedTexts.clear();
+        }
     }
     if (!read) {
         pugi::xml_document doc;
@@ -738,12 +811,13 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
         for (pugi::xml_node si = doc.document_element().first_child();
              si && qint64(m_sharedStrings.size()) < needed; si = si.next_sibling())
             if (isNamed(si, "si"))
-                m_sharedStrings.push_back(stringItemText(si));
+                m_sharedStrings.push_back(m_sharedTexts.append(stringItemText(si)));
     }
     return true;
 }
 
-bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted, QString *error)
+bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted,
+                          QHash<QByteArray, int> &attributeIndex, QString *error)
 {
     Row row;
     const pugi::xml_attribute r = rowNode.attribute("r");
@@ -755,19 +829,29 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
     if (row.number <= previousRow)
         sorted = false;
     previousRow = row.number;
+    QByteArray attributes;
     for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
         const char *name = a.name();
         if (std::strcmp(name, "r") != 0 && std::strcmp(name, "spans") != 0)
-            appendAttribute(row.attributes, a);
+            appendAttribute(attributes, a);
     }
     // Rows of a list mostly carry the same attributes: they share one copy.
-    if (!sheet.rows.empty() && sheet.rows.back().attributes == row.attributes)
-        row.attributes = sheet.rows.back().attributes;
+    if (!attributes.isEmpty()) {
+        const auto known = attributeIndex.constFind(attributes);
+        if (known != attributeIndex.constEnd()) {
+            row.attributes = *known;
+        } else {
+            row.attributes = int(sheet.rowAttributes.size());
+            sheet.rowAttributes.push_back(attributes);
+            attributeIndex.insert(attributes, row.attributes);
+        }
+    }
     const QByteArray customFormat = QByteArray(rowNode.attribute("customFormat").value()).trimmed();
     if (customFormat == "1" || customFormat == "true")
         row.style = std::max(0, rowNode.attribute("s").as_int(0));
     int previousColumn = 0;
     bool cellsSorted = true;
+    std::vector<Cell> cells;
     for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
         if (!isNamed(c, "c"))
             continue;
@@ -837,13 +921,13 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         if (std::strcmp(type, "s") == 0) {
             if (hasValue) {
                 cell.type = CellType::SharedString;
-                cell.sharedString = v.text().as_int(-1);
+                cell.value = v.text().as_int(-1);
             }
         } else if (std::strcmp(type, "inlineStr") == 0) {
             if (is) {
                 bool rich = false;
                 cell.type = CellType::InlineString;
-                cell.text = stringItemText(is, &rich);
+                cell.value = sheet.texts.append(stringItemText(is, &rich));
                 if (rich) {
                     extra.richText = serialize(is);
                     needExtra = true;
@@ -852,50 +936,55 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         } else if (std::strcmp(type, "str") == 0) {
             if (value) {
                 cell.type = CellType::FormulaString;
-                cell.text = decodeEscapes(text(value));
+                cell.value = sheet.texts.append(decodeEscapes(text(value)));
             }
         } else if (std::strcmp(type, "b") == 0) {
             if (hasValue) {
                 cell.type = CellType::Boolean;
-                cell.number = QByteArray(value).trimmed() == "0" ? 0 : 1;
+                cell.setNumber(QByteArray(value).trimmed() == "0" ? 0 : 1);
             }
         } else if (std::strcmp(type, "e") == 0) {
             if (hasValue) {
                 cell.type = CellType::Error;
-                cell.text = text(value);
+                cell.value = sheet.texts.append(text(value));
             }
         } else if (std::strcmp(type, "d") == 0) {
             if (hasValue) {
                 cell.type = CellType::IsoDate;
-                cell.text = text(value);
+                cell.value = sheet.texts.append(text(value));
             }
         } else if (hasValue) {
-            if (!parseDouble(value, cell.number)) {
+            double number = 0;
+            if (!parseDouble(value, number)) {
                 setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad number")));
                 return false;
             }
+            cell.setNumber(number);
             cell.type = CellType::Number;
         }
         if (needExtra) {
             cell.extra = int(sheet.extras.size());
             sheet.extras.push_back(std::move(extra));
         }
-        row.cells.push_back(std::move(cell));
+        cells.push_back(cell);
     }
     if (!cellsSorted) {
-        std::stable_sort(row.cells.begin(), row.cells.end(),
-                         [](const Cell &a, const Cell &b) { return a.column < b.column; });
+        std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) { return a.column < b.column; });
         // A repeated column keeps its last cell.
         std::vector<Cell> unique;
-        for (Cell &cell : row.cells) {
+        for (const Cell &cell : cells) {
             if (!unique.empty() && unique.back().column == cell.column)
-                unique.back() = std::move(cell);
+                unique.back() = cell;
             else
-                unique.push_back(std::move(cell));
+                unique.push_back(cell);
         }
-        row.cells = std::move(unique);
+        cells = std::move(unique);
     }
-    sheet.rows.push_back(std::move(row));
+    row.first = sheet.cells.size();
+    row.count = int(cells.size());
+    for (const Cell &cell : cells)
+        sheet.cells.push_back(cell);
+    sheet.rows.push_back(row);
     return true;
 }
 
@@ -906,6 +995,7 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
         return false;
     bool sorted = true;
     int previousRow = 0;
+    QHash<QByteArray, int> attributeIndex;
     ElementSpan span;
     bool read = false;
     if (findElement(bytes, "sheetData", span)) {
@@ -926,7 +1016,7 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
                                           parseOptions, [&](const pugi::xml_node &node) {
                                               if (!isNamed(node, "row"))
                                                   return true;
-                                              failed = !addRow(sheet, node, previousRow, sorted, error);
+                                              failed = !addRow(sheet, node, previousRow, sorted, attributeIndex, error);
                                               return !failed;
                                           });
             if (failed)
@@ -934,7 +1024,11 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
         }
         if (!read) {
             sheet.rows.clear();
+            sheet.cells.clear();
+            sheet.texts.clear();
+            sheet.rowAttributes.clear();
             sheet.extras.clear();
+            attributeIndex.clear();
             sorted = true;
             previousRow = 0;
         }
@@ -953,7 +1047,7 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
             return false;
         }
         for (pugi::xml_node rowNode = sheetData.first_child(); rowNode; rowNode = rowNode.next_sibling())
-            if (isNamed(rowNode, "row") && !addRow(sheet, rowNode, previousRow, sorted, error))
+            if (isNamed(rowNode, "row") && !addRow(sheet, rowNode, previousRow, sorted, attributeIndex, error))
                 return false;
         // Keep the sheet without its rows; the rows are written back at the marker.
         while (sheetData.first_child())
@@ -981,18 +1075,33 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
     }
     if (!sorted) {
         std::stable_sort(sheet.rows.begin(), sheet.rows.end(), [](const Row &a, const Row &b) { return a.number < b.number; });
+        // Rows given more than once become one, the first with the cells of all, by column; the merged cells move
+        // to the end of the array.
         std::vector<Row> unique;
-        for (Row &row : sheet.rows) {
-            if (!unique.empty() && unique.back().number == row.number) {
-                for (Cell &cell : row.cells)
-                    unique.back().cells.push_back(std::move(cell));
-                std::stable_sort(unique.back().cells.begin(), unique.back().cells.end(),
+        for (size_t i = 0; i < sheet.rows.size();) {
+            size_t end = i + 1;
+            while (end < sheet.rows.size() && sheet.rows[end].number == sheet.rows[i].number)
+                ++end;
+            Row row = sheet.rows[i];
+            if (end > i + 1) {
+                std::vector<Cell> cells;
+                for (size_t k = i; k < end; ++k) {
+                    for (qint64 c = sheet.rows[k].first; c < sheet.rows[k].first + sheet.rows[k].count; ++c)
+                        cells.push_back(sheet.cells[c]);
+                    sheet.unusedCells += sheet.rows[k].count;
+                }
+                std::stable_sort(cells.begin(), cells.end(),
                                  [](const Cell &a, const Cell &b) { return a.column < b.column; });
-            } else {
-                unique.push_back(std::move(row));
+                row.first = sheet.cells.size();
+                row.count = int(cells.size());
+                for (const Cell &cell : cells)
+                    sheet.cells.push_back(cell);
             }
+            unique.push_back(row);
+            i = end;
         }
         sheet.rows = std::move(unique);
+        compactCells(sheet);
     }
 
     return true;
@@ -1027,7 +1136,7 @@ int XlsxWorkbook::rowCount() const
 {
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     for (auto it = sheet.rows.rbegin(); it != sheet.rows.rend(); ++it)
-        if (!it->cells.empty())
+        if (it->count > 0)
             return it->number;
     return 0;
 }
@@ -1037,10 +1146,11 @@ int XlsxWorkbook::colCountOnlyData() const
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     int columns = 0;
     for (const Row &row : sheet.rows)
-        for (auto it = row.cells.rbegin(); it != row.cells.rend(); ++it) {
-            const bool formula = it->extra >= 0 && sheet.extras[size_t(it->extra)].hasFormula;
-            if (it->type != CellType::Empty || formula) {
-                columns = std::max(columns, it->column);
+        for (qint64 k = row.first + row.count - 1; k >= row.first; --k) {
+            const Cell &cell = sheet.cells[k];
+            const bool formula = cell.extra >= 0 && sheet.extras[size_t(cell.extra)].hasFormula;
+            if (cell.type != CellType::Empty || formula) {
+                columns = std::max(columns, cell.column);
                 break;
             }
         }
@@ -1049,15 +1159,13 @@ int XlsxWorkbook::colCountOnlyData() const
 
 const XlsxWorkbook::Cell *XlsxWorkbook::findCell(const Sheet &sheet, int row, int col) const
 {
-    const auto rowIt = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row,
-                                        [](const Row &r, int number) { return r.number < number; });
-    if (rowIt == sheet.rows.end() || rowIt->number != row)
+    const auto rowIt = findRow(sheet, row);
+    if (rowIt == sheet.rows.end())
         return nullptr;
-    const auto cellIt = std::lower_bound(rowIt->cells.begin(), rowIt->cells.end(), col,
-                                         [](const Cell &c, int column) { return c.column < column; });
-    if (cellIt == rowIt->cells.end() || cellIt->column != col)
+    const qint64 at = cellPosition(sheet, *rowIt, col);
+    if (at == rowIt->first + rowIt->count || sheet.cells[at].column != col)
         return nullptr;
-    return &*cellIt;
+    return &sheet.cells[at];
 }
 
 // A new cell looks like its neighbours as a spreadsheet would make it: the row's own format when the row has one,
@@ -1085,19 +1193,35 @@ XlsxWorkbook::Cell *XlsxWorkbook::findCell(Sheet &sheet, int row, int col, bool 
             return nullptr;
         Row fresh;
         fresh.number = row;
-        rowIt = sheet.rows.insert(rowIt, std::move(fresh));
+        fresh.first = sheet.cells.size();
+        rowIt = sheet.rows.insert(rowIt, fresh);
     }
-    auto cellIt = std::lower_bound(rowIt->cells.begin(), rowIt->cells.end(), col,
-                                   [](const Cell &c, int column) { return c.column < column; });
-    if (cellIt == rowIt->cells.end() || cellIt->column != col) {
-        if (!create)
-            return nullptr;
-        Cell fresh;
-        fresh.column = col;
-        fresh.style = newCellStyle(sheet, *rowIt, col);
-        cellIt = rowIt->cells.insert(cellIt, std::move(fresh));
+    qint64 at = cellPosition(sheet, *rowIt, col);
+    if (at < rowIt->first + rowIt->count && sheet.cells[at].column == col)
+        return &sheet.cells[at];
+    if (!create)
+        return nullptr;
+    // A row grows at the end of the array: one that lies elsewhere moves there first.
+    if (rowIt->first + rowIt->count != sheet.cells.size()) {
+        reclaimCells(sheet);
+        if (rowIt->first + rowIt->count != sheet.cells.size()) {
+            const qint64 first = sheet.cells.size();
+            for (qint64 k = rowIt->first; k < rowIt->first + rowIt->count; ++k)
+                sheet.cells.push_back(sheet.cells[k]);
+            sheet.unusedCells += rowIt->count;
+            rowIt->first = first;
+        }
+        at = cellPosition(sheet, *rowIt, col);
     }
-    return &*cellIt;
+    Cell fresh;
+    fresh.column = col;
+    fresh.style = newCellStyle(sheet, *rowIt, col);
+    sheet.cells.push_back(fresh);
+    for (qint64 k = sheet.cells.size() - 1; k > at; --k)
+        sheet.cells[k] = sheet.cells[k - 1];
+    sheet.cells[at] = fresh;
+    ++rowIt->count;
+    return &sheet.cells[at];
 }
 
 QString XlsxWorkbook::formatCode(int style) const
@@ -1107,28 +1231,29 @@ QString XlsxWorkbook::formatCode(int style) const
     return m_styleCodes[size_t(style)];
 }
 
-QString XlsxWorkbook::displayed(const Cell &cell) const
+QString XlsxWorkbook::displayed(const Sheet &sheet, const Cell &cell) const
 {
     switch (cell.type) {
     case CellType::Empty:
         return QString();
     case CellType::Number:
-        return formatNumber(cell.number, formatCode(cell.style), m_date1904);
+        return formatNumber(cell.number(), formatCode(cell.style), m_date1904);
     case CellType::SharedString:
-        if (cell.sharedString < 0 || size_t(cell.sharedString) >= m_sharedStrings.size())
+        if (cell.value < 0 || quint64(cell.value) >= m_sharedStrings.size())
             return QString();
-        return formatText(m_sharedStrings[size_t(cell.sharedString)], formatCode(cell.style));
+        return formatText(m_sharedTexts.text(m_sharedStrings[size_t(cell.value)]), formatCode(cell.style));
     case CellType::InlineString:
     case CellType::FormulaString:
-        return formatText(cell.text, formatCode(cell.style));
+        return formatText(sheet.texts.text(cell.value), formatCode(cell.style));
     case CellType::Boolean:
-        return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return cell.number() != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellType::Error:
-        return cell.text;
+        return sheet.texts.text(cell.value);
     case CellType::IsoDate: {
+        const QString iso = sheet.texts.text(cell.value);
         double serial = 0;
-        if (!isoToSerial(cell.text, m_date1904, serial))
-            return cell.text;
+        if (!isoToSerial(iso, m_date1904, serial))
+            return iso;
         return formatNumber(serial, formatCode(cell.style), m_date1904);
     }
     }
@@ -1139,14 +1264,14 @@ QStringList XlsxWorkbook::rowStrings(int row, int columns) const
 {
     QStringList texts(QList<QString>(std::max(0, columns)));
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
-    const auto rowIt = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row,
-                                        [](const Row &r, int number) { return r.number < number; });
-    if (rowIt == sheet.rows.end() || rowIt->number != row)
+    const auto rowIt = findRow(sheet, row);
+    if (rowIt == sheet.rows.end())
         return texts;
-    for (const Cell &cell : rowIt->cells) {
+    for (qint64 k = rowIt->first; k < rowIt->first + rowIt->count; ++k) {
+        const Cell &cell = sheet.cells[k];
         if (cell.column > columns)
             break;
-        texts[cell.column - 1] = displayed(cell);
+        texts[cell.column - 1] = displayed(sheet, cell);
     }
     return texts;
 }
@@ -1164,7 +1289,7 @@ QString XlsxWorkbook::getStringFromCell(int row, int col) const
 {
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     const Cell *cell = findCell(sheet, row, col);
-    return cell ? displayed(*cell) : QString();
+    return cell ? displayed(sheet, *cell) : QString();
 }
 
 // Cells that lose their formulas; when one carried the text of a shared formula, the cells that share it keep their
@@ -1197,10 +1322,12 @@ void XlsxWorkbook::dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells)
     }
     if (shared.isEmpty())
         return;
-    for (Row &row : sheet.rows)
-        for (Cell &other : row.cells)
+    for (const Row &row : sheet.rows)
+        for (qint64 k = row.first; k < row.first + row.count; ++k) {
+            Cell &other = sheet.cells[k];
             if (hasFormula(other) && shared.contains(sheet.extras[size_t(other.extra)].sharedIndex))
                 drop(other);
+        }
 }
 
 bool XlsxWorkbook::deleteRow(int row)
@@ -1221,11 +1348,16 @@ bool XlsxWorkbook::deleteRows(int row, int lastRow)
                                   [](int number, const Row &r) { return number < r.number; });
     if (rowIt != endIt) {
         std::vector<Cell *> cells;
-        for (auto it = rowIt; it != endIt; ++it)
-            for (Cell &cell : it->cells)
-                cells.push_back(&cell);
+        for (auto it = rowIt; it != endIt; ++it) {
+            for (qint64 k = it->first; k < it->first + it->count; ++k)
+                cells.push_back(&sheet.cells[k]);
+            sheet.unusedCells += it->count;
+        }
         dropFormulas(sheet, cells);
         rowIt = sheet.rows.erase(rowIt, endIt);
+        reclaimCells(sheet);
+        rowIt = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row,
+                                 [](const Row &r, int number) { return r.number < number; });
     }
     for (auto it = rowIt; it != sheet.rows.end(); ++it)
         it->number -= count;
@@ -1395,10 +1527,8 @@ bool XlsxWorkbook::setCellValue(int row, int col, const QString &value)
     Cell *cell = findCell(sheet, row, col, true);
     dropFormulas(sheet, {cell});
     cell->extra = -1;
-    cell->sharedString = -1;
-    cell->number = 0;
     cell->type = value.isEmpty() ? CellType::Empty : CellType::InlineString;
-    cell->text = value;
+    cell->value = value.isEmpty() ? 0 : sheet.texts.append(value);
     sheet.changed = true;
     return true;
 }
@@ -1423,12 +1553,13 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     // The used range first, for the dimension element ahead of the rows.
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
     for (const Row &row : sheet.rows) {
-        if (row.cells.empty())
+        if (row.count == 0)
             continue;
+        const int front = sheet.cells[row.first].column;
         firstRow = firstRow == 0 ? row.number : firstRow;
         lastRow = row.number;
-        firstColumn = firstColumn == 0 ? row.cells.front().column : std::min(firstColumn, row.cells.front().column);
-        lastColumn = std::max(lastColumn, row.cells.back().column);
+        firstColumn = firstColumn == 0 ? front : std::min(firstColumn, front);
+        lastColumn = std::max(lastColumn, sheet.cells[row.first + row.count - 1].column);
     }
     pugi::xml_document doc;
     doc.reset(*sheet.skeleton);
@@ -1456,18 +1587,20 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     auto appendNumber = [&xml](qint64 number) { xml.append(number); };
     std::vector<QByteArray> letters; // column letters, made once per column
     for (const Row &row : sheet.rows) {
-        if (row.cells.empty() && row.attributes.isEmpty())
+        if (row.count == 0 && row.attributes < 0)
             continue;
         append(rowOpen);
         appendNumber(row.number);
         xml += '"';
-        append(row.attributes);
-        if (row.cells.empty()) {
+        if (row.attributes >= 0)
+            append(sheet.rowAttributes[size_t(row.attributes)]);
+        if (row.count == 0) {
             xml += "/>";
             continue;
         }
         xml += '>';
-        for (const Cell &cell : row.cells) {
+        for (qint64 k = row.first; k < row.first + row.count; ++k) {
+            const Cell &cell = sheet.cells[k];
             const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
             if (letters.size() <= size_t(cell.column))
                 letters.resize(size_t(cell.column) + 1);
@@ -1545,23 +1678,23 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
             switch (cell.type) {
             case CellType::Empty: break;
             case CellType::Number:
-                if (isWholeNumber(cell.number))
-                    wholeValue(qint64(cell.number));
+                if (isWholeNumber(cell.number()))
+                    wholeValue(qint64(cell.number()));
                 else
-                    value(numberText(cell.number));
+                    value(numberText(cell.number()));
                 break;
             case CellType::SharedString:
-                wholeValue(cell.sharedString);
+                wholeValue(cell.value);
                 break;
-            case CellType::Boolean: value(cell.number != 0 ? "1" : "0"); break;
-            case CellType::FormulaString: value(encodeEscapes(cell.text).toUtf8()); break;
+            case CellType::Boolean: value(cell.number() != 0 ? "1" : "0"); break;
+            case CellType::FormulaString: value(encodeEscapes(sheet.texts.text(cell.value)).toUtf8()); break;
             case CellType::Error:
-            case CellType::IsoDate: value(cell.text.toUtf8()); break;
+            case CellType::IsoDate: value(sheet.texts.utf8(cell.value)); break;
             case CellType::InlineString:
                 if (extra && !extra->richText.isEmpty()) {
                     append(extra->richText);
                 } else {
-                    const QString encoded = encodeEscapes(cell.text);
+                    const QString encoded = encodeEscapes(sheet.texts.text(cell.value));
                     const bool spaces = !encoded.isEmpty() && (encoded.front().isSpace() || encoded.back().isSpace());
                     xml += '<';
                     append(inlineTag);

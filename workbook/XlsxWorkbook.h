@@ -1,9 +1,12 @@
 #pragma once
 
+#include "workbook/ChunkedArray.h"
+#include "workbook/TextArena.h"
 #include "workbook/Workbook.h"
 #include "workbook/ZipArchive.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QStringList>
 #include <QString>
@@ -60,23 +63,28 @@ public:
         QByteArray tail;         // other children, such as extLst
     };
 
+    // A cell in 24 bytes: a sheet holds millions of them. Its value is a number, an index into the shared strings, or
+    // the offset of its text in the sheet's text arena, as its type says.
     struct Cell
     {
         int column = 0;
         int style = -1;           // index into cellXfs; -1 without an s attribute
-        CellType type = CellType::Empty;
-        int sharedString = -1;
         int extra = -1;           // index into the sheet's extras
-        double number = 0;
-        QString text;             // inline, formula, error and date texts
+        CellType type = CellType::Empty;
+        qint64 value = 0;         // the shared string's index, or the text's offset; numbers through number()
+
+        double number() const;
+        void setNumber(double number);
     };
 
+    // A row's cells are the run of `count` cells from `first` in the sheet's cell array, by column.
     struct Row
     {
         int number = 0;
-        QByteArray attributes;    // serialized attributes other than r and spans, with a leading blank
         int style = -1;           // the row's own format (s with customFormat), -1 without one
-        std::vector<Cell> cells;  // by column
+        int attributes = -1;      // index into the sheet's row attributes; -1 without any
+        int count = 0;
+        qint64 first = 0;
     };
 
     struct ColumnStyle
@@ -94,6 +102,10 @@ public:
         std::unique_ptr<pugi::xml_document> skeleton; // the sheet without its rows
         QString prefix;           // namespace prefix of the sheet's elements, with ":" when present
         std::vector<Row> rows;    // by number
+        ChunkedArray<Cell> cells; // the rows' cells
+        qint64 unusedCells = 0;   // cells of the array that no row holds any more, until it is compacted
+        TextArena texts;          // inline, formula, error and date texts of the cells
+        std::vector<QByteArray> rowAttributes; // serialized attributes other than r and spans, with a leading blank
         std::vector<CellExtra> extras;
         std::vector<ColumnStyle> columnStyles; // cols that carry a style, in file order
         QStringList rangeParts;   // tables and comments of the sheet
@@ -103,8 +115,9 @@ public:
 private:
     bool loadSheet(Sheet &sheet, QString *error);
     bool loadSharedStrings(const QString &part, QString *error);
-    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted, QString *error);
-    QString displayed(const Cell &cell) const;
+    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted,
+                QHash<QByteArray, int> &attributeIndex, QString *error);
+    QString displayed(const Sheet &sheet, const Cell &cell) const;
     QString formatCode(int style) const;
     Cell *findCell(Sheet &sheet, int row, int col, bool create);
     int newCellStyle(const Sheet &sheet, const Row &row, int col) const;
@@ -121,7 +134,8 @@ private:
     QString m_calculationChain;  // the calculation chain part, "" when there is none
     ZipArchive m_package;
     std::vector<Sheet> m_sheets;
-    std::vector<QString> m_sharedStrings;
+    TextArena m_sharedTexts;
+    std::vector<qint64> m_sharedStrings; // offsets into m_sharedTexts
     std::vector<QString> m_styleCodes; // number format code per cellXfs entry
     QMap<QString, QByteArray> m_editedParts; // parts other than sheets, changed by deleted rows
     bool m_date1904 = false;
