@@ -180,6 +180,7 @@ public:
         m_used += size;
     }
     void append(const char *text) { append(text, qsizetype(std::strlen(text))); }
+    qsizetype size() const { return m_used; }
     void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
     void append(qint64 number)
     {
@@ -1533,7 +1534,7 @@ bool XlsxWorkbook::setCellValue(int row, int col, const QString &value)
     return true;
 }
 
-QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
+ZipArchive::Producer XlsxWorkbook::sheetPieces(const Sheet &sheet) const
 {
     const QByteArray prefix = sheet.prefix.toUtf8();
     const QByteArray rowTag = prefix + "row";
@@ -1577,148 +1578,165 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     const QByteArray marker = QByteArray("<!--") + rowsMarker + "-->";
     const qsizetype at = skeleton.indexOf(marker);
     if (at < 0)
-        return skeleton;
+        return [skeleton](qint64 &position, QByteArray &out) {
+            out = position++ == 0 ? skeleton : QByteArray();
+            return !out.isEmpty();
+        };
 
-    // The rows go straight into the part, in place of the marker.
-    QByteArray result;
-    ByteWriter xml(result, skeleton.size() + qsizetype(sheet.rows.size()) * 64);
-    xml.append(skeleton.constData(), at);
-    auto append = [&xml](const QByteArray &bytes) { xml.append(bytes); };
-    auto appendNumber = [&xml](qint64 number) { xml.append(number); };
-    std::vector<QByteArray> letters; // column letters, made once per column
-    for (const Row &row : sheet.rows) {
-        if (row.count == 0 && row.attributes < 0)
-            continue;
-        append(rowOpen);
-        appendNumber(row.number);
-        xml += '"';
-        if (row.attributes >= 0)
-            append(sheet.rowAttributes[size_t(row.attributes)]);
-        if (row.count == 0) {
-            xml += "/>";
-            continue;
+    // The part goes out a piece at a time: the sheet before its rows, the rows about a megabyte at a time in place
+    // of the marker, then the rest of the sheet.
+    constexpr qsizetype pieceSize = 1024 * 1024;
+    auto letterCache = std::make_shared<std::vector<QByteArray>>(); // column letters, made once per column
+    return [=, &sheet](qint64 &position, QByteArray &out) {
+        const qint64 rows = qint64(sheet.rows.size());
+        if (position > rows + 1) {
+            out.clear();
+            return false;
         }
-        xml += '>';
-        for (qint64 k = row.first; k < row.first + row.count; ++k) {
-            const Cell &cell = sheet.cells[k];
-            const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
-            if (letters.size() <= size_t(cell.column))
-                letters.resize(size_t(cell.column) + 1);
-            QByteArray &columnName = letters[size_t(cell.column)];
-            if (columnName.isEmpty())
-                columnName = columnLetters(cell.column).toLatin1();
-            append(cellOpen);
-            append(columnName);
-            appendNumber(row.number);
-            xml += '"';
-            if (cell.style >= 0) {
-                xml += " s=\"";
-                appendNumber(cell.style);
+        if (position == 0 || position == rows + 1) {
+            out = position == 0 ? skeleton.left(at) : skeleton.mid(at + marker.size());
+            ++position;
+            return true;
+        }
+        out.resize(0);
+        ByteWriter xml(out, pieceSize + 64 * 1024);
+        auto append = [&xml](const QByteArray &bytes) { xml.append(bytes); };
+        auto appendNumber = [&xml](qint64 number) { xml.append(number); };
+        std::vector<QByteArray> &letters = *letterCache;
+        for (; position <= rows && xml.size() < pieceSize; ++position) {
+            const Row &row = sheet.rows[size_t(position - 1)];
+                if (row.count == 0 && row.attributes < 0)
+                    continue;
+                append(rowOpen);
+                appendNumber(row.number);
                 xml += '"';
-            }
-            switch (cell.type) {
-            case CellType::SharedString:
-                xml += " t=\"s\"";
-                break;
-            case CellType::InlineString:
-                xml += " t=\"inlineStr\"";
-                break;
-            case CellType::FormulaString:
-                xml += " t=\"str\"";
-                break;
-            case CellType::Boolean:
-                xml += " t=\"b\"";
-                break;
-            case CellType::Error:
-                xml += " t=\"e\"";
-                break;
-            case CellType::IsoDate:
-                xml += " t=\"d\"";
-                break;
-            default: break;
-            }
-            if (extra)
-                append(extra->attributes);
-            const bool hasFormula = extra && extra->hasFormula;
-            const bool hasTail = extra && !extra->tail.isEmpty();
-            if (cell.type == CellType::Empty && !hasFormula && !hasTail) {
-                xml += "/>";
-                continue;
-            }
-            xml += '>';
-            if (hasFormula) {
-                xml += '<';
-                append(formulaTag);
-                append(extra->formulaAttributes);
-                if (!extra->formulaRef.isEmpty()) {
-                    xml += " ref=\"";
-                    appendEscaped(xml, extra->formulaRef.toUtf8(), true);
-                    xml += '"';
-                }
-                if (extra->formula.isEmpty()) {
+                if (row.attributes >= 0)
+                    append(sheet.rowAttributes[size_t(row.attributes)]);
+                if (row.count == 0) {
                     xml += "/>";
-                } else {
-                    xml += '>';
-                    appendEscaped(xml, extra->formula.toUtf8(), false);
-                    xml += "</";
-                    append(formulaTag);
-                    xml += '>';
+                    continue;
                 }
-            }
-            auto value = [&](const QByteArray &utf8) {
-                append(valueOpen);
-                appendEscaped(xml, utf8, false);
-                append(valueClose);
-            };
-            auto wholeValue = [&](qint64 number) {
-                append(valueOpen);
-                appendNumber(number);
-                append(valueClose);
-            };
-            switch (cell.type) {
-            case CellType::Empty: break;
-            case CellType::Number:
-                if (isWholeNumber(cell.number()))
-                    wholeValue(qint64(cell.number()));
-                else
-                    value(numberText(cell.number()));
-                break;
-            case CellType::SharedString:
-                wholeValue(cell.value);
-                break;
-            case CellType::Boolean: value(cell.number() != 0 ? "1" : "0"); break;
-            case CellType::FormulaString: value(encodeEscapes(sheet.texts.text(cell.value)).toUtf8()); break;
-            case CellType::Error:
-            case CellType::IsoDate: value(sheet.texts.utf8(cell.value)); break;
-            case CellType::InlineString:
-                if (extra && !extra->richText.isEmpty()) {
-                    append(extra->richText);
-                } else {
-                    const QString encoded = encodeEscapes(sheet.texts.text(cell.value));
-                    const bool spaces = !encoded.isEmpty() && (encoded.front().isSpace() || encoded.back().isSpace());
-                    xml += '<';
-                    append(inlineTag);
-                    xml += "><";
-                    append(textTag);
-                    xml += spaces ? " xml:space=\"preserve\">" : ">";
-                    appendEscaped(xml, encoded.toUtf8(), false);
-                    xml += "</";
-                    append(textTag);
-                    xml += "></";
-                    append(inlineTag);
+                xml += '>';
+                for (qint64 k = row.first; k < row.first + row.count; ++k) {
+                    const Cell &cell = sheet.cells[k];
+                    const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
+                    if (letters.size() <= size_t(cell.column))
+                        letters.resize(size_t(cell.column) + 1);
+                    QByteArray &columnName = letters[size_t(cell.column)];
+                    if (columnName.isEmpty())
+                        columnName = columnLetters(cell.column).toLatin1();
+                    append(cellOpen);
+                    append(columnName);
+                    appendNumber(row.number);
+                    xml += '"';
+                    if (cell.style >= 0) {
+                        xml += " s=\"";
+                        appendNumber(cell.style);
+                        xml += '"';
+                    }
+                    switch (cell.type) {
+                    case CellType::SharedString:
+                        xml += " t=\"s\"";
+                        break;
+                    case CellType::InlineString:
+                        xml += " t=\"inlineStr\"";
+                        break;
+                    case CellType::FormulaString:
+                        xml += " t=\"str\"";
+                        break;
+                    case CellType::Boolean:
+                        xml += " t=\"b\"";
+                        break;
+                    case CellType::Error:
+                        xml += " t=\"e\"";
+                        break;
+                    case CellType::IsoDate:
+                        xml += " t=\"d\"";
+                        break;
+                    default: break;
+                    }
+                    if (extra)
+                        append(extra->attributes);
+                    const bool hasFormula = extra && extra->hasFormula;
+                    const bool hasTail = extra && !extra->tail.isEmpty();
+                    if (cell.type == CellType::Empty && !hasFormula && !hasTail) {
+                        xml += "/>";
+                        continue;
+                    }
                     xml += '>';
+                    if (hasFormula) {
+                        xml += '<';
+                        append(formulaTag);
+                        append(extra->formulaAttributes);
+                        if (!extra->formulaRef.isEmpty()) {
+                            xml += " ref=\"";
+                            appendEscaped(xml, extra->formulaRef.toUtf8(), true);
+                            xml += '"';
+                        }
+                        if (extra->formula.isEmpty()) {
+                            xml += "/>";
+                        } else {
+                            xml += '>';
+                            appendEscaped(xml, extra->formula.toUtf8(), false);
+                            xml += "</";
+                            append(formulaTag);
+                            xml += '>';
+                        }
+                    }
+                    auto value = [&](const QByteArray &utf8) {
+                        append(valueOpen);
+                        appendEscaped(xml, utf8, false);
+                        append(valueClose);
+                    };
+                    auto wholeValue = [&](qint64 number) {
+                        append(valueOpen);
+                        appendNumber(number);
+                        append(valueClose);
+                    };
+                    switch (cell.type) {
+                    case CellType::Empty: break;
+                    case CellType::Number:
+                        if (isWholeNumber(cell.number()))
+                            wholeValue(qint64(cell.number()));
+                        else
+                            value(numberText(cell.number()));
+                        break;
+                    case CellType::SharedString:
+                        wholeValue(cell.value);
+                        break;
+                    case CellType::Boolean: value(cell.number() != 0 ? "1" : "0"); break;
+                    case CellType::FormulaString: value(encodeEscapes(sheet.texts.text(cell.value)).toUtf8()); break;
+                    case CellType::Error:
+                    case CellType::IsoDate: value(sheet.texts.utf8(cell.value)); break;
+                    case CellType::InlineString:
+                        if (extra && !extra->richText.isEmpty()) {
+                            append(extra->richText);
+                        } else {
+                            const QString encoded = encodeEscapes(sheet.texts.text(cell.value));
+                            const bool spaces = !encoded.isEmpty() && (encoded.front().isSpace() || encoded.back().isSpace());
+                            xml += '<';
+                            append(inlineTag);
+                            xml += "><";
+                            append(textTag);
+                            xml += spaces ? " xml:space=\"preserve\">" : ">";
+                            appendEscaped(xml, encoded.toUtf8(), false);
+                            xml += "</";
+                            append(textTag);
+                            xml += "></";
+                            append(inlineTag);
+                            xml += '>';
+                        }
+                        break;
+                    }
+                    if (hasTail)
+                        append(extra->tail);
+                    append(cellClose);
                 }
-                break;
-            }
-            if (hasTail)
-                append(extra->tail);
-            append(cellClose);
+                append(rowClose);
         }
-        append(rowClose);
-    }
-    xml.append(skeleton.constData() + at + marker.size(), skeleton.size() - at - marker.size());
-    xml.finish();
-    return result;
+        xml.finish();
+        return true;
+    };
 }
 
 // The calculation chain lists every formula cell; once cells or formulas have moved or gone it would be wrong, and a
@@ -1759,16 +1777,18 @@ bool XlsxWorkbook::save(const QString &path, QString *error)
 {
     QByteArray bytes;
     QMap<QString, QByteArray> replaced = m_editedParts;
+    QMap<QString, ZipArchive::Producer> produced;
     for (const Sheet &sheet : m_sheets)
         if (sheet.changed)
-            replaced.insert(sheet.part, sheetXml(sheet));
+            produced.insert(sheet.part, sheetPieces(sheet));
     QSet<QString> removed;
-    if (!replaced.isEmpty() && !dropCalculationChain(replaced, removed, error))
+    const bool changed = !replaced.isEmpty() || !produced.isEmpty();
+    if (changed && !dropCalculationChain(replaced, removed, error))
         return false;
     // Without changes the package is written back exactly as it was read.
-    if (replaced.isEmpty())
+    if (!changed)
         bytes = m_package.bytes();
-    else if (!m_package.write(replaced, removed, bytes)) {
+    else if (!m_package.write(replaced, produced, removed, bytes)) {
         setError(error, workbookerrors::cannotSave(path));
         return false;
     }

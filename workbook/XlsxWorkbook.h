@@ -123,7 +123,7 @@ private:
     int newCellStyle(const Sheet &sheet, const Row &row, int col) const;
     const Cell *findCell(const Sheet &sheet, int row, int col) const;
     void dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells);
-    QByteArray sheetXml(const Sheet &sheet) const;
+    ZipArchive::Producer sheetPieces(const Sheet &sheet) const;
 
     void shiftRangeParts(const Sheet &sheet, int row, int count);
     void shiftDefinedNames(const QString &sheetName, int row, int count);

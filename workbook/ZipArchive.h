@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct zip;
 
 // A zip package held in memory: reads its entries with a size cap and writes a copy in which chosen entries are
@@ -32,9 +34,16 @@ public:
     // archive understates the real one.
     Status read(const QString &name, QByteArray &out, qint64 maxSize) const;
 
+    // Gives an entry's bytes a piece at a time, so that a large entry never has to be held whole: puts the next piece
+    // into `out` and moves `position` on (it starts at 0); false once the entry is complete. Runs through the entry
+    // twice, first only to learn its size (an entry of unknown size would need the zip64 format, which not every
+    // spreadsheet reads).
+    using Producer = std::function<bool(qint64 &position, QByteArray &out)>;
+
     // A new archive: the entries of this one in their order, those named in `replaced` with the new bytes, those
-    // named in `removed` left out.
-    bool write(const QMap<QString, QByteArray> &replaced, const QSet<QString> &removed, QByteArray &out) const;
+    // named in `produced` with the bytes their producers give, those named in `removed` left out.
+    bool write(const QMap<QString, QByteArray> &replaced, const QMap<QString, Producer> &produced,
+               const QSet<QString> &removed, QByteArray &out) const;
 
 private:
     QByteArray m_bytes;
