@@ -473,16 +473,21 @@ bool isNameByte(char c)
            c == '.';
 }
 
-bool findElement(const QByteArray &bytes, const QByteArray &localName, ElementSpan &span)
+enum class TagSearch { Found, Missing, NeedMore };
+
+// The first start tag of the element in the bytes. When the bytes are only the beginning of a part (`complete`
+// false), NeedMore says that more of it could still make a tag found.
+TagSearch findStartTag(const QByteArray &bytes, const QByteArray &localName, ElementSpan &span, bool complete)
 {
     // Only UTF-8 (or ASCII) text can be searched byte by byte.
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return false;
+        return TagSearch::Missing;
+    const TagSearch notFound = complete ? TagSearch::Missing : TagSearch::NeedMore;
     qsizetype from = 0;
     for (;;) {
         const qsizetype at = bytes.indexOf(localName, from);
         if (at < 0)
-            return false;
+            return notFound;
         from = at + 1;
         qsizetype start = at - 1;
         QByteArray prefix;
@@ -498,6 +503,8 @@ bool findElement(const QByteArray &bytes, const QByteArray &localName, ElementSp
         if (start < 0 || bytes.at(start) != '<')
             continue;
         qsizetype i = at + localName.size();
+        if (i >= bytes.size() && !complete)
+            return TagSearch::NeedMore;
         if (i >= bytes.size() || !(bytes.at(i) == '>' || bytes.at(i) == '/' || bytes.at(i) == ' ' ||
                                    bytes.at(i) == '\t' || bytes.at(i) == '\r' || bytes.at(i) == '\n'))
             continue;
@@ -511,22 +518,47 @@ bool findElement(const QByteArray &bytes, const QByteArray &localName, ElementSp
             ++i;
         }
         if (i >= bytes.size())
-            return false;
+            return notFound;
         span.prefix = prefix;
         span.tagStart = start;
         span.empty = bytes.at(i - 1) == '/';
         span.contentStart = i + 1;
-        if (span.empty) {
-            span.contentEnd = span.end = i + 1;
-            return true;
-        }
-        const QByteArray endTag = "</" + prefix + localName + '>';
-        span.contentEnd = bytes.indexOf(endTag, span.contentStart);
-        if (span.contentEnd < 0)
-            return false;
-        span.end = span.contentEnd + endTag.size();
+        return TagSearch::Found;
+    }
+}
+
+bool findElement(const QByteArray &bytes, const QByteArray &localName, ElementSpan &span)
+{
+    if (findStartTag(bytes, localName, span, true) != TagSearch::Found)
+        return false;
+    if (span.empty) {
+        span.contentEnd = span.end = span.contentStart;
         return true;
     }
+    const QByteArray endTag = "</" + span.prefix + localName + '>';
+    span.contentEnd = bytes.indexOf(endTag, span.contentStart);
+    if (span.contentEnd < 0)
+        return false;
+    span.end = span.contentEnd + endTag.size();
+    return true;
+}
+
+// Calls visit() for every element of one piece, bytes[begin, end), of a run of siblings. False when the piece is not
+// well-formed or visit() says to stop.
+template <typename Visit>
+bool forEachElementInPiece(const QByteArray &bytes, qsizetype begin, qsizetype end, unsigned options, Visit &visit)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.constData() + begin, size_t(end - begin), options | pugi::parse_fragment,
+                         pugi::encoding_utf8))
+        return false;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_doctype)
+            return false;
+        if (node.type() == pugi::node_element && !visit(node))
+            return false;
+    }
+    return true;
 }
 
 // Calls visit() for every element among the siblings in bytes[begin, end), parsing pieces that end after `endTag`.
@@ -545,16 +577,8 @@ bool forEachElementInPieces(const QByteArray &bytes, qsizetype begin, qsizetype 
             const qsizetype at = bytes.indexOf(endTag, stop);
             stop = at < 0 || at + endTag.size() > end ? end : at + endTag.size();
         }
-        pugi::xml_document doc;
-        if (!doc.load_buffer(bytes.constData() + position, size_t(stop - position), options | pugi::parse_fragment,
-                             pugi::encoding_utf8))
+        if (!forEachElementInPiece(bytes, position, stop, options, visit))
             return false;
-        for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
-            if (node.type() == pugi::node_doctype)
-                return false;
-            if (node.type() == pugi::node_element && !visit(node))
-                return false;
-        }
         position = stop;
     }
     return true;
@@ -817,9 +841,10 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
     return true;
 }
 
-bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted,
-                          QHash<QByteArray, int> &attributeIndex, QString *error)
+bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReading &reading, QString *error)
 {
+    int &previousRow = reading.previousRow;
+    QHash<QByteArray, int> &attributeIndex = reading.attributeIndex;
     Row row;
     const pugi::xml_attribute r = rowNode.attribute("r");
     row.number = r ? r.as_int(0) : previousRow + 1;
@@ -828,7 +853,7 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         return false;
     }
     if (row.number <= previousRow)
-        sorted = false;
+        reading.sorted = false;
     previousRow = row.number;
     QByteArray attributes;
     for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
@@ -989,75 +1014,198 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
     return true;
 }
 
-bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
+// The rows of a sheet part whose sheetData the cheap search cannot find, or that pieces cannot read: the whole part
+// as one document.
+bool XlsxWorkbook::loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &reading, QString *error)
 {
-    QByteArray bytes;
-    if (!readPart(m_package, sheet.part, bytes, error))
+    pugi::xml_document doc;
+    if (!parseXml(doc, bytes, true, sheet.part, error))
         return false;
-    bool sorted = true;
-    int previousRow = 0;
-    QHash<QByteArray, int> attributeIndex;
-    ElementSpan span;
-    bool read = false;
-    if (findElement(bytes, "sheetData", span)) {
-        // The sheet without its rows, then the rows a few megabytes at a time.
-        const QByteArray tag = span.prefix + "sheetData";
-        QByteArray skeleton = bytes.left(span.tagStart) + '<' + tag + "><!--" + rowsMarker + "--></" + tag + '>' +
-                              bytes.mid(span.end);
-        sheet.skeleton = std::make_unique<pugi::xml_document>();
-        if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
+    const pugi::xml_node root = doc.document_element();
+    const char *rootName = root.name();
+    const char *colon = std::strchr(rootName, ':');
+    sheet.prefix = colon ? QString::fromUtf8(rootName, int(colon - rootName + 1)) : QString();
+    pugi::xml_node sheetData = childNamed(root, "sheetData");
+    if (!sheetData) {
+        setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has no cell table")));
+        return false;
+    }
+    for (pugi::xml_node rowNode = sheetData.first_child(); rowNode; rowNode = rowNode.next_sibling())
+        if (isNamed(rowNode, "row") && !addRow(sheet, rowNode, reading, error))
             return false;
-        const pugi::xml_node sheetData = childNamed(sheet.skeleton->document_element(), "sheetData");
-        if (sheetData && sheetData.first_child().type() == pugi::node_comment &&
-            !sheetData.first_child().next_sibling()) {
-            const QString root = text(sheet.skeleton->document_element().name());
-            sheet.prefix = root.left(root.indexOf(QLatin1Char(':')) + 1);
-            bool failed = false;
-            read = forEachElementInPieces(bytes, span.contentStart, span.contentEnd, "</" + span.prefix + "row>",
-                                          parseOptions, [&](const pugi::xml_node &node) {
-                                              if (!isNamed(node, "row"))
-                                                  return true;
-                                              failed = !addRow(sheet, node, previousRow, sorted, attributeIndex, error);
-                                              return !failed;
-                                          });
-            if (failed)
-                return false;
+    // Keep the sheet without its rows; the rows are written back at the marker.
+    while (sheetData.first_child())
+        sheetData.remove_child(sheetData.first_child());
+    sheetData.append_child(pugi::node_comment).set_value(rowsMarker);
+    sheet.skeleton = std::make_unique<pugi::xml_document>();
+    QByteArray skeleton = saveAsUtf8(doc);
+    if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
+        return false;
+    return true;
+}
+
+namespace {
+
+// Rows are parsed a few megabytes at a time; the part is unpacked a megabyte at a time.
+constexpr qsizetype rowPieceSize = 4 * 1024 * 1024;
+constexpr qsizetype unpackSize = 1024 * 1024;
+
+QString partError(ZipArchive::Status status, const QString &part)
+{
+    switch (status) {
+    case ZipArchive::Status::Encrypted:
+        return workbookerrors::encrypted();
+    case ZipArchive::Status::TooLarge:
+        return workbookerrors::tooLarge();
+    case ZipArchive::Status::Missing:
+        return workbookerrors::damaged(part + QStringLiteral(" is missing"));
+    default:
+        break;
+    }
+    return workbookerrors::damaged(QStringLiteral("cannot unpack ") + part);
+}
+
+} // namespace
+
+// Reads the rows while the part is unpacked, never holding more than a few megabytes of it: the sheet before and after
+// the rows, and one piece of rows at a time. The results are those of reading the whole part first: a part that
+// turns out damaged is reported as such, and a part whose frame or rows the pieces cannot read is read whole.
+XlsxWorkbook::Streamed XlsxWorkbook::streamSheet(Sheet &sheet, RowReading &reading, QString *error)
+{
+    ZipArchive::EntryReader reader(m_package, sheet.part, maxWorkbookPartSize);
+    auto failedRead = [&]() {
+        setError(error, partError(reader.status(), sheet.part));
+        return Streamed::Failed;
+    };
+    // Reads what is left of the part; false when the part is not sound.
+    auto readRest = [&](QByteArray &bytes) {
+        while (reader.readMore(bytes, unpackSize)) {
         }
-        if (!read) {
-            sheet.rows.clear();
-            sheet.cells.clear();
-            sheet.texts.clear();
-            sheet.rowAttributes.clear();
-            sheet.extras.clear();
-            attributeIndex.clear();
-            sorted = true;
-            previousRow = 0;
+        return reader.status() == ZipArchive::Status::Ok;
+    };
+    if (reader.atEnd())
+        return failedRead();
+
+    // The sheet up to its rows. The search runs again each time the bytes have doubled.
+    QByteArray bytes;
+    ElementSpan span;
+    TagSearch found = TagSearch::NeedMore;
+    qsizetype searched = 0;
+    while (found == TagSearch::NeedMore) {
+        const bool more = reader.readMore(bytes, unpackSize);
+        if (!more && reader.status() != ZipArchive::Status::Ok)
+            return failedRead();
+        if (!more || bytes.size() >= 2 * searched) {
+            found = findStartTag(bytes, "sheetData", span, !more);
+            searched = bytes.size();
         }
     }
-    if (!read) {
-        pugi::xml_document doc;
-        if (!parseXml(doc, bytes, true, sheet.part, error))
-            return false;
-        const pugi::xml_node root = doc.document_element();
-        const char *rootName = root.name();
-        const char *colon = std::strchr(rootName, ':');
-        sheet.prefix = colon ? QString::fromUtf8(rootName, int(colon - rootName + 1)) : QString();
-        pugi::xml_node sheetData = childNamed(root, "sheetData");
-        if (!sheetData) {
-            setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has no cell table")));
-            return false;
+    if (found == TagSearch::Missing)
+        return readRest(bytes) ? Streamed::Whole : failedRead();
+
+    const QByteArray tag = span.prefix + "sheetData";
+    const QByteArray dataEnd = "</" + tag + '>';
+    const QByteArray rowEnd = "</" + span.prefix + "row>";
+    const QByteArray head = bytes.left(span.tagStart);
+    bytes.remove(0, span.contentStart);
+
+    // The rows, a piece at a time: about rowPieceSize bytes up to the end of a row, as a whole part would be cut.
+    // After a row that cannot be read, or a piece that is not well-formed, the rest is only unpacked, since the sheet
+    // around the rows decides first what is reported.
+    QString rowError;
+    bool rowFailed = false;
+    bool piecesBroken = false;
+    auto visit = [&](const pugi::xml_node &node) {
+        if (!isNamed(node, "row"))
+            return true;
+        rowFailed = !addRow(sheet, node, reading, &rowError);
+        return !rowFailed;
+    };
+    qsizetype endAt = span.empty ? 0 : -1; // an empty sheetData has no end tag
+    qsizetype endScanned = 0;
+    while (!span.empty) {
+        qsizetype stop = -1;
+        qsizetype rowScanned = 0;
+        for (;;) {
+            if (endAt < 0) {
+                endAt = bytes.indexOf(dataEnd, std::max<qsizetype>(0, endScanned - dataEnd.size() + 1));
+                endScanned = bytes.size();
+            }
+            if (endAt >= 0 && endAt <= rowPieceSize) {
+                stop = endAt;
+                break;
+            }
+            if (bytes.size() > rowPieceSize) {
+                const qsizetype at =
+                    bytes.indexOf(rowEnd, std::max<qsizetype>(rowPieceSize, rowScanned - rowEnd.size() + 1));
+                rowScanned = bytes.size();
+                if (at >= 0 && (endAt < 0 || at + rowEnd.size() <= endAt)) {
+                    stop = at + rowEnd.size();
+                    break;
+                }
+                if (endAt >= 0) {
+                    stop = endAt;
+                    break;
+                }
+            }
+            if (!reader.readMore(bytes, unpackSize))
+                break;
         }
-        for (pugi::xml_node rowNode = sheetData.first_child(); rowNode; rowNode = rowNode.next_sibling())
-            if (isNamed(rowNode, "row") && !addRow(sheet, rowNode, previousRow, sorted, attributeIndex, error))
-                return false;
-        // Keep the sheet without its rows; the rows are written back at the marker.
-        while (sheetData.first_child())
-            sheetData.remove_child(sheetData.first_child());
-        sheetData.append_child(pugi::node_comment).set_value(rowsMarker);
-        sheet.skeleton = std::make_unique<pugi::xml_document>();
-        QByteArray skeleton = saveAsUtf8(doc);
-        if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
+        if (stop < 0) // the rows never end
+            return reader.status() == ZipArchive::Status::Ok ? Streamed::Whole : failedRead();
+        if (!rowFailed && !piecesBroken && !forEachElementInPiece(bytes, 0, stop, parseOptions, visit) && !rowFailed)
+            piecesBroken = true;
+        if (stop == endAt)
+            break;
+        bytes.remove(0, stop);
+        endAt = endAt < 0 ? -1 : endAt - stop;
+        endScanned -= stop;
+    }
+    QByteArray tail = bytes.mid(span.empty ? 0 : endAt + dataEnd.size());
+    bytes.clear();
+    if (!readRest(tail))
+        return failedRead();
+
+    // The sheet without its rows, which must hold nothing in their place but the marker.
+    QByteArray skeleton = head + '<' + tag + "><!--" + rowsMarker + "--></" + tag + '>' + tail;
+    sheet.skeleton = std::make_unique<pugi::xml_document>();
+    if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
+        return Streamed::Failed;
+    const pugi::xml_node sheetData = childNamed(sheet.skeleton->document_element(), "sheetData");
+    if (!sheetData || sheetData.first_child().type() != pugi::node_comment || sheetData.first_child().next_sibling() ||
+        piecesBroken)
+        return Streamed::Whole;
+    if (rowFailed) {
+        setError(error, rowError);
+        return Streamed::Failed;
+    }
+    const QString root = text(sheet.skeleton->document_element().name());
+    sheet.prefix = root.left(root.indexOf(QLatin1Char(':')) + 1);
+    return Streamed::Done;
+}
+
+bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
+{
+    RowReading reading;
+    switch (streamSheet(sheet, reading, error)) {
+    case Streamed::Done:
+        break;
+    case Streamed::Failed:
+        return false;
+    case Streamed::Whole: {
+        sheet.rows.clear();
+        sheet.cells.clear();
+        sheet.unusedCells = 0;
+        sheet.texts.clear();
+        sheet.rowAttributes.clear();
+        sheet.extras.clear();
+        sheet.skeleton.reset();
+        reading = RowReading();
+        QByteArray bytes;
+        if (!readPart(m_package, sheet.part, bytes, error) || !loadWholeSheet(sheet, bytes, reading, error))
             return false;
+        break;
+    }
     }
     // Column formats, which new cells of the column take on.
     for (pugi::xml_node cols = sheet.skeleton->document_element().first_child(); cols; cols = cols.next_sibling()) {
@@ -1074,7 +1222,7 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
                 sheet.columnStyles.push_back(range);
         }
     }
-    if (!sorted) {
+    if (!reading.sorted) {
         std::stable_sort(sheet.rows.begin(), sheet.rows.end(), [](const Row &a, const Row &b) { return a.number < b.number; });
         // Rows given more than once become one, the first with the cells of all, by column; the merged cells move
         // to the end of the array.
@@ -1605,134 +1753,143 @@ ZipArchive::Producer XlsxWorkbook::sheetPieces(const Sheet &sheet) const
         std::vector<QByteArray> &letters = *letterCache;
         for (; position <= rows && xml.size() < pieceSize; ++position) {
             const Row &row = sheet.rows[size_t(position - 1)];
-                if (row.count == 0 && row.attributes < 0)
-                    continue;
-                append(rowOpen);
+            if (row.count == 0 && row.attributes < 0)
+                continue;
+            append(rowOpen);
+            appendNumber(row.number);
+            xml += '"';
+            if (row.attributes >= 0)
+                append(sheet.rowAttributes[size_t(row.attributes)]);
+            if (row.count == 0) {
+                xml += "/>";
+                continue;
+            }
+            xml += '>';
+            for (qint64 k = row.first; k < row.first + row.count; ++k) {
+                const Cell &cell = sheet.cells[k];
+                const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
+                if (letters.size() <= size_t(cell.column))
+                    letters.resize(size_t(cell.column) + 1);
+                QByteArray &columnName = letters[size_t(cell.column)];
+                if (columnName.isEmpty())
+                    columnName = columnLetters(cell.column).toLatin1();
+                append(cellOpen);
+                append(columnName);
                 appendNumber(row.number);
                 xml += '"';
-                if (row.attributes >= 0)
-                    append(sheet.rowAttributes[size_t(row.attributes)]);
-                if (row.count == 0) {
+                if (cell.style >= 0) {
+                    xml += " s=\"";
+                    appendNumber(cell.style);
+                    xml += '"';
+                }
+                switch (cell.type) {
+                case CellType::SharedString:
+                    xml += " t=\"s\"";
+                    break;
+                case CellType::InlineString:
+                    xml += " t=\"inlineStr\"";
+                    break;
+                case CellType::FormulaString:
+                    xml += " t=\"str\"";
+                    break;
+                case CellType::Boolean:
+                    xml += " t=\"b\"";
+                    break;
+                case CellType::Error:
+                    xml += " t=\"e\"";
+                    break;
+                case CellType::IsoDate:
+                    xml += " t=\"d\"";
+                    break;
+                default:
+                    break;
+                }
+                if (extra)
+                    append(extra->attributes);
+                const bool hasFormula = extra && extra->hasFormula;
+                const bool hasTail = extra && !extra->tail.isEmpty();
+                if (cell.type == CellType::Empty && !hasFormula && !hasTail) {
                     xml += "/>";
                     continue;
                 }
                 xml += '>';
-                for (qint64 k = row.first; k < row.first + row.count; ++k) {
-                    const Cell &cell = sheet.cells[k];
-                    const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
-                    if (letters.size() <= size_t(cell.column))
-                        letters.resize(size_t(cell.column) + 1);
-                    QByteArray &columnName = letters[size_t(cell.column)];
-                    if (columnName.isEmpty())
-                        columnName = columnLetters(cell.column).toLatin1();
-                    append(cellOpen);
-                    append(columnName);
-                    appendNumber(row.number);
-                    xml += '"';
-                    if (cell.style >= 0) {
-                        xml += " s=\"";
-                        appendNumber(cell.style);
+                if (hasFormula) {
+                    xml += '<';
+                    append(formulaTag);
+                    append(extra->formulaAttributes);
+                    if (!extra->formulaRef.isEmpty()) {
+                        xml += " ref=\"";
+                        appendEscaped(xml, extra->formulaRef.toUtf8(), true);
                         xml += '"';
                     }
-                    switch (cell.type) {
-                    case CellType::SharedString:
-                        xml += " t=\"s\"";
-                        break;
-                    case CellType::InlineString:
-                        xml += " t=\"inlineStr\"";
-                        break;
-                    case CellType::FormulaString:
-                        xml += " t=\"str\"";
-                        break;
-                    case CellType::Boolean:
-                        xml += " t=\"b\"";
-                        break;
-                    case CellType::Error:
-                        xml += " t=\"e\"";
-                        break;
-                    case CellType::IsoDate:
-                        xml += " t=\"d\"";
-                        break;
-                    default: break;
-                    }
-                    if (extra)
-                        append(extra->attributes);
-                    const bool hasFormula = extra && extra->hasFormula;
-                    const bool hasTail = extra && !extra->tail.isEmpty();
-                    if (cell.type == CellType::Empty && !hasFormula && !hasTail) {
+                    if (extra->formula.isEmpty()) {
                         xml += "/>";
-                        continue;
-                    }
-                    xml += '>';
-                    if (hasFormula) {
-                        xml += '<';
+                    } else {
+                        xml += '>';
+                        appendEscaped(xml, extra->formula.toUtf8(), false);
+                        xml += "</";
                         append(formulaTag);
-                        append(extra->formulaAttributes);
-                        if (!extra->formulaRef.isEmpty()) {
-                            xml += " ref=\"";
-                            appendEscaped(xml, extra->formulaRef.toUtf8(), true);
-                            xml += '"';
-                        }
-                        if (extra->formula.isEmpty()) {
-                            xml += "/>";
-                        } else {
-                            xml += '>';
-                            appendEscaped(xml, extra->formula.toUtf8(), false);
-                            xml += "</";
-                            append(formulaTag);
-                            xml += '>';
-                        }
+                        xml += '>';
                     }
-                    auto value = [&](const QByteArray &utf8) {
-                        append(valueOpen);
-                        appendEscaped(xml, utf8, false);
-                        append(valueClose);
-                    };
-                    auto wholeValue = [&](qint64 number) {
-                        append(valueOpen);
-                        appendNumber(number);
-                        append(valueClose);
-                    };
-                    switch (cell.type) {
-                    case CellType::Empty: break;
-                    case CellType::Number:
-                        if (isWholeNumber(cell.number()))
-                            wholeValue(qint64(cell.number()));
-                        else
-                            value(numberText(cell.number()));
-                        break;
-                    case CellType::SharedString:
-                        wholeValue(cell.value);
-                        break;
-                    case CellType::Boolean: value(cell.number() != 0 ? "1" : "0"); break;
-                    case CellType::FormulaString: value(encodeEscapes(sheet.texts.text(cell.value)).toUtf8()); break;
-                    case CellType::Error:
-                    case CellType::IsoDate: value(sheet.texts.utf8(cell.value)); break;
-                    case CellType::InlineString:
-                        if (extra && !extra->richText.isEmpty()) {
-                            append(extra->richText);
-                        } else {
-                            const QString encoded = encodeEscapes(sheet.texts.text(cell.value));
-                            const bool spaces = !encoded.isEmpty() && (encoded.front().isSpace() || encoded.back().isSpace());
-                            xml += '<';
-                            append(inlineTag);
-                            xml += "><";
-                            append(textTag);
-                            xml += spaces ? " xml:space=\"preserve\">" : ">";
-                            appendEscaped(xml, encoded.toUtf8(), false);
-                            xml += "</";
-                            append(textTag);
-                            xml += "></";
-                            append(inlineTag);
-                            xml += '>';
-                        }
-                        break;
-                    }
-                    if (hasTail)
-                        append(extra->tail);
-                    append(cellClose);
                 }
-                append(rowClose);
+                auto value = [&](const QByteArray &utf8) {
+                    append(valueOpen);
+                    appendEscaped(xml, utf8, false);
+                    append(valueClose);
+                };
+                auto wholeValue = [&](qint64 number) {
+                    append(valueOpen);
+                    appendNumber(number);
+                    append(valueClose);
+                };
+                switch (cell.type) {
+                case CellType::Empty:
+                    break;
+                case CellType::Number:
+                    if (isWholeNumber(cell.number()))
+                        wholeValue(qint64(cell.number()));
+                    else
+                        value(numberText(cell.number()));
+                    break;
+                case CellType::SharedString:
+                    wholeValue(cell.value);
+                    break;
+                case CellType::Boolean:
+                    value(cell.number() != 0 ? "1" : "0");
+                    break;
+                case CellType::FormulaString:
+                    value(encodeEscapes(sheet.texts.text(cell.value)).toUtf8());
+                    break;
+                case CellType::Error:
+                case CellType::IsoDate:
+                    value(sheet.texts.utf8(cell.value));
+                    break;
+                case CellType::InlineString:
+                    if (extra && !extra->richText.isEmpty()) {
+                        append(extra->richText);
+                    } else {
+                        const QString encoded = encodeEscapes(sheet.texts.text(cell.value));
+                        const bool spaces =
+                            !encoded.isEmpty() && (encoded.front().isSpace() || encoded.back().isSpace());
+                        xml += '<';
+                        append(inlineTag);
+                        xml += "><";
+                        append(textTag);
+                        xml += spaces ? " xml:space=\"preserve\">" : ">";
+                        appendEscaped(xml, encoded.toUtf8(), false);
+                        xml += "</";
+                        append(textTag);
+                        xml += "></";
+                        append(inlineTag);
+                        xml += '>';
+                    }
+                    break;
+                }
+                if (hasTail)
+                    append(extra->tail);
+                append(cellClose);
+            }
+            append(rowClose);
         }
         xml.finish();
         return true;

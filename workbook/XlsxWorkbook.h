@@ -8,8 +8,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -71,7 +71,7 @@ public:
         int style = -1;           // index into cellXfs; -1 without an s attribute
         int extra = -1;           // index into the sheet's extras
         CellType type = CellType::Empty;
-        qint64 value = 0;         // the shared string's index, or the text's offset; numbers through number()
+        qint64 value = 0; // the shared string's index, or the text's offset; numbers through number()
 
         double number() const;
         void setNumber(double number);
@@ -113,10 +113,20 @@ public:
     };
 
 private:
+    // What reading a sheet's rows keeps track of.
+    struct RowReading
+    {
+        bool sorted = true;
+        int previousRow = 0;
+        QHash<QByteArray, int> attributeIndex; // row attributes already held
+    };
+    enum class Streamed { Done, Failed, Whole };
+
     bool loadSheet(Sheet &sheet, QString *error);
+    Streamed streamSheet(Sheet &sheet, RowReading &reading, QString *error);
+    bool loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &reading, QString *error);
     bool loadSharedStrings(const QString &part, QString *error);
-    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted,
-                QHash<QByteArray, int> &attributeIndex, QString *error);
+    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReading &reading, QString *error);
     QString displayed(const Sheet &sheet, const Cell &cell) const;
     QString formatCode(int style) const;
     Cell *findCell(Sheet &sheet, int row, int col, bool create);

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -137,48 +138,87 @@ bool ZipArchive::contains(const QString &name) const
     return m_names.contains(name);
 }
 
+ZipArchive::EntryReader::EntryReader(const ZipArchive &archive, const QString &name, qint64 maxSize)
+    : m_maxSize(maxSize)
+{
+    const int index = int(archive.m_names.indexOf(name));
+    if (!archive.m_archive || index < 0) {
+        m_status = Status::Missing;
+        return;
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.m_archive, zip_uint64_t(index), 0, &stat) != 0) {
+        m_status = Status::Damaged;
+        return;
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        m_status = Status::Encrypted;
+        return;
+    }
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(maxSize)) {
+        m_status = Status::TooLarge;
+        return;
+    }
+    m_recordedSize = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+    m_file = zip_fopen_index(archive.m_archive, zip_uint64_t(index), 0);
+    if (!m_file) {
+        zip_error_t *error = zip_get_error(archive.m_archive);
+        m_status = zip_error_code_zip(error) == ZIP_ER_NOPASSWD ? Status::Encrypted : Status::Damaged;
+    }
+}
+
+ZipArchive::EntryReader::~EntryReader()
+{
+    if (m_file)
+        zip_fclose(m_file);
+}
+
+void ZipArchive::EntryReader::finish(Status status)
+{
+    m_status = status;
+    zip_fclose(m_file);
+    m_file = nullptr;
+}
+
+// Never past the cap, whatever the header says.
+bool ZipArchive::EntryReader::readMore(QByteArray &out, qsizetype size)
+{
+    if (!m_file)
+        return false;
+    const qsizetype used = out.size();
+    out.resize(used + size);
+    const zip_int64_t n = zip_fread(m_file, out.data() + used, zip_uint64_t(size));
+    out.resize(used + qsizetype(std::max<zip_int64_t>(n, 0)));
+    if (n < 0) {
+        finish(Status::Damaged);
+        return false;
+    }
+    if (n == 0) {
+        finish(Status::Ok);
+        return false;
+    }
+    m_read += n;
+    if (m_read > m_maxSize) {
+        out.resize(used);
+        finish(Status::TooLarge);
+        return false;
+    }
+    return true;
+}
+
 ZipArchive::Status ZipArchive::read(const QString &name, QByteArray &out, qint64 maxSize) const
 {
     out.clear();
-    const int index = int(m_names.indexOf(name));
-    if (!m_archive || index < 0)
-        return Status::Missing;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) != 0)
-        return Status::Damaged;
-    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-        return Status::Encrypted;
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(maxSize))
-        return Status::TooLarge;
-    zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
-    if (!file) {
-        zip_error_t *error = zip_get_error(m_archive);
-        return zip_error_code_zip(error) == ZIP_ER_NOPASSWD ? Status::Encrypted : Status::Damaged;
+    EntryReader reader(*this, name, maxSize);
+    if (reader.atEnd())
+        return reader.status();
+    out.reserve(qsizetype(std::min<qint64>(std::min<qint64>(reader.recordedSize(), maxSize), 64 * 1024 * 1024)));
+    while (reader.readMore(out, 1 << 16)) {
     }
-    // Read in pieces and never past the cap, whatever the header says.
-    const qint64 expected = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
-    out.reserve(qsizetype(std::min<qint64>(std::min<qint64>(expected, maxSize), 64 * 1024 * 1024)));
-    std::vector<char> buffer(1 << 16);
-    Status status = Status::Ok;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-        if (n < 0) {
-            status = Status::Damaged;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (out.size() + n > maxSize) {
-            status = Status::TooLarge;
-            break;
-        }
-        out.append(buffer.data(), int(n));
-    }
-    zip_fclose(file);
-    if (status != Status::Ok)
+    if (reader.status() != Status::Ok)
         out.clear();
-    return status;
+    return reader.status();
 }
 
 bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, const QMap<QString, Producer> &produced,
