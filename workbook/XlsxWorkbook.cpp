@@ -585,6 +585,8 @@ bool forEachElementInPieces(const QByteArray &bytes, qsizetype begin, qsizetype 
 }
 
 using Cell = XlsxWorkbook::Cell;
+static_assert(sizeof(Cell) == 16, "a sheet holds millions of cells");
+static_assert(maxSheetColumns < 65535, "a cell's column, and the one after the last, fit 16 bits");
 using Row = XlsxWorkbook::Row;
 using Sheet = XlsxWorkbook::Sheet;
 
@@ -645,16 +647,23 @@ std::vector<Row>::const_iterator findRow(const Sheet &sheet, int number)
 
 } // namespace
 
-double XlsxWorkbook::Cell::number() const
+namespace {
+
+qint64 numberBits(double number)
 {
-    double number = 0;
-    std::memcpy(&number, &value, sizeof number);
-    return number;
+    qint64 bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    return bits;
 }
 
-void XlsxWorkbook::Cell::setNumber(double number)
+} // namespace
+
+double XlsxWorkbook::Sheet::number(const Cell &cell) const
 {
-    std::memcpy(&value, &number, sizeof number);
+    const qint64 bits = value(cell);
+    double number = 0;
+    std::memcpy(&number, &bits, sizeof number);
+    return number;
 }
 
 XlsxWorkbook::XlsxWorkbook() = default;
@@ -794,7 +803,7 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
             for (qint64 k = row.first; k < row.first + row.count; ++k)
                 if (sheet.cells[k].type == CellType::SharedString) {
                     ++cells;
-                    needed = std::max<qint64>(needed, sheet.cells[k].value + 1);
+                    needed = std::max<qint64>(needed, sheet.value(sheet.cells[k]) + 1);
                 }
     if (needed == 0)
         return true;
@@ -947,13 +956,13 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReadin
         if (std::strcmp(type, "s") == 0) {
             if (hasValue) {
                 cell.type = CellType::SharedString;
-                cell.value = v.text().as_int(-1);
+                cell.slot = v.text().as_int(-1);
             }
         } else if (std::strcmp(type, "inlineStr") == 0) {
             if (is) {
                 bool rich = false;
                 cell.type = CellType::InlineString;
-                cell.value = sheet.texts.append(stringItemText(is, &rich));
+                cell.slot = sheet.texts.append(stringItemText(is, &rich));
                 if (rich) {
                     extra.richText = serialize(is);
                     needExtra = true;
@@ -962,22 +971,22 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReadin
         } else if (std::strcmp(type, "str") == 0) {
             if (value) {
                 cell.type = CellType::FormulaString;
-                cell.value = sheet.texts.append(decodeEscapes(text(value)));
+                cell.slot = sheet.texts.append(decodeEscapes(text(value)));
             }
         } else if (std::strcmp(type, "b") == 0) {
             if (hasValue) {
                 cell.type = CellType::Boolean;
-                cell.setNumber(QByteArray(value).trimmed() == "0" ? 0 : 1);
+                cell.slot = numberBits(QByteArray(value).trimmed() == "0" ? 0 : 1);
             }
         } else if (std::strcmp(type, "e") == 0) {
             if (hasValue) {
                 cell.type = CellType::Error;
-                cell.value = sheet.texts.append(text(value));
+                cell.slot = sheet.texts.append(text(value));
             }
         } else if (std::strcmp(type, "d") == 0) {
             if (hasValue) {
                 cell.type = CellType::IsoDate;
-                cell.value = sheet.texts.append(text(value));
+                cell.slot = sheet.texts.append(text(value));
             }
         } else if (hasValue) {
             double number = 0;
@@ -985,11 +994,13 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReadin
                 setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad number")));
                 return false;
             }
-            cell.setNumber(number);
+            cell.slot = numberBits(number);
             cell.type = CellType::Number;
         }
         if (needExtra) {
-            cell.extra = int(sheet.extras.size());
+            extra.value = cell.slot;
+            cell.slot = qint64(sheet.extras.size());
+            cell.hasExtra = true;
             sheet.extras.push_back(std::move(extra));
         }
         cells.push_back(cell);
@@ -1297,9 +1308,9 @@ int XlsxWorkbook::colCountOnlyData() const
     for (const Row &row : sheet.rows)
         for (qint64 k = row.first + row.count - 1; k >= row.first; --k) {
             const Cell &cell = sheet.cells[k];
-            const bool formula = cell.extra >= 0 && sheet.extras[size_t(cell.extra)].hasFormula;
+            const bool formula = cell.hasExtra && sheet.extra(cell)->hasFormula;
             if (cell.type != CellType::Empty || formula) {
-                columns = std::max(columns, cell.column);
+                columns = std::max<int>(columns, cell.column);
                 break;
             }
         }
@@ -1386,20 +1397,22 @@ QString XlsxWorkbook::displayed(const Sheet &sheet, const Cell &cell) const
     case CellType::Empty:
         return QString();
     case CellType::Number:
-        return formatNumber(cell.number(), formatCode(cell.style), m_date1904);
-    case CellType::SharedString:
-        if (cell.value < 0 || quint64(cell.value) >= m_sharedStrings.size())
+        return formatNumber(sheet.number(cell), formatCode(cell.style), m_date1904);
+    case CellType::SharedString: {
+        const qint64 index = sheet.value(cell);
+        if (index < 0 || quint64(index) >= m_sharedStrings.size())
             return QString();
-        return formatText(m_sharedTexts.text(m_sharedStrings[size_t(cell.value)]), formatCode(cell.style));
+        return formatText(m_sharedTexts.text(m_sharedStrings[size_t(index)]), formatCode(cell.style));
+    }
     case CellType::InlineString:
     case CellType::FormulaString:
-        return formatText(sheet.texts.text(cell.value), formatCode(cell.style));
+        return formatText(sheet.texts.text(sheet.value(cell)), formatCode(cell.style));
     case CellType::Boolean:
-        return cell.number() != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return sheet.number(cell) != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellType::Error:
-        return sheet.texts.text(cell.value);
+        return sheet.texts.text(sheet.value(cell));
     case CellType::IsoDate: {
-        const QString iso = sheet.texts.text(cell.value);
+        const QString iso = sheet.texts.text(sheet.value(cell));
         double serial = 0;
         if (!isoToSerial(iso, m_date1904, serial))
             return iso;
@@ -1429,7 +1442,7 @@ bool XlsxWorkbook::formulaWithoutResult(int row, int col) const
 {
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     const Cell *cell = findCell(sheet, row, col);
-    if (!cell || cell->extra < 0 || !sheet.extras[size_t(cell->extra)].hasFormula)
+    if (!cell || !cell->hasExtra || !sheet.extra(*cell)->hasFormula)
         return false;
     return cell->type == CellType::Empty || m_recalculateOnLoad;
 }
@@ -1447,7 +1460,7 @@ QString XlsxWorkbook::getStringFromCell(int row, int col) const
 void XlsxWorkbook::dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells)
 {
     auto drop = [&sheet](Cell &cell) {
-        CellExtra &extra = sheet.extras[size_t(cell.extra)];
+        CellExtra &extra = *sheet.extra(cell);
         extra.hasFormula = false;
         extra.formula.clear();
         extra.formulaAttributes.clear();
@@ -1457,14 +1470,12 @@ void XlsxWorkbook::dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells)
         if (cell.type == CellType::FormulaString)
             cell.type = CellType::InlineString;
     };
-    auto hasFormula = [&sheet](const Cell &cell) {
-        return cell.extra >= 0 && sheet.extras[size_t(cell.extra)].hasFormula;
-    };
+    auto hasFormula = [&sheet](const Cell &cell) { return cell.hasExtra && sheet.extra(cell)->hasFormula; };
     QSet<int> shared;
     for (Cell *cell : cells) {
         if (!hasFormula(*cell))
             continue;
-        const CellExtra &extra = sheet.extras[size_t(cell->extra)];
+        const CellExtra &extra = *sheet.extra(*cell);
         if (extra.sharedMaster && extra.sharedIndex >= 0)
             shared.insert(extra.sharedIndex);
         drop(*cell);
@@ -1474,7 +1485,7 @@ void XlsxWorkbook::dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells)
     for (const Row &row : sheet.rows)
         for (qint64 k = row.first; k < row.first + row.count; ++k) {
             Cell &other = sheet.cells[k];
-            if (hasFormula(other) && shared.contains(sheet.extras[size_t(other.extra)].sharedIndex))
+            if (hasFormula(other) && shared.contains(sheet.extra(other)->sharedIndex))
                 drop(other);
         }
 }
@@ -1675,9 +1686,9 @@ bool XlsxWorkbook::setCellValue(int row, int col, const QString &value)
         return false;
     Cell *cell = findCell(sheet, row, col, true);
     dropFormulas(sheet, {cell});
-    cell->extra = -1;
+    cell->hasExtra = false;
     cell->type = value.isEmpty() ? CellType::Empty : CellType::InlineString;
-    cell->value = value.isEmpty() ? 0 : sheet.texts.append(value);
+    cell->slot = value.isEmpty() ? 0 : sheet.texts.append(value);
     sheet.changed = true;
     return true;
 }
@@ -1708,7 +1719,7 @@ ZipArchive::Producer XlsxWorkbook::sheetPieces(const Sheet &sheet) const
         firstRow = firstRow == 0 ? row.number : firstRow;
         lastRow = row.number;
         firstColumn = firstColumn == 0 ? front : std::min(firstColumn, front);
-        lastColumn = std::max(lastColumn, sheet.cells[row.first + row.count - 1].column);
+        lastColumn = std::max<int>(lastColumn, sheet.cells[row.first + row.count - 1].column);
     }
     pugi::xml_document doc;
     doc.reset(*sheet.skeleton);
@@ -1767,7 +1778,7 @@ ZipArchive::Producer XlsxWorkbook::sheetPieces(const Sheet &sheet) const
             xml += '>';
             for (qint64 k = row.first; k < row.first + row.count; ++k) {
                 const Cell &cell = sheet.cells[k];
-                const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
+                const CellExtra *extra = sheet.extra(cell);
                 if (letters.size() <= size_t(cell.column))
                     letters.resize(size_t(cell.column) + 1);
                 QByteArray &columnName = letters[size_t(cell.column)];
@@ -1846,29 +1857,29 @@ ZipArchive::Producer XlsxWorkbook::sheetPieces(const Sheet &sheet) const
                 case CellType::Empty:
                     break;
                 case CellType::Number:
-                    if (isWholeNumber(cell.number()))
-                        wholeValue(qint64(cell.number()));
+                    if (isWholeNumber(sheet.number(cell)))
+                        wholeValue(qint64(sheet.number(cell)));
                     else
-                        value(numberText(cell.number()));
+                        value(numberText(sheet.number(cell)));
                     break;
                 case CellType::SharedString:
-                    wholeValue(cell.value);
+                    wholeValue(sheet.value(cell));
                     break;
                 case CellType::Boolean:
-                    value(cell.number() != 0 ? "1" : "0");
+                    value(sheet.number(cell) != 0 ? "1" : "0");
                     break;
                 case CellType::FormulaString:
-                    value(encodeEscapes(sheet.texts.text(cell.value)).toUtf8());
+                    value(encodeEscapes(sheet.texts.text(sheet.value(cell))).toUtf8());
                     break;
                 case CellType::Error:
                 case CellType::IsoDate:
-                    value(sheet.texts.utf8(cell.value));
+                    value(sheet.texts.utf8(sheet.value(cell)));
                     break;
                 case CellType::InlineString:
                     if (extra && !extra->richText.isEmpty()) {
                         append(extra->richText);
                     } else {
-                        const QString encoded = encodeEscapes(sheet.texts.text(cell.value));
+                        const QString encoded = encodeEscapes(sheet.texts.text(sheet.value(cell)));
                         const bool spaces =
                             !encoded.isEmpty() && (encoded.front().isSpace() || encoded.back().isSpace());
                         xml += '<';

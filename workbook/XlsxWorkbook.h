@@ -61,20 +61,19 @@ public:
         bool sharedMaster = false;
         QByteArray richText;     // the whole inline string element when it holds more than plain text
         QByteArray tail;         // other children, such as extLst
+        qint64 value = 0;        // the cell's value, which the cell itself has no room for
     };
 
-    // A cell in 24 bytes: a sheet holds millions of them. Its value is a number, an index into the shared strings, or
-    // the offset of its text in the sheet's text arena, as its type says.
+    // A cell in 16 bytes: a sheet holds millions of them. Its value is a number, an index into the shared strings, or
+    // the offset of its text in the sheet's text arena, as its type says; a cell with extras keeps the index of its
+    // extras in place of the value, and the value with them. Read and set it through the sheet.
     struct Cell
     {
-        int column = 0;
-        int style = -1;           // index into cellXfs; -1 without an s attribute
-        int extra = -1;           // index into the sheet's extras
+        quint16 column = 0;
         CellType type = CellType::Empty;
-        qint64 value = 0; // the shared string's index, or the text's offset; numbers through number()
-
-        double number() const;
-        void setNumber(double number);
+        bool hasExtra = false;
+        int style = -1;  // index into cellXfs; -1 without an s attribute
+        qint64 slot = 0; // the value, or the index into the sheet's extras
     };
 
     // A row's cells are the run of `count` cells from `first` in the sheet's cell array, by column.
@@ -110,6 +109,15 @@ public:
         std::vector<ColumnStyle> columnStyles; // cols that carry a style, in file order
         QStringList rangeParts;   // tables and comments of the sheet
         bool changed = false;
+
+        qint64 value(const Cell &cell) const { return cell.hasExtra ? extras[size_t(cell.slot)].value : cell.slot; }
+        void setValue(Cell &cell, qint64 value)
+        {
+            (cell.hasExtra ? extras[size_t(cell.slot)].value : cell.slot) = value;
+        }
+        double number(const Cell &cell) const;
+        const CellExtra *extra(const Cell &cell) const { return cell.hasExtra ? &extras[size_t(cell.slot)] : nullptr; }
+        CellExtra *extra(Cell &cell) { return cell.hasExtra ? &extras[size_t(cell.slot)] : nullptr; }
     };
 
 private:
