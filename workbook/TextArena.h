@@ -17,6 +17,8 @@ public:
     // The text as QString::toUtf8() gives it; refers into the arena until the next append().
     QByteArray utf8(qint64 offset) const;
     bool isEmpty(qint64 offset) const;
+    // The bytes the texts take, each text at most seven times written out with XML escapes.
+    qint64 byteSize() const { return m_bytes.size(); }
     void clear() { m_bytes.clear(); }
 
 private:

@@ -1737,16 +1737,34 @@ ZipArchive::Producer XlsxWorkbook::sheetPieces(const Sheet &sheet) const
     const QByteArray marker = QByteArray("<!--") + rowsMarker + "-->";
     const qsizetype at = skeleton.indexOf(marker);
     if (at < 0)
-        return [skeleton](qint64 &position, QByteArray &out) {
-            out = position++ == 0 ? skeleton : QByteArray();
-            return !out.isEmpty();
-        };
+        return {[skeleton](qint64 &position, QByteArray &out) {
+                    out = position++ == 0 ? skeleton : QByteArray();
+                    return !out.isEmpty();
+                },
+                skeleton.size()};
+
+    // What the sheet cannot exceed, every row and cell at its longest: no cell takes more than its tags, reference,
+    // format and type, a number and seven bytes for each byte of its text.
+    const qint64 perRow = rowOpen.size() + rowClose.size() + 16;
+    const qint64 perCell = 2 * (cellOpen.size() + cellClose.size() + valueOpen.size() + valueClose.size() +
+                                formulaTag.size() + inlineTag.size() + textTag.size()) +
+                           160;
+    qint64 sizeBound = skeleton.size() + qint64(sheet.rows.size()) * perRow + sheet.cells.size() * perCell +
+                       7 * sheet.texts.byteSize();
+    for (const Row &row : sheet.rows)
+        if (row.attributes >= 0)
+            sizeBound += sheet.rowAttributes[size_t(row.attributes)].size();
+    for (const CellExtra &extra : sheet.extras)
+        sizeBound += extra.attributes.size() + 6 * extra.formulaAttributes.size() + 18 * extra.formula.size() +
+                     18 * extra.formulaRef.size() + extra.richText.size() + extra.tail.size() + 32;
 
     // The part goes out a piece at a time: the sheet before its rows, the rows about a megabyte at a time in place
     // of the marker, then the rest of the sheet.
     constexpr qsizetype pieceSize = 1024 * 1024;
     auto letterCache = std::make_shared<std::vector<QByteArray>>(); // column letters, made once per column
-    return [=, &sheet](qint64 &position, QByteArray &out) {
+    ZipArchive::Producer producer;
+    producer.sizeBound = sizeBound;
+    producer.next = [=, &sheet](qint64 &position, QByteArray &out) {
         const qint64 rows = qint64(sheet.rows.size());
         if (position > rows + 1) {
             out.clear();
@@ -1905,6 +1923,7 @@ ZipArchive::Producer XlsxWorkbook::sheetPieces(const Sheet &sheet) const
         xml.finish();
         return true;
     };
+    return producer;
 }
 
 // The calculation chain lists every formula cell; once cells or formulas have moved or gone it would be wrong, and a

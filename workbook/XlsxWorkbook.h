@@ -19,7 +19,8 @@ class xml_document;
 class xml_node;
 }
 
-// An ECMA-376 (.xlsx) workbook: the package stays in memory; saving rewrites only the worksheets that changed and
+// An ECMA-376 (.xlsx) workbook: the package stays in memory, packed; worksheets are read while they are unpacked and
+// held as compact cell tables. Saving rewrites only the worksheets that changed, packing each as it is written, and
 // carries every other part over byte for byte. Changed cells are written as inline strings; a new cell takes the
 // format of its row, else of its column.
 namespace workbook {
@@ -111,10 +112,6 @@ public:
         bool changed = false;
 
         qint64 value(const Cell &cell) const { return cell.hasExtra ? extras[size_t(cell.slot)].value : cell.slot; }
-        void setValue(Cell &cell, qint64 value)
-        {
-            (cell.hasExtra ? extras[size_t(cell.slot)].value : cell.slot) = value;
-        }
         double number(const Cell &cell) const;
         const CellExtra *extra(const Cell &cell) const { return cell.hasExtra ? &extras[size_t(cell.slot)] : nullptr; }
         CellExtra *extra(Cell &cell) { return cell.hasExtra ? &extras[size_t(cell.slot)] : nullptr; }

@@ -37,7 +37,7 @@ struct ProducedSource
             char *to = static_cast<char *>(data);
             while (given < length) {
                 if (used == piece.size()) {
-                    if (finished || !(*producer)(position, piece)) {
+                    if (finished || !producer->next(position, piece)) {
                         finished = true;
                         piece.clear();
                         used = 0;
@@ -59,11 +59,13 @@ struct ProducedSource
         case ZIP_SOURCE_STAT: {
             if (length < sizeof(zip_stat_t))
                 return -1;
-            if (size < 0) {
+            if (size < 0 && producer->sizeBound >= 0 && producer->sizeBound < qint64(ZIP_UINT32_MAX)) {
+                size = producer->sizeBound;
+            } else if (size < 0) {
                 size = 0;
                 qint64 at = 0;
                 QByteArray bytes;
-                while ((*producer)(at, bytes))
+                while (producer->next(at, bytes))
                     size += bytes.size();
             }
             zip_stat_t *stat = static_cast<zip_stat_t *>(data);

@@ -63,11 +63,16 @@ public:
         Status m_status = Status::Ok;
     };
 
-    // Gives an entry's bytes a piece at a time, so that a large entry never has to be held whole: puts the next piece
-    // into `out` and moves `position` on (it starts at 0); false once the entry is complete. Runs through the entry
-    // twice, first only to learn its size (an entry of unknown size would need the zip64 format, which not every
-    // spreadsheet reads).
-    using Producer = std::function<bool(qint64 &position, QByteArray &out)>;
+    // Gives an entry's bytes a piece at a time, so that a large entry never has to be held whole: `next` puts the next
+    // piece into `out` and moves `position` on (it starts at 0), false once the entry is complete. Before the entry
+    // the archive must know whether it stays below 4 GiB, as an entry of unknown size would take the zip64 format,
+    // which not every spreadsheet reads: `sizeBound` is a size the entry cannot exceed, or -1 to have the entry run
+    // through once first to measure it. The real sizes are recorded once the entry has been written.
+    struct Producer
+    {
+        std::function<bool(qint64 &position, QByteArray &out)> next;
+        qint64 sizeBound = -1;
+    };
 
     // A new archive: the entries of this one in their order, those named in `replaced` with the new bytes, those
     // named in `produced` with the bytes their producers give, those named in `removed` left out.
