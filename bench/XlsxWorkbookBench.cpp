@@ -1,5 +1,5 @@
-// A mailing list of 100,000 rows and 12 columns as an .xlsx workbook: open it, read every cell as displayed text,
-// write a barcode and a tracking number into each row, and save it over itself.
+// A mailing list of 100,000 rows (or TARNWICK_BENCH_ROWS) and 12 columns as an .xlsx workbook: open it, read every
+// cell as displayed text, write a barcode and a tracking number into each row, and save it over itself.
 #include "workbook/Workbook.h"
 
 #include <QDir>
@@ -16,8 +16,13 @@
 
 namespace {
 
-constexpr int listRows = 100000;
-constexpr int listColumns = 12;
+int listRows()
+{
+    static const int rows = qEnvironmentVariableIntValue("TARNWICK_BENCH_ROWS") > 0
+                                ? qEnvironmentVariableIntValue("TARNWICK_BENCH_ROWS")
+                                : 100000;
+    return rows;
+}
 
 const char *const streets[] = {"Oak St", "Elm Ave", "Main St", "Pine Rd", "Maple Dr", "Cedar Ln"};
 const char *const cities[] = {"Hartford", "Boston", "Beverly Hills", "Anchorage", "Springfield", "Portland"};
@@ -36,7 +41,8 @@ void writeList(const QString &path)
 {
     std::vector<std::string> strings;
     std::string sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"http://"
-                        "schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:L100000\"/><sheetData>";
+                        "schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:L" +
+                        std::to_string(listRows()) + "\"/><sheetData>";
     auto text = [&](int row, char column, const std::string &value) {
         sheet += "<c r=\"" + std::string(1, column) + std::to_string(row) + "\" t=\"s\"><v>" +
                  std::to_string(strings.size()) + "</v></c>";
@@ -46,7 +52,7 @@ void writeList(const QString &path)
         sheet += "<c r=\"" + std::string(1, column) + std::to_string(row) + "\" s=\"" + std::to_string(style) +
                  "\"><v>" + value + "</v></c>";
     };
-    for (int r = 1; r <= listRows; ++r) {
+    for (int r = 1; r <= listRows(); ++r) {
         sheet += "<row r=\"" + std::to_string(r) + "\">";
         const int k = r % 6;
         text(r, 'A', "Resident " + std::to_string(r));
@@ -120,7 +126,7 @@ QString listPath()
         const QString given = qEnvironmentVariable("TARNWICK_BENCH_XLSX");
         if (!given.isEmpty())
             return given;
-        const QString p = QDir::tempPath() + QStringLiteral("/tarnwick-bench-list.xlsx");
+        const QString p = QDir::tempPath() + QStringLiteral("/tarnwick-bench-list-%1.xlsx").arg(listRows());
         writeList(p);
         return p;
     }();

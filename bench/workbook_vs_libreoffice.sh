@@ -2,7 +2,8 @@
 # Times the workbook list job (open, read every cell, write two cells a row, save) against LibreOffice's own headless
 # conversion of the same .xlsx to CSV, in one run, and prints both with their ratio and peak memory.
 # Usage: bench/workbook_vs_libreoffice.sh BUILD_DIR [ROWS_FILE.xlsx]
-# Without a file, the benchmark's generated 100,000-row list is saved once by LibreOffice and that copy is used.
+# Without a file, the benchmark's generated list of 100,000 rows (or TARNWICK_BENCH_ROWS, such as 400000) is saved
+# once by LibreOffice and that copy is used.
 set -euo pipefail
 build=${1:?build directory}
 bench="$build/bench/XlsxWorkbookBench"
@@ -20,9 +21,9 @@ else
     "$bench" 2>/dev/null | grep BM_ || true
     mkdir -p "$work/lo"
     soffice --headless --calc --convert-to xlsx:"Calc MS Excel 2007 XML" --outdir "$work/lo" \
-        "${TMPDIR:-/tmp}/tarnwick-bench-list.xlsx" >/dev/null 2>&1
+        "${TMPDIR:-/tmp}/tarnwick-bench-list-${TARNWICK_BENCH_ROWS:-100000}.xlsx" >/dev/null 2>&1
     list="$work/list.xlsx"
-    mv "$work/lo/tarnwick-bench-list.xlsx" "$list"
+    mv "$work/lo/tarnwick-bench-list-${TARNWICK_BENCH_ROWS:-100000}.xlsx" "$list"
 fi
 
 # Warm LibreOffice's profile and caches once, then time its conversion.

@@ -180,6 +180,7 @@ public:
         m_used += size;
     }
     void append(const char *text) { append(text, qsizetype(std::strlen(text))); }
+    qsizetype size() const { return m_used; }
     void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
     void append(qint64 number)
     {
@@ -472,16 +473,21 @@ bool isNameByte(char c)
            c == '.';
 }
 
-bool findElement(const QByteArray &bytes, const QByteArray &localName, ElementSpan &span)
+enum class TagSearch { Found, Missing, NeedMore };
+
+// The first start tag of the element in the bytes. When the bytes are only the beginning of a part (`complete`
+// false), NeedMore says that more of it could still make a tag found.
+TagSearch findStartTag(const QByteArray &bytes, const QByteArray &localName, ElementSpan &span, bool complete)
 {
     // Only UTF-8 (or ASCII) text can be searched byte by byte.
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return false;
+        return TagSearch::Missing;
+    const TagSearch notFound = complete ? TagSearch::Missing : TagSearch::NeedMore;
     qsizetype from = 0;
     for (;;) {
         const qsizetype at = bytes.indexOf(localName, from);
         if (at < 0)
-            return false;
+            return notFound;
         from = at + 1;
         qsizetype start = at - 1;
         QByteArray prefix;
@@ -497,6 +503,8 @@ bool findElement(const QByteArray &bytes, const QByteArray &localName, ElementSp
         if (start < 0 || bytes.at(start) != '<')
             continue;
         qsizetype i = at + localName.size();
+        if (i >= bytes.size() && !complete)
+            return TagSearch::NeedMore;
         if (i >= bytes.size() || !(bytes.at(i) == '>' || bytes.at(i) == '/' || bytes.at(i) == ' ' ||
                                    bytes.at(i) == '\t' || bytes.at(i) == '\r' || bytes.at(i) == '\n'))
             continue;
@@ -510,22 +518,47 @@ bool findElement(const QByteArray &bytes, const QByteArray &localName, ElementSp
             ++i;
         }
         if (i >= bytes.size())
-            return false;
+            return notFound;
         span.prefix = prefix;
         span.tagStart = start;
         span.empty = bytes.at(i - 1) == '/';
         span.contentStart = i + 1;
-        if (span.empty) {
-            span.contentEnd = span.end = i + 1;
-            return true;
-        }
-        const QByteArray endTag = "</" + prefix + localName + '>';
-        span.contentEnd = bytes.indexOf(endTag, span.contentStart);
-        if (span.contentEnd < 0)
-            return false;
-        span.end = span.contentEnd + endTag.size();
+        return TagSearch::Found;
+    }
+}
+
+bool findElement(const QByteArray &bytes, const QByteArray &localName, ElementSpan &span)
+{
+    if (findStartTag(bytes, localName, span, true) != TagSearch::Found)
+        return false;
+    if (span.empty) {
+        span.contentEnd = span.end = span.contentStart;
         return true;
     }
+    const QByteArray endTag = "</" + span.prefix + localName + '>';
+    span.contentEnd = bytes.indexOf(endTag, span.contentStart);
+    if (span.contentEnd < 0)
+        return false;
+    span.end = span.contentEnd + endTag.size();
+    return true;
+}
+
+// Calls visit() for every element of one piece, bytes[begin, end), of a run of siblings. False when the piece is not
+// well-formed or visit() says to stop.
+template <typename Visit>
+bool forEachElementInPiece(const QByteArray &bytes, qsizetype begin, qsizetype end, unsigned options, Visit &visit)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.constData() + begin, size_t(end - begin), options | pugi::parse_fragment,
+                         pugi::encoding_utf8))
+        return false;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_doctype)
+            return false;
+        if (node.type() == pugi::node_element && !visit(node))
+            return false;
+    }
+    return true;
 }
 
 // Calls visit() for every element among the siblings in bytes[begin, end), parsing pieces that end after `endTag`.
@@ -544,22 +577,94 @@ bool forEachElementInPieces(const QByteArray &bytes, qsizetype begin, qsizetype 
             const qsizetype at = bytes.indexOf(endTag, stop);
             stop = at < 0 || at + endTag.size() > end ? end : at + endTag.size();
         }
-        pugi::xml_document doc;
-        if (!doc.load_buffer(bytes.constData() + position, size_t(stop - position), options | pugi::parse_fragment,
-                             pugi::encoding_utf8))
+        if (!forEachElementInPiece(bytes, position, stop, options, visit))
             return false;
-        for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
-            if (node.type() == pugi::node_doctype)
-                return false;
-            if (node.type() == pugi::node_element && !visit(node))
-                return false;
-        }
         position = stop;
     }
     return true;
 }
 
+using Cell = XlsxWorkbook::Cell;
+static_assert(sizeof(Cell) == 16, "a sheet holds millions of cells");
+static_assert(maxSheetColumns < 65535, "a cell's column, and the one after the last, fit 16 bits");
+using Row = XlsxWorkbook::Row;
+using Sheet = XlsxWorkbook::Sheet;
+
+// Moves every row's cells down over the cells no row holds any more, keeping the order of the array, and releases the
+// space freed at its end.
+void compactCells(Sheet &sheet)
+{
+    if (sheet.unusedCells == 0)
+        return;
+    std::vector<size_t> order(sheet.rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&sheet](size_t a, size_t b) { return sheet.rows[a].first < sheet.rows[b].first; });
+    qint64 to = 0;
+    for (size_t i : order) {
+        Row &row = sheet.rows[i];
+        if (row.first != to)
+            for (qint64 k = 0; k < row.count; ++k)
+                sheet.cells[to + k] = sheet.cells[row.first + k];
+        row.first = to;
+        to += row.count;
+    }
+    sheet.cells.truncate(to);
+    sheet.unusedCells = 0;
+}
+
+// Compacts once the unused cells reach a quarter of those in use, so that rows that grow or go cost little memory and
+// little time alike.
+void reclaimCells(Sheet &sheet)
+{
+    const qint64 used = sheet.cells.size() - sheet.unusedCells;
+    if (sheet.unusedCells > used / 4 + ChunkedArray<Cell>::chunkSize)
+        compactCells(sheet);
+}
+
+// Where the cell of the column is in the row, or where it would go: an index into the sheet's cells.
+qint64 cellPosition(const Sheet &sheet, const Row &row, int column)
+{
+    qint64 low = row.first;
+    qint64 high = row.first + row.count;
+    while (low < high) {
+        const qint64 middle = low + (high - low) / 2;
+        if (sheet.cells[middle].column < column)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+std::vector<Row>::const_iterator findRow(const Sheet &sheet, int number)
+{
+    const auto it = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), number,
+                                     [](const Row &r, int n) { return r.number < n; });
+    return it != sheet.rows.end() && it->number == number ? it : sheet.rows.end();
+}
+
 } // namespace
+
+namespace {
+
+qint64 numberBits(double number)
+{
+    qint64 bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+double XlsxWorkbook::Sheet::number(const Cell &cell) const
+{
+    const qint64 bits = value(cell);
+    double number = 0;
+    std::memcpy(&number, &bits, sizeof number);
+    return number;
+}
 
 XlsxWorkbook::XlsxWorkbook() = default;
 XlsxWorkbook::~XlsxWorkbook() = default;
@@ -695,10 +800,10 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
     qint64 needed = 0;
     for (const Sheet &sheet : m_sheets)
         for (const Row &row : sheet.rows)
-            for (const Cell &cell : row.cells)
-                if (cell.type == CellType::SharedString) {
+            for (qint64 k = row.first; k < row.first + row.count; ++k)
+                if (sheet.cells[k].type == CellType::SharedString) {
                     ++cells;
-                    needed = std::max<qint64>(needed, qint64(cell.sharedString) + 1);
+                    needed = std::max<qint64>(needed, sheet.value(sheet.cells[k]) + 1);
                 }
     if (needed == 0)
         return true;
@@ -723,13 +828,15 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
                                       parseOptions | pugi::parse_embed_pcdata,
                                       [this, needed, &enough](const pugi::xml_node &si) {
                                           if (isNamed(si, "si"))
-                                              m_sharedStrings.push_back(stringItemText(si));
+                                              m_sharedStrings.push_back(m_sharedTexts.append(stringItemText(si)));
                                           enough = qint64(m_sharedStrings.size()) >= needed;
                                           return !enough;
                                       }) ||
                enough;
-        if (!read)
+        if (!read) {
             m_sharedStrings.clear();
+            m_sharedTexts.clear();
+        }
     }
     if (!read) {
         pugi::xml_document doc;
@@ -738,13 +845,15 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
         for (pugi::xml_node si = doc.document_element().first_child();
              si && qint64(m_sharedStrings.size()) < needed; si = si.next_sibling())
             if (isNamed(si, "si"))
-                m_sharedStrings.push_back(stringItemText(si));
+                m_sharedStrings.push_back(m_sharedTexts.append(stringItemText(si)));
     }
     return true;
 }
 
-bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted, QString *error)
+bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReading &reading, QString *error)
 {
+    int &previousRow = reading.previousRow;
+    QHash<QByteArray, int> &attributeIndex = reading.attributeIndex;
     Row row;
     const pugi::xml_attribute r = rowNode.attribute("r");
     row.number = r ? r.as_int(0) : previousRow + 1;
@@ -753,21 +862,31 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         return false;
     }
     if (row.number <= previousRow)
-        sorted = false;
+        reading.sorted = false;
     previousRow = row.number;
+    QByteArray attributes;
     for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
         const char *name = a.name();
         if (std::strcmp(name, "r") != 0 && std::strcmp(name, "spans") != 0)
-            appendAttribute(row.attributes, a);
+            appendAttribute(attributes, a);
     }
     // Rows of a list mostly carry the same attributes: they share one copy.
-    if (!sheet.rows.empty() && sheet.rows.back().attributes == row.attributes)
-        row.attributes = sheet.rows.back().attributes;
+    if (!attributes.isEmpty()) {
+        const auto known = attributeIndex.constFind(attributes);
+        if (known != attributeIndex.constEnd()) {
+            row.attributes = *known;
+        } else {
+            row.attributes = int(sheet.rowAttributes.size());
+            sheet.rowAttributes.push_back(attributes);
+            attributeIndex.insert(attributes, row.attributes);
+        }
+    }
     const QByteArray customFormat = QByteArray(rowNode.attribute("customFormat").value()).trimmed();
     if (customFormat == "1" || customFormat == "true")
         row.style = std::max(0, rowNode.attribute("s").as_int(0));
     int previousColumn = 0;
     bool cellsSorted = true;
+    std::vector<Cell> cells;
     for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
         if (!isNamed(c, "c"))
             continue;
@@ -837,13 +956,13 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         if (std::strcmp(type, "s") == 0) {
             if (hasValue) {
                 cell.type = CellType::SharedString;
-                cell.sharedString = v.text().as_int(-1);
+                cell.slot = v.text().as_int(-1);
             }
         } else if (std::strcmp(type, "inlineStr") == 0) {
             if (is) {
                 bool rich = false;
                 cell.type = CellType::InlineString;
-                cell.text = stringItemText(is, &rich);
+                cell.slot = sheet.texts.append(stringItemText(is, &rich));
                 if (rich) {
                     extra.richText = serialize(is);
                     needExtra = true;
@@ -852,117 +971,252 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &prev
         } else if (std::strcmp(type, "str") == 0) {
             if (value) {
                 cell.type = CellType::FormulaString;
-                cell.text = decodeEscapes(text(value));
+                cell.slot = sheet.texts.append(decodeEscapes(text(value)));
             }
         } else if (std::strcmp(type, "b") == 0) {
             if (hasValue) {
                 cell.type = CellType::Boolean;
-                cell.number = QByteArray(value).trimmed() == "0" ? 0 : 1;
+                cell.slot = numberBits(QByteArray(value).trimmed() == "0" ? 0 : 1);
             }
         } else if (std::strcmp(type, "e") == 0) {
             if (hasValue) {
                 cell.type = CellType::Error;
-                cell.text = text(value);
+                cell.slot = sheet.texts.append(text(value));
             }
         } else if (std::strcmp(type, "d") == 0) {
             if (hasValue) {
                 cell.type = CellType::IsoDate;
-                cell.text = text(value);
+                cell.slot = sheet.texts.append(text(value));
             }
         } else if (hasValue) {
-            if (!parseDouble(value, cell.number)) {
+            double number = 0;
+            if (!parseDouble(value, number)) {
                 setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad number")));
                 return false;
             }
+            cell.slot = numberBits(number);
             cell.type = CellType::Number;
         }
         if (needExtra) {
-            cell.extra = int(sheet.extras.size());
+            extra.value = cell.slot;
+            cell.slot = qint64(sheet.extras.size());
+            cell.hasExtra = true;
             sheet.extras.push_back(std::move(extra));
         }
-        row.cells.push_back(std::move(cell));
+        cells.push_back(cell);
     }
     if (!cellsSorted) {
-        std::stable_sort(row.cells.begin(), row.cells.end(),
-                         [](const Cell &a, const Cell &b) { return a.column < b.column; });
+        std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) { return a.column < b.column; });
         // A repeated column keeps its last cell.
         std::vector<Cell> unique;
-        for (Cell &cell : row.cells) {
+        for (const Cell &cell : cells) {
             if (!unique.empty() && unique.back().column == cell.column)
-                unique.back() = std::move(cell);
+                unique.back() = cell;
             else
-                unique.push_back(std::move(cell));
+                unique.push_back(cell);
         }
-        row.cells = std::move(unique);
+        cells = std::move(unique);
     }
-    sheet.rows.push_back(std::move(row));
+    row.first = sheet.cells.size();
+    row.count = int(cells.size());
+    for (const Cell &cell : cells)
+        sheet.cells.push_back(cell);
+    sheet.rows.push_back(row);
     return true;
+}
+
+// The rows of a sheet part whose sheetData the cheap search cannot find, or that pieces cannot read: the whole part
+// as one document.
+bool XlsxWorkbook::loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &reading, QString *error)
+{
+    pugi::xml_document doc;
+    if (!parseXml(doc, bytes, true, sheet.part, error))
+        return false;
+    const pugi::xml_node root = doc.document_element();
+    const char *rootName = root.name();
+    const char *colon = std::strchr(rootName, ':');
+    sheet.prefix = colon ? QString::fromUtf8(rootName, int(colon - rootName + 1)) : QString();
+    pugi::xml_node sheetData = childNamed(root, "sheetData");
+    if (!sheetData) {
+        setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has no cell table")));
+        return false;
+    }
+    for (pugi::xml_node rowNode = sheetData.first_child(); rowNode; rowNode = rowNode.next_sibling())
+        if (isNamed(rowNode, "row") && !addRow(sheet, rowNode, reading, error))
+            return false;
+    // Keep the sheet without its rows; the rows are written back at the marker.
+    while (sheetData.first_child())
+        sheetData.remove_child(sheetData.first_child());
+    sheetData.append_child(pugi::node_comment).set_value(rowsMarker);
+    sheet.skeleton = std::make_unique<pugi::xml_document>();
+    QByteArray skeleton = saveAsUtf8(doc);
+    if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
+        return false;
+    return true;
+}
+
+namespace {
+
+// Rows are parsed a few megabytes at a time; the part is unpacked a megabyte at a time.
+constexpr qsizetype rowPieceSize = 4 * 1024 * 1024;
+constexpr qsizetype unpackSize = 1024 * 1024;
+
+QString partError(ZipArchive::Status status, const QString &part)
+{
+    switch (status) {
+    case ZipArchive::Status::Encrypted:
+        return workbookerrors::encrypted();
+    case ZipArchive::Status::TooLarge:
+        return workbookerrors::tooLarge();
+    case ZipArchive::Status::Missing:
+        return workbookerrors::damaged(part + QStringLiteral(" is missing"));
+    default:
+        break;
+    }
+    return workbookerrors::damaged(QStringLiteral("cannot unpack ") + part);
+}
+
+} // namespace
+
+// Reads the rows while the part is unpacked, never holding more than a few megabytes of it: the sheet before and after
+// the rows, and one piece of rows at a time. The results are those of reading the whole part first: a part that
+// turns out damaged is reported as such, and a part whose frame or rows the pieces cannot read is read whole.
+XlsxWorkbook::Streamed XlsxWorkbook::streamSheet(Sheet &sheet, RowReading &reading, QString *error)
+{
+    ZipArchive::EntryReader reader(m_package, sheet.part, maxWorkbookPartSize);
+    auto failedRead = [&]() {
+        setError(error, partError(reader.status(), sheet.part));
+        return Streamed::Failed;
+    };
+    // Reads what is left of the part; false when the part is not sound.
+    auto readRest = [&](QByteArray &bytes) {
+        while (reader.readMore(bytes, unpackSize)) {
+        }
+        return reader.status() == ZipArchive::Status::Ok;
+    };
+    if (reader.atEnd())
+        return failedRead();
+
+    // The sheet up to its rows. The search runs again each time the bytes have doubled.
+    QByteArray bytes;
+    ElementSpan span;
+    TagSearch found = TagSearch::NeedMore;
+    qsizetype searched = 0;
+    while (found == TagSearch::NeedMore) {
+        const bool more = reader.readMore(bytes, unpackSize);
+        if (!more && reader.status() != ZipArchive::Status::Ok)
+            return failedRead();
+        if (!more || bytes.size() >= 2 * searched) {
+            found = findStartTag(bytes, "sheetData", span, !more);
+            searched = bytes.size();
+        }
+    }
+    if (found == TagSearch::Missing)
+        return readRest(bytes) ? Streamed::Whole : failedRead();
+
+    const QByteArray tag = span.prefix + "sheetData";
+    const QByteArray dataEnd = "</" + tag + '>';
+    const QByteArray rowEnd = "</" + span.prefix + "row>";
+    const QByteArray head = bytes.left(span.tagStart);
+    bytes.remove(0, span.contentStart);
+
+    // The rows, a piece at a time: about rowPieceSize bytes up to the end of a row, as a whole part would be cut.
+    // After a row that cannot be read, or a piece that is not well-formed, the rest is only unpacked, since the sheet
+    // around the rows decides first what is reported.
+    QString rowError;
+    bool rowFailed = false;
+    bool piecesBroken = false;
+    auto visit = [&](const pugi::xml_node &node) {
+        if (!isNamed(node, "row"))
+            return true;
+        rowFailed = !addRow(sheet, node, reading, &rowError);
+        return !rowFailed;
+    };
+    qsizetype endAt = span.empty ? 0 : -1; // an empty sheetData has no end tag
+    qsizetype endScanned = 0;
+    while (!span.empty) {
+        qsizetype stop = -1;
+        qsizetype rowScanned = 0;
+        for (;;) {
+            if (endAt < 0) {
+                endAt = bytes.indexOf(dataEnd, std::max<qsizetype>(0, endScanned - dataEnd.size() + 1));
+                endScanned = bytes.size();
+            }
+            if (endAt >= 0 && endAt <= rowPieceSize) {
+                stop = endAt;
+                break;
+            }
+            if (bytes.size() > rowPieceSize) {
+                const qsizetype at =
+                    bytes.indexOf(rowEnd, std::max<qsizetype>(rowPieceSize, rowScanned - rowEnd.size() + 1));
+                rowScanned = bytes.size();
+                if (at >= 0 && (endAt < 0 || at + rowEnd.size() <= endAt)) {
+                    stop = at + rowEnd.size();
+                    break;
+                }
+                if (endAt >= 0) {
+                    stop = endAt;
+                    break;
+                }
+            }
+            if (!reader.readMore(bytes, unpackSize))
+                break;
+        }
+        if (stop < 0) // the rows never end
+            return reader.status() == ZipArchive::Status::Ok ? Streamed::Whole : failedRead();
+        if (!rowFailed && !piecesBroken && !forEachElementInPiece(bytes, 0, stop, parseOptions, visit) && !rowFailed)
+            piecesBroken = true;
+        if (stop == endAt)
+            break;
+        bytes.remove(0, stop);
+        endAt = endAt < 0 ? -1 : endAt - stop;
+        endScanned -= stop;
+    }
+    QByteArray tail = bytes.mid(span.empty ? 0 : endAt + dataEnd.size());
+    bytes.clear();
+    if (!readRest(tail))
+        return failedRead();
+
+    // The sheet without its rows, which must hold nothing in their place but the marker.
+    QByteArray skeleton = head + '<' + tag + "><!--" + rowsMarker + "--></" + tag + '>' + tail;
+    sheet.skeleton = std::make_unique<pugi::xml_document>();
+    if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
+        return Streamed::Failed;
+    const pugi::xml_node sheetData = childNamed(sheet.skeleton->document_element(), "sheetData");
+    if (!sheetData || sheetData.first_child().type() != pugi::node_comment || sheetData.first_child().next_sibling() ||
+        piecesBroken)
+        return Streamed::Whole;
+    if (rowFailed) {
+        setError(error, rowError);
+        return Streamed::Failed;
+    }
+    const QString root = text(sheet.skeleton->document_element().name());
+    sheet.prefix = root.left(root.indexOf(QLatin1Char(':')) + 1);
+    return Streamed::Done;
 }
 
 bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
 {
-    QByteArray bytes;
-    if (!readPart(m_package, sheet.part, bytes, error))
+    RowReading reading;
+    switch (streamSheet(sheet, reading, error)) {
+    case Streamed::Done:
+        break;
+    case Streamed::Failed:
         return false;
-    bool sorted = true;
-    int previousRow = 0;
-    ElementSpan span;
-    bool read = false;
-    if (findElement(bytes, "sheetData", span)) {
-        // The sheet without its rows, then the rows a few megabytes at a time.
-        const QByteArray tag = span.prefix + "sheetData";
-        QByteArray skeleton = bytes.left(span.tagStart) + '<' + tag + "><!--" + rowsMarker + "--></" + tag + '>' +
-                              bytes.mid(span.end);
-        sheet.skeleton = std::make_unique<pugi::xml_document>();
-        if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
+    case Streamed::Whole: {
+        sheet.rows.clear();
+        sheet.cells.clear();
+        sheet.unusedCells = 0;
+        sheet.texts.clear();
+        sheet.rowAttributes.clear();
+        sheet.extras.clear();
+        sheet.skeleton.reset();
+        reading = RowReading();
+        QByteArray bytes;
+        if (!readPart(m_package, sheet.part, bytes, error) || !loadWholeSheet(sheet, bytes, reading, error))
             return false;
-        const pugi::xml_node sheetData = childNamed(sheet.skeleton->document_element(), "sheetData");
-        if (sheetData && sheetData.first_child().type() == pugi::node_comment &&
-            !sheetData.first_child().next_sibling()) {
-            const QString root = text(sheet.skeleton->document_element().name());
-            sheet.prefix = root.left(root.indexOf(QLatin1Char(':')) + 1);
-            bool failed = false;
-            read = forEachElementInPieces(bytes, span.contentStart, span.contentEnd, "</" + span.prefix + "row>",
-                                          parseOptions, [&](const pugi::xml_node &node) {
-                                              if (!isNamed(node, "row"))
-                                                  return true;
-                                              failed = !addRow(sheet, node, previousRow, sorted, error);
-                                              return !failed;
-                                          });
-            if (failed)
-                return false;
-        }
-        if (!read) {
-            sheet.rows.clear();
-            sheet.extras.clear();
-            sorted = true;
-            previousRow = 0;
-        }
+        break;
     }
-    if (!read) {
-        pugi::xml_document doc;
-        if (!parseXml(doc, bytes, true, sheet.part, error))
-            return false;
-        const pugi::xml_node root = doc.document_element();
-        const char *rootName = root.name();
-        const char *colon = std::strchr(rootName, ':');
-        sheet.prefix = colon ? QString::fromUtf8(rootName, int(colon - rootName + 1)) : QString();
-        pugi::xml_node sheetData = childNamed(root, "sheetData");
-        if (!sheetData) {
-            setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has no cell table")));
-            return false;
-        }
-        for (pugi::xml_node rowNode = sheetData.first_child(); rowNode; rowNode = rowNode.next_sibling())
-            if (isNamed(rowNode, "row") && !addRow(sheet, rowNode, previousRow, sorted, error))
-                return false;
-        // Keep the sheet without its rows; the rows are written back at the marker.
-        while (sheetData.first_child())
-            sheetData.remove_child(sheetData.first_child());
-        sheetData.append_child(pugi::node_comment).set_value(rowsMarker);
-        sheet.skeleton = std::make_unique<pugi::xml_document>();
-        QByteArray skeleton = saveAsUtf8(doc);
-        if (!parseXml(*sheet.skeleton, skeleton, false, sheet.part, error))
-            return false;
     }
     // Column formats, which new cells of the column take on.
     for (pugi::xml_node cols = sheet.skeleton->document_element().first_child(); cols; cols = cols.next_sibling()) {
@@ -979,20 +1233,35 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
                 sheet.columnStyles.push_back(range);
         }
     }
-    if (!sorted) {
+    if (!reading.sorted) {
         std::stable_sort(sheet.rows.begin(), sheet.rows.end(), [](const Row &a, const Row &b) { return a.number < b.number; });
+        // Rows given more than once become one, the first with the cells of all, by column; the merged cells move
+        // to the end of the array.
         std::vector<Row> unique;
-        for (Row &row : sheet.rows) {
-            if (!unique.empty() && unique.back().number == row.number) {
-                for (Cell &cell : row.cells)
-                    unique.back().cells.push_back(std::move(cell));
-                std::stable_sort(unique.back().cells.begin(), unique.back().cells.end(),
+        for (size_t i = 0; i < sheet.rows.size();) {
+            size_t end = i + 1;
+            while (end < sheet.rows.size() && sheet.rows[end].number == sheet.rows[i].number)
+                ++end;
+            Row row = sheet.rows[i];
+            if (end > i + 1) {
+                std::vector<Cell> cells;
+                for (size_t k = i; k < end; ++k) {
+                    for (qint64 c = sheet.rows[k].first; c < sheet.rows[k].first + sheet.rows[k].count; ++c)
+                        cells.push_back(sheet.cells[c]);
+                    sheet.unusedCells += sheet.rows[k].count;
+                }
+                std::stable_sort(cells.begin(), cells.end(),
                                  [](const Cell &a, const Cell &b) { return a.column < b.column; });
-            } else {
-                unique.push_back(std::move(row));
+                row.first = sheet.cells.size();
+                row.count = int(cells.size());
+                for (const Cell &cell : cells)
+                    sheet.cells.push_back(cell);
             }
+            unique.push_back(row);
+            i = end;
         }
         sheet.rows = std::move(unique);
+        compactCells(sheet);
     }
 
     return true;
@@ -1027,7 +1296,7 @@ int XlsxWorkbook::rowCount() const
 {
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     for (auto it = sheet.rows.rbegin(); it != sheet.rows.rend(); ++it)
-        if (!it->cells.empty())
+        if (it->count > 0)
             return it->number;
     return 0;
 }
@@ -1037,10 +1306,11 @@ int XlsxWorkbook::colCountOnlyData() const
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     int columns = 0;
     for (const Row &row : sheet.rows)
-        for (auto it = row.cells.rbegin(); it != row.cells.rend(); ++it) {
-            const bool formula = it->extra >= 0 && sheet.extras[size_t(it->extra)].hasFormula;
-            if (it->type != CellType::Empty || formula) {
-                columns = std::max(columns, it->column);
+        for (qint64 k = row.first + row.count - 1; k >= row.first; --k) {
+            const Cell &cell = sheet.cells[k];
+            const bool formula = cell.hasExtra && sheet.extra(cell)->hasFormula;
+            if (cell.type != CellType::Empty || formula) {
+                columns = std::max<int>(columns, cell.column);
                 break;
             }
         }
@@ -1049,15 +1319,13 @@ int XlsxWorkbook::colCountOnlyData() const
 
 const XlsxWorkbook::Cell *XlsxWorkbook::findCell(const Sheet &sheet, int row, int col) const
 {
-    const auto rowIt = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row,
-                                        [](const Row &r, int number) { return r.number < number; });
-    if (rowIt == sheet.rows.end() || rowIt->number != row)
+    const auto rowIt = findRow(sheet, row);
+    if (rowIt == sheet.rows.end())
         return nullptr;
-    const auto cellIt = std::lower_bound(rowIt->cells.begin(), rowIt->cells.end(), col,
-                                         [](const Cell &c, int column) { return c.column < column; });
-    if (cellIt == rowIt->cells.end() || cellIt->column != col)
+    const qint64 at = cellPosition(sheet, *rowIt, col);
+    if (at == rowIt->first + rowIt->count || sheet.cells[at].column != col)
         return nullptr;
-    return &*cellIt;
+    return &sheet.cells[at];
 }
 
 // A new cell looks like its neighbours as a spreadsheet would make it: the row's own format when the row has one,
@@ -1085,19 +1353,35 @@ XlsxWorkbook::Cell *XlsxWorkbook::findCell(Sheet &sheet, int row, int col, bool 
             return nullptr;
         Row fresh;
         fresh.number = row;
-        rowIt = sheet.rows.insert(rowIt, std::move(fresh));
+        fresh.first = sheet.cells.size();
+        rowIt = sheet.rows.insert(rowIt, fresh);
     }
-    auto cellIt = std::lower_bound(rowIt->cells.begin(), rowIt->cells.end(), col,
-                                   [](const Cell &c, int column) { return c.column < column; });
-    if (cellIt == rowIt->cells.end() || cellIt->column != col) {
-        if (!create)
-            return nullptr;
-        Cell fresh;
-        fresh.column = col;
-        fresh.style = newCellStyle(sheet, *rowIt, col);
-        cellIt = rowIt->cells.insert(cellIt, std::move(fresh));
+    qint64 at = cellPosition(sheet, *rowIt, col);
+    if (at < rowIt->first + rowIt->count && sheet.cells[at].column == col)
+        return &sheet.cells[at];
+    if (!create)
+        return nullptr;
+    // A row grows at the end of the array: one that lies elsewhere moves there first.
+    if (rowIt->first + rowIt->count != sheet.cells.size()) {
+        reclaimCells(sheet);
+        if (rowIt->first + rowIt->count != sheet.cells.size()) {
+            const qint64 first = sheet.cells.size();
+            for (qint64 k = rowIt->first; k < rowIt->first + rowIt->count; ++k)
+                sheet.cells.push_back(sheet.cells[k]);
+            sheet.unusedCells += rowIt->count;
+            rowIt->first = first;
+        }
+        at = cellPosition(sheet, *rowIt, col);
     }
-    return &*cellIt;
+    Cell fresh;
+    fresh.column = col;
+    fresh.style = newCellStyle(sheet, *rowIt, col);
+    sheet.cells.push_back(fresh);
+    for (qint64 k = sheet.cells.size() - 1; k > at; --k)
+        sheet.cells[k] = sheet.cells[k - 1];
+    sheet.cells[at] = fresh;
+    ++rowIt->count;
+    return &sheet.cells[at];
 }
 
 QString XlsxWorkbook::formatCode(int style) const
@@ -1107,28 +1391,31 @@ QString XlsxWorkbook::formatCode(int style) const
     return m_styleCodes[size_t(style)];
 }
 
-QString XlsxWorkbook::displayed(const Cell &cell) const
+QString XlsxWorkbook::displayed(const Sheet &sheet, const Cell &cell) const
 {
     switch (cell.type) {
     case CellType::Empty:
         return QString();
     case CellType::Number:
-        return formatNumber(cell.number, formatCode(cell.style), m_date1904);
-    case CellType::SharedString:
-        if (cell.sharedString < 0 || size_t(cell.sharedString) >= m_sharedStrings.size())
+        return formatNumber(sheet.number(cell), formatCode(cell.style), m_date1904);
+    case CellType::SharedString: {
+        const qint64 index = sheet.value(cell);
+        if (index < 0 || quint64(index) >= m_sharedStrings.size())
             return QString();
-        return formatText(m_sharedStrings[size_t(cell.sharedString)], formatCode(cell.style));
+        return formatText(m_sharedTexts.text(m_sharedStrings[size_t(index)]), formatCode(cell.style));
+    }
     case CellType::InlineString:
     case CellType::FormulaString:
-        return formatText(cell.text, formatCode(cell.style));
+        return formatText(sheet.texts.text(sheet.value(cell)), formatCode(cell.style));
     case CellType::Boolean:
-        return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return sheet.number(cell) != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellType::Error:
-        return cell.text;
+        return sheet.texts.text(sheet.value(cell));
     case CellType::IsoDate: {
+        const QString iso = sheet.texts.text(sheet.value(cell));
         double serial = 0;
-        if (!isoToSerial(cell.text, m_date1904, serial))
-            return cell.text;
+        if (!isoToSerial(iso, m_date1904, serial))
+            return iso;
         return formatNumber(serial, formatCode(cell.style), m_date1904);
     }
     }
@@ -1139,14 +1426,14 @@ QStringList XlsxWorkbook::rowStrings(int row, int columns) const
 {
     QStringList texts(QList<QString>(std::max(0, columns)));
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
-    const auto rowIt = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row,
-                                        [](const Row &r, int number) { return r.number < number; });
-    if (rowIt == sheet.rows.end() || rowIt->number != row)
+    const auto rowIt = findRow(sheet, row);
+    if (rowIt == sheet.rows.end())
         return texts;
-    for (const Cell &cell : rowIt->cells) {
+    for (qint64 k = rowIt->first; k < rowIt->first + rowIt->count; ++k) {
+        const Cell &cell = sheet.cells[k];
         if (cell.column > columns)
             break;
-        texts[cell.column - 1] = displayed(cell);
+        texts[cell.column - 1] = displayed(sheet, cell);
     }
     return texts;
 }
@@ -1155,7 +1442,7 @@ bool XlsxWorkbook::formulaWithoutResult(int row, int col) const
 {
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     const Cell *cell = findCell(sheet, row, col);
-    if (!cell || cell->extra < 0 || !sheet.extras[size_t(cell->extra)].hasFormula)
+    if (!cell || !cell->hasExtra || !sheet.extra(*cell)->hasFormula)
         return false;
     return cell->type == CellType::Empty || m_recalculateOnLoad;
 }
@@ -1164,7 +1451,7 @@ QString XlsxWorkbook::getStringFromCell(int row, int col) const
 {
     const Sheet &sheet = m_sheets[size_t(m_active - 1)];
     const Cell *cell = findCell(sheet, row, col);
-    return cell ? displayed(*cell) : QString();
+    return cell ? displayed(sheet, *cell) : QString();
 }
 
 // Cells that lose their formulas; when one carried the text of a shared formula, the cells that share it keep their
@@ -1173,7 +1460,7 @@ QString XlsxWorkbook::getStringFromCell(int row, int col) const
 void XlsxWorkbook::dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells)
 {
     auto drop = [&sheet](Cell &cell) {
-        CellExtra &extra = sheet.extras[size_t(cell.extra)];
+        CellExtra &extra = *sheet.extra(cell);
         extra.hasFormula = false;
         extra.formula.clear();
         extra.formulaAttributes.clear();
@@ -1183,24 +1470,24 @@ void XlsxWorkbook::dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells)
         if (cell.type == CellType::FormulaString)
             cell.type = CellType::InlineString;
     };
-    auto hasFormula = [&sheet](const Cell &cell) {
-        return cell.extra >= 0 && sheet.extras[size_t(cell.extra)].hasFormula;
-    };
+    auto hasFormula = [&sheet](const Cell &cell) { return cell.hasExtra && sheet.extra(cell)->hasFormula; };
     QSet<int> shared;
     for (Cell *cell : cells) {
         if (!hasFormula(*cell))
             continue;
-        const CellExtra &extra = sheet.extras[size_t(cell->extra)];
+        const CellExtra &extra = *sheet.extra(*cell);
         if (extra.sharedMaster && extra.sharedIndex >= 0)
             shared.insert(extra.sharedIndex);
         drop(*cell);
     }
     if (shared.isEmpty())
         return;
-    for (Row &row : sheet.rows)
-        for (Cell &other : row.cells)
-            if (hasFormula(other) && shared.contains(sheet.extras[size_t(other.extra)].sharedIndex))
+    for (const Row &row : sheet.rows)
+        for (qint64 k = row.first; k < row.first + row.count; ++k) {
+            Cell &other = sheet.cells[k];
+            if (hasFormula(other) && shared.contains(sheet.extra(other)->sharedIndex))
                 drop(other);
+        }
 }
 
 bool XlsxWorkbook::deleteRow(int row)
@@ -1221,11 +1508,16 @@ bool XlsxWorkbook::deleteRows(int row, int lastRow)
                                   [](int number, const Row &r) { return number < r.number; });
     if (rowIt != endIt) {
         std::vector<Cell *> cells;
-        for (auto it = rowIt; it != endIt; ++it)
-            for (Cell &cell : it->cells)
-                cells.push_back(&cell);
+        for (auto it = rowIt; it != endIt; ++it) {
+            for (qint64 k = it->first; k < it->first + it->count; ++k)
+                cells.push_back(&sheet.cells[k]);
+            sheet.unusedCells += it->count;
+        }
         dropFormulas(sheet, cells);
         rowIt = sheet.rows.erase(rowIt, endIt);
+        reclaimCells(sheet);
+        rowIt = std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row,
+                                 [](const Row &r, int number) { return r.number < number; });
     }
     for (auto it = rowIt; it != sheet.rows.end(); ++it)
         it->number -= count;
@@ -1394,16 +1686,14 @@ bool XlsxWorkbook::setCellValue(int row, int col, const QString &value)
         return false;
     Cell *cell = findCell(sheet, row, col, true);
     dropFormulas(sheet, {cell});
-    cell->extra = -1;
-    cell->sharedString = -1;
-    cell->number = 0;
+    cell->hasExtra = false;
     cell->type = value.isEmpty() ? CellType::Empty : CellType::InlineString;
-    cell->text = value;
+    cell->slot = value.isEmpty() ? 0 : sheet.texts.append(value);
     sheet.changed = true;
     return true;
 }
 
-QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
+ZipArchive::Producer XlsxWorkbook::sheetPieces(const Sheet &sheet) const
 {
     const QByteArray prefix = sheet.prefix.toUtf8();
     const QByteArray rowTag = prefix + "row";
@@ -1423,12 +1713,13 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     // The used range first, for the dimension element ahead of the rows.
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
     for (const Row &row : sheet.rows) {
-        if (row.cells.empty())
+        if (row.count == 0)
             continue;
+        const int front = sheet.cells[row.first].column;
         firstRow = firstRow == 0 ? row.number : firstRow;
         lastRow = row.number;
-        firstColumn = firstColumn == 0 ? row.cells.front().column : std::min(firstColumn, row.cells.front().column);
-        lastColumn = std::max(lastColumn, row.cells.back().column);
+        firstColumn = firstColumn == 0 ? front : std::min(firstColumn, front);
+        lastColumn = std::max<int>(lastColumn, sheet.cells[row.first + row.count - 1].column);
     }
     pugi::xml_document doc;
     doc.reset(*sheet.skeleton);
@@ -1446,146 +1737,193 @@ QByteArray XlsxWorkbook::sheetXml(const Sheet &sheet) const
     const QByteArray marker = QByteArray("<!--") + rowsMarker + "-->";
     const qsizetype at = skeleton.indexOf(marker);
     if (at < 0)
-        return skeleton;
+        return {[skeleton](qint64 &position, QByteArray &out) {
+                    out = position++ == 0 ? skeleton : QByteArray();
+                    return !out.isEmpty();
+                },
+                skeleton.size()};
 
-    // The rows go straight into the part, in place of the marker.
-    QByteArray result;
-    ByteWriter xml(result, skeleton.size() + qsizetype(sheet.rows.size()) * 64);
-    xml.append(skeleton.constData(), at);
-    auto append = [&xml](const QByteArray &bytes) { xml.append(bytes); };
-    auto appendNumber = [&xml](qint64 number) { xml.append(number); };
-    std::vector<QByteArray> letters; // column letters, made once per column
-    for (const Row &row : sheet.rows) {
-        if (row.cells.empty() && row.attributes.isEmpty())
-            continue;
-        append(rowOpen);
-        appendNumber(row.number);
-        xml += '"';
-        append(row.attributes);
-        if (row.cells.empty()) {
-            xml += "/>";
-            continue;
+    // What the sheet cannot exceed, every row and cell at its longest: no cell takes more than its tags, reference,
+    // format and type, a number and seven bytes for each byte of its text.
+    const qint64 perRow = rowOpen.size() + rowClose.size() + 16;
+    const qint64 perCell = 2 * (cellOpen.size() + cellClose.size() + valueOpen.size() + valueClose.size() +
+                                formulaTag.size() + inlineTag.size() + textTag.size()) +
+                           160;
+    qint64 sizeBound = skeleton.size() + qint64(sheet.rows.size()) * perRow + sheet.cells.size() * perCell +
+                       7 * sheet.texts.byteSize();
+    for (const Row &row : sheet.rows)
+        if (row.attributes >= 0)
+            sizeBound += sheet.rowAttributes[size_t(row.attributes)].size();
+    for (const CellExtra &extra : sheet.extras)
+        sizeBound += extra.attributes.size() + 6 * extra.formulaAttributes.size() + 18 * extra.formula.size() +
+                     18 * extra.formulaRef.size() + extra.richText.size() + extra.tail.size() + 32;
+
+    // The part goes out a piece at a time: the sheet before its rows, the rows about a megabyte at a time in place
+    // of the marker, then the rest of the sheet.
+    constexpr qsizetype pieceSize = 1024 * 1024;
+    auto letterCache = std::make_shared<std::vector<QByteArray>>(); // column letters, made once per column
+    ZipArchive::Producer producer;
+    producer.sizeBound = sizeBound;
+    producer.next = [=, &sheet](qint64 &position, QByteArray &out) {
+        const qint64 rows = qint64(sheet.rows.size());
+        if (position > rows + 1) {
+            out.clear();
+            return false;
         }
-        xml += '>';
-        for (const Cell &cell : row.cells) {
-            const CellExtra *extra = cell.extra >= 0 ? &sheet.extras[size_t(cell.extra)] : nullptr;
-            if (letters.size() <= size_t(cell.column))
-                letters.resize(size_t(cell.column) + 1);
-            QByteArray &columnName = letters[size_t(cell.column)];
-            if (columnName.isEmpty())
-                columnName = columnLetters(cell.column).toLatin1();
-            append(cellOpen);
-            append(columnName);
+        if (position == 0 || position == rows + 1) {
+            out = position == 0 ? skeleton.left(at) : skeleton.mid(at + marker.size());
+            ++position;
+            return true;
+        }
+        out.resize(0);
+        ByteWriter xml(out, pieceSize + 64 * 1024);
+        auto append = [&xml](const QByteArray &bytes) { xml.append(bytes); };
+        auto appendNumber = [&xml](qint64 number) { xml.append(number); };
+        std::vector<QByteArray> &letters = *letterCache;
+        for (; position <= rows && xml.size() < pieceSize; ++position) {
+            const Row &row = sheet.rows[size_t(position - 1)];
+            if (row.count == 0 && row.attributes < 0)
+                continue;
+            append(rowOpen);
             appendNumber(row.number);
             xml += '"';
-            if (cell.style >= 0) {
-                xml += " s=\"";
-                appendNumber(cell.style);
-                xml += '"';
-            }
-            switch (cell.type) {
-            case CellType::SharedString:
-                xml += " t=\"s\"";
-                break;
-            case CellType::InlineString:
-                xml += " t=\"inlineStr\"";
-                break;
-            case CellType::FormulaString:
-                xml += " t=\"str\"";
-                break;
-            case CellType::Boolean:
-                xml += " t=\"b\"";
-                break;
-            case CellType::Error:
-                xml += " t=\"e\"";
-                break;
-            case CellType::IsoDate:
-                xml += " t=\"d\"";
-                break;
-            default: break;
-            }
-            if (extra)
-                append(extra->attributes);
-            const bool hasFormula = extra && extra->hasFormula;
-            const bool hasTail = extra && !extra->tail.isEmpty();
-            if (cell.type == CellType::Empty && !hasFormula && !hasTail) {
+            if (row.attributes >= 0)
+                append(sheet.rowAttributes[size_t(row.attributes)]);
+            if (row.count == 0) {
                 xml += "/>";
                 continue;
             }
             xml += '>';
-            if (hasFormula) {
-                xml += '<';
-                append(formulaTag);
-                append(extra->formulaAttributes);
-                if (!extra->formulaRef.isEmpty()) {
-                    xml += " ref=\"";
-                    appendEscaped(xml, extra->formulaRef.toUtf8(), true);
+            for (qint64 k = row.first; k < row.first + row.count; ++k) {
+                const Cell &cell = sheet.cells[k];
+                const CellExtra *extra = sheet.extra(cell);
+                if (letters.size() <= size_t(cell.column))
+                    letters.resize(size_t(cell.column) + 1);
+                QByteArray &columnName = letters[size_t(cell.column)];
+                if (columnName.isEmpty())
+                    columnName = columnLetters(cell.column).toLatin1();
+                append(cellOpen);
+                append(columnName);
+                appendNumber(row.number);
+                xml += '"';
+                if (cell.style >= 0) {
+                    xml += " s=\"";
+                    appendNumber(cell.style);
                     xml += '"';
                 }
-                if (extra->formula.isEmpty()) {
+                switch (cell.type) {
+                case CellType::SharedString:
+                    xml += " t=\"s\"";
+                    break;
+                case CellType::InlineString:
+                    xml += " t=\"inlineStr\"";
+                    break;
+                case CellType::FormulaString:
+                    xml += " t=\"str\"";
+                    break;
+                case CellType::Boolean:
+                    xml += " t=\"b\"";
+                    break;
+                case CellType::Error:
+                    xml += " t=\"e\"";
+                    break;
+                case CellType::IsoDate:
+                    xml += " t=\"d\"";
+                    break;
+                default:
+                    break;
+                }
+                if (extra)
+                    append(extra->attributes);
+                const bool hasFormula = extra && extra->hasFormula;
+                const bool hasTail = extra && !extra->tail.isEmpty();
+                if (cell.type == CellType::Empty && !hasFormula && !hasTail) {
                     xml += "/>";
-                } else {
-                    xml += '>';
-                    appendEscaped(xml, extra->formula.toUtf8(), false);
-                    xml += "</";
-                    append(formulaTag);
-                    xml += '>';
+                    continue;
                 }
-            }
-            auto value = [&](const QByteArray &utf8) {
-                append(valueOpen);
-                appendEscaped(xml, utf8, false);
-                append(valueClose);
-            };
-            auto wholeValue = [&](qint64 number) {
-                append(valueOpen);
-                appendNumber(number);
-                append(valueClose);
-            };
-            switch (cell.type) {
-            case CellType::Empty: break;
-            case CellType::Number:
-                if (isWholeNumber(cell.number))
-                    wholeValue(qint64(cell.number));
-                else
-                    value(numberText(cell.number));
-                break;
-            case CellType::SharedString:
-                wholeValue(cell.sharedString);
-                break;
-            case CellType::Boolean: value(cell.number != 0 ? "1" : "0"); break;
-            case CellType::FormulaString: value(encodeEscapes(cell.text).toUtf8()); break;
-            case CellType::Error:
-            case CellType::IsoDate: value(cell.text.toUtf8()); break;
-            case CellType::InlineString:
-                if (extra && !extra->richText.isEmpty()) {
-                    append(extra->richText);
-                } else {
-                    const QString encoded = encodeEscapes(cell.text);
-                    const bool spaces = !encoded.isEmpty() && (encoded.front().isSpace() || encoded.back().isSpace());
+                xml += '>';
+                if (hasFormula) {
                     xml += '<';
-                    append(inlineTag);
-                    xml += "><";
-                    append(textTag);
-                    xml += spaces ? " xml:space=\"preserve\">" : ">";
-                    appendEscaped(xml, encoded.toUtf8(), false);
-                    xml += "</";
-                    append(textTag);
-                    xml += "></";
-                    append(inlineTag);
-                    xml += '>';
+                    append(formulaTag);
+                    append(extra->formulaAttributes);
+                    if (!extra->formulaRef.isEmpty()) {
+                        xml += " ref=\"";
+                        appendEscaped(xml, extra->formulaRef.toUtf8(), true);
+                        xml += '"';
+                    }
+                    if (extra->formula.isEmpty()) {
+                        xml += "/>";
+                    } else {
+                        xml += '>';
+                        appendEscaped(xml, extra->formula.toUtf8(), false);
+                        xml += "</";
+                        append(formulaTag);
+                        xml += '>';
+                    }
                 }
-                break;
+                auto value = [&](const QByteArray &utf8) {
+                    append(valueOpen);
+                    appendEscaped(xml, utf8, false);
+                    append(valueClose);
+                };
+                auto wholeValue = [&](qint64 number) {
+                    append(valueOpen);
+                    appendNumber(number);
+                    append(valueClose);
+                };
+                switch (cell.type) {
+                case CellType::Empty:
+                    break;
+                case CellType::Number:
+                    if (isWholeNumber(sheet.number(cell)))
+                        wholeValue(qint64(sheet.number(cell)));
+                    else
+                        value(numberText(sheet.number(cell)));
+                    break;
+                case CellType::SharedString:
+                    wholeValue(sheet.value(cell));
+                    break;
+                case CellType::Boolean:
+                    value(sheet.number(cell) != 0 ? "1" : "0");
+                    break;
+                case CellType::FormulaString:
+                    value(encodeEscapes(sheet.texts.text(sheet.value(cell))).toUtf8());
+                    break;
+                case CellType::Error:
+                case CellType::IsoDate:
+                    value(sheet.texts.utf8(sheet.value(cell)));
+                    break;
+                case CellType::InlineString:
+                    if (extra && !extra->richText.isEmpty()) {
+                        append(extra->richText);
+                    } else {
+                        const QString encoded = encodeEscapes(sheet.texts.text(sheet.value(cell)));
+                        const bool spaces =
+                            !encoded.isEmpty() && (encoded.front().isSpace() || encoded.back().isSpace());
+                        xml += '<';
+                        append(inlineTag);
+                        xml += "><";
+                        append(textTag);
+                        xml += spaces ? " xml:space=\"preserve\">" : ">";
+                        appendEscaped(xml, encoded.toUtf8(), false);
+                        xml += "</";
+                        append(textTag);
+                        xml += "></";
+                        append(inlineTag);
+                        xml += '>';
+                    }
+                    break;
+                }
+                if (hasTail)
+                    append(extra->tail);
+                append(cellClose);
             }
-            if (hasTail)
-                append(extra->tail);
-            append(cellClose);
+            append(rowClose);
         }
-        append(rowClose);
-    }
-    xml.append(skeleton.constData() + at + marker.size(), skeleton.size() - at - marker.size());
-    xml.finish();
-    return result;
+        xml.finish();
+        return true;
+    };
+    return producer;
 }
 
 // The calculation chain lists every formula cell; once cells or formulas have moved or gone it would be wrong, and a
@@ -1626,16 +1964,18 @@ bool XlsxWorkbook::save(const QString &path, QString *error)
 {
     QByteArray bytes;
     QMap<QString, QByteArray> replaced = m_editedParts;
+    QMap<QString, ZipArchive::Producer> produced;
     for (const Sheet &sheet : m_sheets)
         if (sheet.changed)
-            replaced.insert(sheet.part, sheetXml(sheet));
+            produced.insert(sheet.part, sheetPieces(sheet));
     QSet<QString> removed;
-    if (!replaced.isEmpty() && !dropCalculationChain(replaced, removed, error))
+    const bool changed = !replaced.isEmpty() || !produced.isEmpty();
+    if (changed && !dropCalculationChain(replaced, removed, error))
         return false;
     // Without changes the package is written back exactly as it was read.
-    if (replaced.isEmpty())
+    if (!changed)
         bytes = m_package.bytes();
-    else if (!m_package.write(replaced, removed, bytes)) {
+    else if (!m_package.write(replaced, produced, removed, bytes)) {
         setError(error, workbookerrors::cannotSave(path));
         return false;
     }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "workbook/ChunkedArray.h"
+#include "workbook/TextArena.h"
 #include "workbook/Workbook.h"
 #include "workbook/ZipArchive.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -16,7 +19,8 @@ class xml_document;
 class xml_node;
 }
 
-// An ECMA-376 (.xlsx) workbook: the package stays in memory; saving rewrites only the worksheets that changed and
+// An ECMA-376 (.xlsx) workbook: the package stays in memory, packed; worksheets are read while they are unpacked and
+// held as compact cell tables. Saving rewrites only the worksheets that changed, packing each as it is written, and
 // carries every other part over byte for byte. Changed cells are written as inline strings; a new cell takes the
 // format of its row, else of its column.
 namespace workbook {
@@ -58,25 +62,29 @@ public:
         bool sharedMaster = false;
         QByteArray richText;     // the whole inline string element when it holds more than plain text
         QByteArray tail;         // other children, such as extLst
+        qint64 value = 0;        // the cell's value, which the cell itself has no room for
     };
 
+    // A cell in 16 bytes: a sheet holds millions of them. Its value is a number, an index into the shared strings, or
+    // the offset of its text in the sheet's text arena, as its type says; a cell with extras keeps the index of its
+    // extras in place of the value, and the value with them. Read and set it through the sheet.
     struct Cell
     {
-        int column = 0;
-        int style = -1;           // index into cellXfs; -1 without an s attribute
+        quint16 column = 0;
         CellType type = CellType::Empty;
-        int sharedString = -1;
-        int extra = -1;           // index into the sheet's extras
-        double number = 0;
-        QString text;             // inline, formula, error and date texts
+        bool hasExtra = false;
+        int style = -1;  // index into cellXfs; -1 without an s attribute
+        qint64 slot = 0; // the value, or the index into the sheet's extras
     };
 
+    // A row's cells are the run of `count` cells from `first` in the sheet's cell array, by column.
     struct Row
     {
         int number = 0;
-        QByteArray attributes;    // serialized attributes other than r and spans, with a leading blank
         int style = -1;           // the row's own format (s with customFormat), -1 without one
-        std::vector<Cell> cells;  // by column
+        int attributes = -1;      // index into the sheet's row attributes; -1 without any
+        int count = 0;
+        qint64 first = 0;
     };
 
     struct ColumnStyle
@@ -94,23 +102,43 @@ public:
         std::unique_ptr<pugi::xml_document> skeleton; // the sheet without its rows
         QString prefix;           // namespace prefix of the sheet's elements, with ":" when present
         std::vector<Row> rows;    // by number
+        ChunkedArray<Cell> cells; // the rows' cells
+        qint64 unusedCells = 0;   // cells of the array that no row holds any more, until it is compacted
+        TextArena texts;          // inline, formula, error and date texts of the cells
+        std::vector<QByteArray> rowAttributes; // serialized attributes other than r and spans, with a leading blank
         std::vector<CellExtra> extras;
         std::vector<ColumnStyle> columnStyles; // cols that carry a style, in file order
         QStringList rangeParts;   // tables and comments of the sheet
         bool changed = false;
+
+        qint64 value(const Cell &cell) const { return cell.hasExtra ? extras[size_t(cell.slot)].value : cell.slot; }
+        double number(const Cell &cell) const;
+        const CellExtra *extra(const Cell &cell) const { return cell.hasExtra ? &extras[size_t(cell.slot)] : nullptr; }
+        CellExtra *extra(Cell &cell) { return cell.hasExtra ? &extras[size_t(cell.slot)] : nullptr; }
     };
 
 private:
+    // What reading a sheet's rows keeps track of.
+    struct RowReading
+    {
+        bool sorted = true;
+        int previousRow = 0;
+        QHash<QByteArray, int> attributeIndex; // row attributes already held
+    };
+    enum class Streamed { Done, Failed, Whole };
+
     bool loadSheet(Sheet &sheet, QString *error);
+    Streamed streamSheet(Sheet &sheet, RowReading &reading, QString *error);
+    bool loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &reading, QString *error);
     bool loadSharedStrings(const QString &part, QString *error);
-    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, int &previousRow, bool &sorted, QString *error);
-    QString displayed(const Cell &cell) const;
+    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReading &reading, QString *error);
+    QString displayed(const Sheet &sheet, const Cell &cell) const;
     QString formatCode(int style) const;
     Cell *findCell(Sheet &sheet, int row, int col, bool create);
     int newCellStyle(const Sheet &sheet, const Row &row, int col) const;
     const Cell *findCell(const Sheet &sheet, int row, int col) const;
     void dropFormulas(Sheet &sheet, const std::vector<Cell *> &cells);
-    QByteArray sheetXml(const Sheet &sheet) const;
+    ZipArchive::Producer sheetPieces(const Sheet &sheet) const;
 
     void shiftRangeParts(const Sheet &sheet, int row, int count);
     void shiftDefinedNames(const QString &sheetName, int row, int count);
@@ -121,7 +149,8 @@ private:
     QString m_calculationChain;  // the calculation chain part, "" when there is none
     ZipArchive m_package;
     std::vector<Sheet> m_sheets;
-    std::vector<QString> m_sharedStrings;
+    TextArena m_sharedTexts;
+    std::vector<qint64> m_sharedStrings; // offsets into m_sharedTexts
     std::vector<QString> m_styleCodes; // number format code per cellXfs entry
     QMap<QString, QByteArray> m_editedParts; // parts other than sheets, changed by deleted rows
     bool m_date1904 = false;

@@ -2,9 +2,101 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace workbook {
+
+namespace {
+
+// A libzip source reading a producer's pieces.
+struct ProducedSource
+{
+    const ZipArchive::Producer *producer = nullptr;
+    qint64 size = -1; // learnt on the first request
+    qint64 position = 0;
+    QByteArray piece;
+    qsizetype used = 0; // bytes of the piece already read
+    bool finished = false;
+    zip_error_t error;
+    time_t made = time(nullptr);
+
+    zip_int64_t callback(void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            position = 0;
+            piece.clear();
+            used = 0;
+            finished = false;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            zip_uint64_t given = 0;
+            char *to = static_cast<char *>(data);
+            while (given < length) {
+                if (used == piece.size()) {
+                    if (finished || !producer->next(position, piece)) {
+                        finished = true;
+                        piece.clear();
+                        used = 0;
+                        break;
+                    }
+                    used = 0;
+                    continue;
+                }
+                const zip_uint64_t n = std::min<zip_uint64_t>(length - given, zip_uint64_t(piece.size() - used));
+                std::memcpy(to + given, piece.constData() + used, size_t(n));
+                given += n;
+                used += qsizetype(n);
+            }
+            return zip_int64_t(given);
+        }
+        case ZIP_SOURCE_CLOSE:
+            piece.clear();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            if (length < sizeof(zip_stat_t))
+                return -1;
+            if (size < 0 && producer->sizeBound >= 0 && producer->sizeBound < qint64(ZIP_UINT32_MAX)) {
+                size = producer->sizeBound;
+            } else if (size < 0) {
+                size = 0;
+                qint64 at = 0;
+                QByteArray bytes;
+                while (producer->next(at, bytes))
+                    size += bytes.size();
+            }
+            zip_stat_t *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat);
+            stat->size = zip_uint64_t(size);
+            stat->mtime = made;
+            stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&error);
+            delete this;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&error, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+    }
+
+    static zip_int64_t call(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<ProducedSource *>(self)->callback(data, length, command);
+    }
+};
+
+} // namespace
 
 ZipArchive::~ZipArchive()
 {
@@ -48,51 +140,91 @@ bool ZipArchive::contains(const QString &name) const
     return m_names.contains(name);
 }
 
+ZipArchive::EntryReader::EntryReader(const ZipArchive &archive, const QString &name, qint64 maxSize)
+    : m_maxSize(maxSize)
+{
+    const int index = int(archive.m_names.indexOf(name));
+    if (!archive.m_archive || index < 0) {
+        m_status = Status::Missing;
+        return;
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.m_archive, zip_uint64_t(index), 0, &stat) != 0) {
+        m_status = Status::Damaged;
+        return;
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        m_status = Status::Encrypted;
+        return;
+    }
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(maxSize)) {
+        m_status = Status::TooLarge;
+        return;
+    }
+    m_recordedSize = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+    m_file = zip_fopen_index(archive.m_archive, zip_uint64_t(index), 0);
+    if (!m_file) {
+        zip_error_t *error = zip_get_error(archive.m_archive);
+        m_status = zip_error_code_zip(error) == ZIP_ER_NOPASSWD ? Status::Encrypted : Status::Damaged;
+    }
+}
+
+ZipArchive::EntryReader::~EntryReader()
+{
+    if (m_file)
+        zip_fclose(m_file);
+}
+
+void ZipArchive::EntryReader::finish(Status status)
+{
+    m_status = status;
+    zip_fclose(m_file);
+    m_file = nullptr;
+}
+
+// Never past the cap, whatever the header says.
+bool ZipArchive::EntryReader::readMore(QByteArray &out, qsizetype size)
+{
+    if (!m_file)
+        return false;
+    const qsizetype used = out.size();
+    out.resize(used + size);
+    const zip_int64_t n = zip_fread(m_file, out.data() + used, zip_uint64_t(size));
+    out.resize(used + qsizetype(std::max<zip_int64_t>(n, 0)));
+    if (n < 0) {
+        finish(Status::Damaged);
+        return false;
+    }
+    if (n == 0) {
+        finish(Status::Ok);
+        return false;
+    }
+    m_read += n;
+    if (m_read > m_maxSize) {
+        out.resize(used);
+        finish(Status::TooLarge);
+        return false;
+    }
+    return true;
+}
+
 ZipArchive::Status ZipArchive::read(const QString &name, QByteArray &out, qint64 maxSize) const
 {
     out.clear();
-    const int index = int(m_names.indexOf(name));
-    if (!m_archive || index < 0)
-        return Status::Missing;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) != 0)
-        return Status::Damaged;
-    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-        return Status::Encrypted;
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(maxSize))
-        return Status::TooLarge;
-    zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
-    if (!file) {
-        zip_error_t *error = zip_get_error(m_archive);
-        return zip_error_code_zip(error) == ZIP_ER_NOPASSWD ? Status::Encrypted : Status::Damaged;
+    EntryReader reader(*this, name, maxSize);
+    if (reader.atEnd())
+        return reader.status();
+    out.reserve(qsizetype(std::min<qint64>(std::min<qint64>(reader.recordedSize(), maxSize), 64 * 1024 * 1024)));
+    while (reader.readMore(out, 1 << 16)) {
     }
-    // Read in pieces and never past the cap, whatever the header says.
-    const qint64 expected = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
-    out.reserve(qsizetype(std::min<qint64>(std::min<qint64>(expected, maxSize), 64 * 1024 * 1024)));
-    std::vector<char> buffer(1 << 16);
-    Status status = Status::Ok;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-        if (n < 0) {
-            status = Status::Damaged;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (out.size() + n > maxSize) {
-            status = Status::TooLarge;
-            break;
-        }
-        out.append(buffer.data(), int(n));
-    }
-    zip_fclose(file);
-    if (status != Status::Ok)
+    if (reader.status() != Status::Ok)
         out.clear();
-    return status;
+    return reader.status();
 }
 
-bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, const QSet<QString> &removed, QByteArray &out) const
+bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, const QMap<QString, Producer> &produced,
+                       const QSet<QString> &removed, QByteArray &out) const
 {
     out.clear();
     if (!m_archive)
@@ -118,13 +250,24 @@ bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, const QSet<QSt
         if (removed.contains(name))
             continue;
         const QByteArray utf8 = name.toUtf8();
-        if (name.endsWith(QLatin1Char('/')) && !replaced.contains(name)) {
+        const auto producer = produced.constFind(name);
+        const bool renewed = producer != produced.constEnd() || replaced.contains(name);
+        if (name.endsWith(QLatin1Char('/')) && !renewed) {
             ok = zip_dir_add(archive, utf8.constData(), ZIP_FL_ENC_UTF_8) >= 0;
             continue;
         }
         zip_source_t *source = nullptr;
         const auto found = replaced.constFind(name);
-        if (found != replaced.constEnd())
+        if (producer != produced.constEnd()) {
+            auto *state = new ProducedSource;
+            state->producer = &*producer;
+            zip_error_init(&state->error);
+            source = zip_source_function(archive, &ProducedSource::call, state);
+            if (!source) {
+                zip_error_fini(&state->error);
+                delete state;
+            }
+        } else if (found != replaced.constEnd())
             source = zip_source_buffer(archive, found->constData(), zip_uint64_t(found->size()), 0);
         else
             source = zip_source_zip(archive, m_archive, zip_uint64_t(i), 0, 0, -1);
@@ -138,7 +281,7 @@ bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, const QSet<QSt
             ok = false;
             break;
         }
-        if (found != replaced.constEnd())
+        if (renewed)
             zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, 3); // fast, still compact
     }
     if (!ok) {

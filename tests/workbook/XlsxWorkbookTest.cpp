@@ -656,6 +656,60 @@ TEST(XlsxWorkbookTest, PrefixedElementsAndLargeSheetsReadAndWriteBack)
     EXPECT_EQ(opened.workbook->getStringFromCell(100000, 1), QStringLiteral("Row 100000"));
 }
 
+// A list job writes into every row of a large sheet and may drop rows; each row must keep its own cells, in column
+// order, through the growth and the tidying of the cell table, and the saved sheet must hold exactly them.
+TEST(XlsxWorkbookTest, LargeSheetsKeepEveryCellThroughWritesDeletionsAndSave)
+{
+    QTemporaryDir dir;
+    constexpr int rowCount = 30000;
+    QByteArray rows = "<sheetData>";
+    for (int r = 1; r <= rowCount; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                QByteArray::number(r) + "</v></c><c r=\"C" + QByteArray::number(r) + "\" t=\"inlineStr\"><is><t>C" +
+                QByteArray::number(r) + "</t></is></c></row>";
+    rows += "</sheetData>";
+    const QString path = dir.filePath(QStringLiteral("grow.xlsx"));
+    writeFile(path, onePackage(sheetXml(rows)));
+    {
+        Opened opened = openWorkbook(path);
+        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        Workbook &book = *opened.workbook;
+        for (int r = 1; r <= rowCount; ++r) {
+            ASSERT_TRUE(book.setCellValue(r, 4, QStringLiteral("D%1").arg(r)));
+            ASSERT_TRUE(book.setCellValue(r, 2, QStringLiteral("B%1").arg(r)));
+        }
+        ASSERT_TRUE(book.deleteRows(10, 20009)); // rows 20010 to 30000 become 10 to 10000
+        ASSERT_TRUE(book.save(path));
+    }
+    Opened reopened = openWorkbook(path);
+    ASSERT_TRUE(reopened.workbook) << reopened.error.toStdString();
+    Workbook &book = *reopened.workbook;
+    EXPECT_EQ(book.rowCount(), rowCount - 20000);
+    for (int r = 1; r <= rowCount - 20000; ++r) {
+        const int was = r < 10 ? r : r + 20000;
+        ASSERT_EQ(book.rowStrings(r, 5),
+                  QStringList({QString::number(was), QStringLiteral("B%1").arg(was), QStringLiteral("C%1").arg(was),
+                               QStringLiteral("D%1").arg(was), QString()}))
+            << r;
+    }
+}
+
+// A sheet read while it is unpacked reports damage found at its end, not what the damaged bytes made of a row.
+TEST(XlsxWorkbookTest, DamageIsReportedBeforeWhatTheDamagedRowsSay)
+{
+    QTemporaryDir dir;
+    QByteArray rows = "<sheetData>";
+    for (int r = 1; r <= 50000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                QByteArray::number(r) + "</v></c></row>";
+    rows += "</sheetData>";
+    QByteArray corrupt = onePackage(sheetXml(rows), {}, true);
+    corrupt[corrupt.indexOf("<v>7</v>") + 3] = 'X'; // a bad number, and data that no longer matches its checksum
+    const QString path = dir.filePath(QStringLiteral("corrupt.xlsx"));
+    writeFile(path, corrupt);
+    EXPECT_EQ(openWorkbook(path).error, errors::damaged(QStringLiteral("cannot unpack xl/worksheets/sheet1.xml")));
+}
+
 TEST(XlsxWorkbookTest, BadInputGivesAClearErrorAndLeavesTheFileAlone)
 {
     QTemporaryDir dir;
