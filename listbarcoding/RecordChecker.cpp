@@ -1,7 +1,7 @@
 #include "listbarcoding/RecordChecker.h"
 
-#include "engine/ImbEncoder.h"
 #include "engine/DeliveryPoint.h"
+#include "engine/ImbEncoder.h"
 
 #include <algorithm>
 
@@ -173,7 +173,28 @@ QString RecordChecker::padSerial(const QString &serial, const QString &mailerId)
     return trimmed.rightJustified(serialWidth(mailerId), QLatin1Char('0')); // a longer serial is not cut
 }
 
-const RecordResult &RecordChecker::check(int r, QStringList &fields)
+std::vector<bool> RecordChecker::columnsUsed() const
+{
+    const ColumnChoice &columns = m_rules.columns;
+    std::vector<bool> used(size_t(std::max(columns.highest() + 1, 0)), false);
+    const auto use = [&](int column) {
+        if (column >= 0)
+            used[size_t(column)] = true;
+    };
+    // The address only serves to work out a delivery point, the list's serial only when serials come from it.
+    if (columns.dp < 0)
+        use(columns.address);
+    use(columns.zip5);
+    use(columns.zip4);
+    use(columns.zip);
+    use(columns.dp);
+    use(columns.oel);
+    if (m_serialSource == SerialSource::FromList)
+        use(columns.serialread);
+    return used;
+}
+
+const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::function<QStringList(int)> *wholeRecord)
 {
     const ColumnChoice &columns = m_rules.columns;
     RecordResult &result = m_result;
@@ -226,6 +247,12 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields)
             assignChars(result.tracking, QStringView(engine::lastImbDigits).first(kTrackingDigits));
         }
     } else {
+        if (wholeRecord) {
+            // Every field, with the ZIP fields trimmed as above.
+            fields = (*wholeRecord)(r);
+            QString none;
+            zipPlus4Into(fields, columns, none);
+        }
         bool blank = true;
         bool header = false;
         for (const QString &text : std::as_const(fields)) {

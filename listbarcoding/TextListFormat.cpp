@@ -197,17 +197,20 @@ void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStri
 }
 
 bool TextListFormat::parseLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
-                                    ListFamily family)
+                                    ListFamily family, const std::vector<bool> *used)
 {
     if (family == ListFamily::Comma && line.contains('"'))
         return false;
     while (fields.size() < fieldCount)
         fields.append(QString());
+    const qsizetype usedCount = used ? qsizetype(used->size()) : fieldCount;
     const auto put = [&](int field, QByteArrayView bytes) {
-        if (bytes.isEmpty())
-            fields[field] = QString();
-        else
+        if (bytes.isEmpty() || (used && (field >= usedCount || !(*used)[size_t(field)]))) {
+            if (!fields.at(field).isNull())
+                fields[field] = QString();
+        } else {
             TextCodec::decodeInto(bytes, encoding, fields[field]);
+        }
     };
     const char *p = line.data();
     const qsizetype n = line.size();
@@ -264,9 +267,8 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
     }
     case ListFamily::Comma: {
         // A field holding a comma is only kept whole when quoted, so such a line is written quoted too.
-        const bool quoteAll = rawHasQuote || std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) {
-                                  return f.contains(u',');
-                              });
+        const bool quoteAll = rawHasQuote || std::any_of(fields.cbegin(), fields.cend(),
+                                                         [](const QString &f) { return f.contains(u','); });
         if (!quoteAll)
             return fields.join(QLatin1Char(','));
         QStringList quoted;

@@ -1,8 +1,8 @@
 #include "listbarcoding/TextListSource.h"
 
+#include "engine/FileReplacement.h"
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextCodec.h"
-#include "engine/FileReplacement.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -187,16 +187,32 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     return !m_writeFailed;
 }
 
-QStringList TextListSource::readRecord(int r)
+void TextListSource::readInto(int r, const std::vector<bool> *used)
 {
     m_lastRead = r;
     m_lastLines = linesOf(indexOfRecord(r));
     m_lastBytes = m_file.linesBytes(m_lastLines.first, m_lastLines.last);
     m_lastHasQuote = m_lastBytes.contains('"');
     m_lastRawDecoded = false;
-    if (m_lastLines.first != m_lastLines.last ||
-        !TextListFormat::parseLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), m_lastFields, m_family))
-        m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, lastRaw(), m_family);
+    m_lastFieldsWhole = true;
+    if (m_lastLines.first == m_lastLines.last &&
+        TextListFormat::parseLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), m_lastFields, m_family, used)) {
+        m_lastFieldsWhole = used == nullptr;
+        return;
+    }
+    m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, lastRaw(), m_family);
+}
+
+QStringList TextListSource::readRecord(int r)
+{
+    readInto(r, nullptr);
+    return m_lastFields;
+}
+
+QStringList TextListSource::readRunRecord(int r, const std::vector<bool> &used, bool *whole)
+{
+    readInto(r, &used);
+    *whole = m_lastFieldsWhole;
     return m_lastFields;
 }
 
@@ -268,6 +284,8 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
         m_output.append(m_file.lineBreakView(m_lastLines.last));
         return writeGathered(false);
     }
+    if (!m_lastFieldsWhole)
+        readInto(r, nullptr);
     const QString &raw = lastRaw();
     const int ownCount = TextListFormat::countFields(raw, m_family);
     const QStringList fields =
