@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace listbarcoding {
 namespace {
 
@@ -174,6 +178,31 @@ QByteArray TextCodec::encode(QStringView text, TextEncoding encoding, bool *ok)
         return text.toUtf8();
     }
     return encodeSingleByte(text, ok);
+}
+
+bool TextCodec::copyAscii(QStringView text, char *out)
+{
+    const auto *in = reinterpret_cast<const char16_t *>(text.data());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // A run appends a barcode and a tracking code to every record: sixteen characters at a time.
+    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), nonAscii), _mm_setzero_si128())) !=
+            0xFFFF)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    char16_t high = 0;
+    for (; i < n; ++i) {
+        high |= in[i];
+        out[i] = char(in[i]);
+    }
+    return high < 0x80;
 }
 
 } // namespace listbarcoding

@@ -29,6 +29,9 @@ public:
     // field of every record, and most fields fit the storage of the one before.
     static void decodeInto(QByteArrayView bytes, TextEncoding encoding, QString &text);
     static QByteArray encode(QStringView text, TextEncoding encoding, bool *ok = nullptr);
+    // Writes text's characters as bytes to out (text.size() bytes) when they are all ASCII, which are their own
+    // bytes in both encodings; false when one is not (out then holds something undefined).
+    static bool copyAscii(QStringView text, char *out);
 };
 
 } // namespace listbarcoding

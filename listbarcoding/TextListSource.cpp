@@ -230,14 +230,7 @@ void TextListSource::appendValue(const QString &value)
     // Barcodes and tracking codes are ASCII, their own bytes in both encodings: copied while checking that.
     const qsizetype at = m_output.size();
     m_output.resize(at + value.size());
-    char *out = m_output.data() + at;
-    const auto *in = reinterpret_cast<const char16_t *>(value.constData());
-    char16_t high = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        high |= in[i];
-        out[i] = char(in[i]);
-    }
-    if (high >= 0x80) {
+    if (!TextCodec::copyAscii(value, m_output.data() + at)) {
         m_output.resize(at);
         m_output += TextCodec::encode(value, m_file.encoding());
     }
