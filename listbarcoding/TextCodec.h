@@ -16,6 +16,9 @@ public:
     // True when the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms, no
     // surrogates, nothing above U+10FFFF, no truncated sequence at the end.
     static bool isStrictUtf8(QByteArrayView bytes);
+    // The length of the well-formed UTF-8 sequence that starts at p with a byte of 0x80 or more (available: the
+    // bytes from p on), or 0 when it is malformed as isStrictUtf8 judges.
+    static int utf8SequenceLength(const unsigned char *p, qsizetype available);
 
     static QString decodeSingleByte(QByteArrayView bytes);
     // Characters the code page lacks become "?" and clear *ok.

@@ -201,6 +201,13 @@ bool TextListFormat::parseLineBytes(int fieldCount, QByteArrayView line, TextEnc
 {
     if (family == ListFamily::Comma && line.contains('"'))
         return false;
+    splitLineBytes(fieldCount, line, encoding, fields, family, used);
+    return true;
+}
+
+void TextListFormat::splitLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
+                                    ListFamily family, const std::vector<bool> *used)
+{
     while (fields.size() < fieldCount)
         fields.append(QString());
     const qsizetype usedCount = used ? qsizetype(used->size()) : fieldCount;
@@ -241,7 +248,6 @@ bool TextListFormat::parseLineBytes(int fieldCount, QByteArrayView line, TextEnc
         if (!fields.at(i).isNull())
             fields[i] = QString();
     }
-    return true;
 }
 
 QStringList TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, const QString &listType)

@@ -57,6 +57,9 @@ public:
     // columns that are decoded (by column number, a column past its end unused); the others are left empty.
     static bool parseLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
                                ListFamily family, const std::vector<bool> *used = nullptr);
+    // parseLineBytes for a line known to hold no double quote when it is a comma line: not looked for again.
+    static void splitLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
+                               ListFamily family, const std::vector<bool> *used = nullptr);
 
     // Writing back: the line rebuilt from its fields, and a value appended in the family's form.
     // rawHasQuote: the record's raw line held a double quote (a comma line is then written quoted).

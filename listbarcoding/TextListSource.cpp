@@ -108,7 +108,7 @@ void TextListSource::indexRecords()
     m_joined.clear();
     const int lines = m_file.lineCount();
     m_recordTotal = lines;
-    if (m_family != ListFamily::Comma || !m_file.containsByte('"'))
+    if (m_family != ListFamily::Comma || !m_file.containsQuote())
         return;
     int index = 0;
     for (int line = 0; line < lines; ++line, ++index) {
@@ -192,11 +192,13 @@ void TextListSource::readInto(int r, const std::vector<bool> *used)
     m_lastRead = r;
     m_lastLines = linesOf(indexOfRecord(r));
     m_lastBytes = m_file.linesBytes(m_lastLines.first, m_lastLines.last);
-    m_lastHasQuote = m_lastBytes.contains('"');
+    // Most lists hold no quote at all, and then no line needs to be searched for one.
+    m_lastHasQuote = m_file.containsQuote() && m_lastBytes.contains('"');
     m_lastRawDecoded = false;
     m_lastFieldsWhole = true;
-    if (m_lastLines.first == m_lastLines.last &&
-        TextListFormat::parseLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), m_lastFields, m_family, used)) {
+    // Quoted comma records are worked out on their text (TextListFormat::parseLineBytes).
+    if (m_lastLines.first == m_lastLines.last && !(m_family == ListFamily::Comma && m_lastHasQuote)) {
+        TextListFormat::splitLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), m_lastFields, m_family, used);
         m_lastFieldsWhole = used == nullptr;
         return;
     }
