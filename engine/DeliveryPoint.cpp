@@ -112,18 +112,29 @@ bool endsWithOrdinal(QStringView s)
     return false;
 }
 
+// Where the words after a blank start, left to right.
+using WordStarts = QVarLengthArray<qsizetype, 32>;
+
+WordStarts wordPositions(QStringView address)
+{
+    WordStarts starts;
+    for (qsizetype p = 1; p < address.size(); ++p)
+        if (address[p - 1] == blank)
+            starts.append(p);
+    return starts;
+}
+
 // The unit text after the designator in the address, as a view into the address. An occurrence that lies
-// wholly within the first `hidden` characters does not count.
-QStringView unitAfter(QStringView designator, QStringView address, qsizetype hidden = 0)
+// wholly within the first `hidden` characters does not count. words: the address's wordPositions; only an
+// occurrence after a blank counts, so a designator is looked for there alone.
+QStringView unitAfter(QStringView designator, QStringView address, const WordStarts &words, qsizetype hidden = 0)
 {
     const int patterns = designator == u"#" ? 10 : 9;
     int best = -1;
     qsizetype restStart = 0;
-    // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
-    for (qsizetype p = find(address, designator, 1); p >= 0 && best < patterns - 1;
-         p = find(address, designator, p + 1)) {
+    const auto consider = [&](qsizetype p) {
         if (address[p - 1] != blank || p + designator.size() <= hidden)
-            continue;
+            return;
         const qsizetype after = p + designator.size();
         const QStringView tail = address.mid(after);
         for (int k = patterns - 1; k > best; --k) {
@@ -132,6 +143,17 @@ QStringView unitAfter(QStringView designator, QStringView address, qsizetype hid
                 restStart = after + unitSuffixes[k].size();
                 break;
             }
+        }
+    };
+    // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
+    if (designator.isEmpty()) {
+        for (qsizetype p = find(address, designator, 1); p >= 0 && best < patterns - 1;
+             p = find(address, designator, p + 1))
+            consider(p);
+    } else {
+        for (qsizetype i = 0; i < words.size() && best < patterns - 1; ++i) {
+            if (hasPrefix(address.mid(words[i]), designator))
+                consider(words[i]);
         }
     }
     if (best < 0)
@@ -147,37 +169,31 @@ QStringView unitAfter(QStringView designator, QStringView address, qsizetype hid
     return rest;
 }
 
-// One bit per letter, one for "#" and one for every other character.
-quint32 startBit(QChar c)
+// One of 29 kinds of character: a letter (0-25), "#" (26), any other character (27), or none, past the end (28).
+constexpr int kindCount = 29;
+
+int kindOf(QChar c)
 {
     if (isLetter(c))
-        return 1u << (c.unicode() - u'A');
-    return c == QLatin1Char('#') ? 1u << 26 : 1u << 27;
+        return c.unicode() - u'A';
+    return c == QLatin1Char('#') ? 26 : 27;
 }
 
-// The first characters of the words after a blank, from `from` on: most designators can be ruled out by
-// their first letter, which keeps the designator search cheap on a run of a million records.
-quint32 wordStarts(QStringView address, qsizetype from)
+int kindAt(QStringView s, qsizetype i)
 {
-    quint32 starts = 0;
-    for (qsizetype p = std::max<qsizetype>(from, 1); p < address.size(); ++p)
-        if (address[p - 1] == blank)
-            starts |= startBit(address[p]);
-    return starts;
+    return i < s.size() ? kindOf(s[i]) : 28;
 }
 
-bool mayFollowBlank(const QString &designator, quint32 starts)
-{
-    return designator.isEmpty() || (starts & startBit(designator.front()));
-}
-
-// For each of the 28 start bits, the designators (by their place in the list) that may begin a word with it.
-// Worked out once per designator list instead of for every designator of every record; the kept copy of the
-// list holds its storage, so a list built anew is always told apart from it.
+// For each kind of a word's first and of its second character, the designators (by their place in the list)
+// that may begin a word so: most designators are ruled out by the first two characters of the address's words,
+// which keeps the designator search cheap on a run of a million records. Worked out once per designator list
+// instead of for every designator of every record; the kept copy of the list holds its storage, so a list built
+// anew is always told apart from it.
 struct DesignatorStarts
 {
     QStringList list;
-    std::array<quint64, 28> byStart{};
+    std::array<quint64, kindCount> byFirst{};
+    std::array<quint64, kindCount> bySecond{};
     quint64 always = 0;  // empty designators, tried whatever the words
     bool usable = false; // at most 64 designators
 };
@@ -188,35 +204,43 @@ const DesignatorStarts &startsOf(const QStringList &designators)
     if (cached.list.constData() == designators.constData() && cached.list.size() == designators.size())
         return cached;
     cached.list = designators;
-    cached.byStart.fill(0);
+    cached.byFirst.fill(0);
+    cached.bySecond.fill(0);
     cached.always = 0;
     cached.usable = designators.size() <= 64;
     for (qsizetype i = 0; cached.usable && i < designators.size(); ++i) {
-        if (designators.at(i).isEmpty())
-            cached.always |= quint64(1) << i;
-        for (int bit = 0; bit < 28; ++bit) {
-            if (mayFollowBlank(designators.at(i), 1u << bit))
-                cached.byStart[size_t(bit)] |= quint64(1) << i;
+        const QString &designator = designators.at(i);
+        const quint64 bit = quint64(1) << i;
+        if (designator.isEmpty()) {
+            cached.always |= bit;
+            continue;
+        }
+        cached.byFirst[size_t(kindOf(designator.front()))] |= bit;
+        // A one-character designator may be followed by anything, the end included.
+        for (int kind = 0; kind < kindCount; ++kind) {
+            if (designator.size() == 1 || kindOf(designator.at(1)) == kind)
+                cached.bySecond[size_t(kind)] |= bit;
         }
     }
     return cached;
 }
 
-// Calls found(designator) for the designators that may follow a blank in a text whose word starts are
-// `starts`, in list order, until it returns true.
+// Calls found(designator) for the designators that may begin one of the words at `words` in `text`, in list
+// order, until it returns true.
 template <typename Found>
-void forEachCandidate(const QStringList &designators, const DesignatorStarts &index, quint32 starts, Found found)
+void forEachCandidate(const QStringList &designators, const DesignatorStarts &index, QStringView text,
+                      const WordStarts &words, Found found)
 {
     if (!index.usable) {
         for (const QString &designator : designators) {
-            if (mayFollowBlank(designator, starts) && found(designator))
+            if (found(designator))
                 return;
         }
         return;
     }
     quint64 candidates = index.always;
-    for (quint32 bits = starts; bits != 0; bits &= bits - 1)
-        candidates |= index.byStart[size_t(qCountTrailingZeroBits(bits))];
+    for (const qsizetype p : words)
+        candidates |= index.byFirst[size_t(kindAt(text, p))] & index.bySecond[size_t(kindAt(text, p + 1))];
     for (; candidates != 0; candidates &= candidates - 1) {
         if (found(designators.at(qCountTrailingZeroBits(candidates))))
             return;
@@ -423,7 +447,7 @@ int primaryDigits(QStringView address)
 
 QString checkSecond(const QString &designator, const QString &address)
 {
-    return unitAfter(designator, address).toString();
+    return unitAfter(designator, address, wordPositions(address)).toString();
 }
 
 QString computed(const QString &s)
@@ -472,8 +496,9 @@ int highriseDigits(QStringView address)
 
     // The first designator in list order that names a unit wins; the house number then plays no part.
     QStringView unit;
-    forEachCandidate(designators, designatorStarts, wordStarts(view(a), 1), [&](const QString &designator) {
-        unit = unitAfter(designator, view(a), prefixLength);
+    const WordStarts words = wordPositions(view(a));
+    forEachCandidate(designators, designatorStarts, view(a), words, [&](const QString &designator) {
+        unit = unitAfter(designator, view(a), words, prefixLength);
         return !unit.isEmpty();
     });
     if (unit.isEmpty())
@@ -483,8 +508,9 @@ int highriseDigits(QStringView address)
     Buffer inner;
     inner.append(QChar(blank));
     inner.append(unit.data(), unit.size());
-    forEachCandidate(designators, designatorStarts, wordStarts(view(inner), 1), [&](const QString &designator) {
-        const QStringView found = unitAfter(designator, view(inner));
+    const WordStarts innerWords = wordPositions(view(inner));
+    forEachCandidate(designators, designatorStarts, view(inner), innerWords, [&](const QString &designator) {
+        const QStringView found = unitAfter(designator, view(inner), innerWords);
         if (!found.isEmpty())
             unit = found;
         return !found.isEmpty();
