@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace listbarcoding {
 namespace {
 
@@ -205,14 +209,49 @@ bool TextListFormat::parseLineBytes(int fieldCount, QByteArrayView line, TextEnc
     return true;
 }
 
+namespace {
+
+// The first comma at or after from in p[0, n), or n.
+qsizetype nextComma(const char *p, qsizetype from, qsizetype n)
+{
+#ifdef __SSE2__
+    // Sixteen bytes at a time while they lie within the line.
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; from + 16 <= n; from += 16) {
+        const unsigned found = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + from)), comma)));
+        if (found != 0)
+            return from + qCountTrailingZeroBits(found);
+    }
+#endif
+    while (from < n && p[from] != ',')
+        ++from;
+    return from;
+}
+
+} // namespace
+
 void TextListFormat::splitLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
                                     ListFamily family, const std::vector<bool> *used)
 {
     while (fields.size() < fieldCount)
         fields.append(QString());
-    const qsizetype usedCount = used ? qsizetype(used->size()) : fieldCount;
+    // Fields after the last used one are not looked at: they are emptied below with those the line lacks.
+    int lastField = fieldCount;
+    quint64 usedBits = ~quint64(0);
+    if (used) {
+        lastField = std::min(fieldCount, int(used->size()));
+        while (lastField > 0 && !(*used)[size_t(lastField - 1)])
+            --lastField;
+        usedBits = 0;
+        for (int i = 0; i < lastField && i < 64; ++i)
+            usedBits |= quint64((*used)[size_t(i)]) << i;
+    }
+    const auto isUsed = [&](int field) {
+        return field < 64 ? (usedBits >> field) & 1 : !used || (*used)[size_t(field)];
+    };
     const auto put = [&](int field, QByteArrayView bytes) {
-        if (bytes.isEmpty() || (used && (field >= usedCount || !(*used)[size_t(field)]))) {
+        if (bytes.isEmpty() || !isUsed(field)) {
             if (!fields.at(field).isNull())
                 fields[field] = QString();
         } else {
@@ -224,15 +263,13 @@ void TextListFormat::splitLineBytes(int fieldCount, QByteArrayView line, TextEnc
     qsizetype pos = 0;
     int field = 0;
     if (family == ListFamily::Comma) {
-        for (; field < fieldCount && pos < n; ++field) {
-            qsizetype at = pos;
-            while (at < n && p[at] != ',')
-                ++at;
+        for (; field < lastField && pos < n; ++field) {
+            const qsizetype at = nextComma(p, pos, n);
             put(field, QByteArrayView(p + pos, at - pos));
             pos = at + 1;
         }
     } else if (family != ListFamily::NotText) {
-        for (; field < fieldCount && pos < n; ++field) {
+        for (; field < lastField && pos < n; ++field) {
             qsizetype end = pos;
             while (end < n && p[end] != '\t' && p[end] != '|')
                 ++end;
@@ -243,7 +280,8 @@ void TextListFormat::splitLineBytes(int fieldCount, QByteArrayView line, TextEnc
             pos = end + 1;
         }
     }
-    // Entries the line does not reach, and any beyond fieldCount, are emptied.
+    // Entries the line does not reach or that are not used after the last used one, and any beyond fieldCount,
+    // are emptied.
     for (qsizetype i = field; i < fields.size(); ++i) {
         if (!fields.at(i).isNull())
             fields[i] = QString();
