@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -238,6 +239,49 @@ void TextListSource::appendValue(const QString &value)
     }
 }
 
+bool TextListSource::appendAsciiResults(const QString &barcode, const QString &tracking)
+{
+    // Written straight into the gathered output, with room made once for the longest the line can get: its own
+    // bytes, each value with a separator and two quotes, a closing bar, and its break.
+    const QByteArrayView lineBreak = m_file.lineBreakView(m_lastLines.last);
+    const bool appendTracking = m_options.addColumns && m_options.trackingApplies;
+    const qsizetype most = m_lastBytes.size() + 8 + (m_options.addColumns ? barcode.size() : 0) +
+                           (appendTracking ? tracking.size() : 0) + lineBreak.size();
+    const qsizetype start = m_output.size();
+    m_output.resize(start + most);
+    char *const line = m_output.data() + start;
+    char *out = line;
+    std::memcpy(out, m_lastBytes.data(), size_t(m_lastBytes.size()));
+    out += m_lastBytes.size();
+    const auto appendColumn = [&](const QString &value) {
+        if (m_family == ListFamily::Bar) {
+            if (out > line && out[-1] != '|')
+                *out++ = '|';
+        } else {
+            *out++ = m_family == ListFamily::Comma ? ',' : '\t';
+        }
+        const bool quoted = m_family == ListFamily::Comma && m_lastHasQuote;
+        if (quoted)
+            *out++ = '"';
+        if (!TextCodec::copyAscii(value, out))
+            return false;
+        out += value.size();
+        if (quoted)
+            *out++ = '"';
+        if (m_family == ListFamily::Bar)
+            *out++ = '|';
+        return true;
+    };
+    if ((m_options.addColumns && !appendColumn(barcode)) || (appendTracking && !appendColumn(tracking))) {
+        m_output.resize(start);
+        return false;
+    }
+    std::memcpy(out, lineBreak.data(), size_t(lineBreak.size()));
+    out += lineBreak.size();
+    m_output.resize(out - m_output.constData());
+    return true;
+}
+
 bool TextListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
 {
     if (m_lastRead != r)
@@ -248,6 +292,8 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
     // chosen barcode or tracking column rebuilds it; values that are only appended leave it as it is.
     const bool rebuilt =
         m_options.columns.barcode >= 0 || (m_options.columns.tracking >= 0 && m_options.trackingApplies);
+    if (!rebuilt && appendAsciiResults(barcode, tracking))
+        return writeGathered(false);
     if (!rebuilt) {
         // The record's own bytes are copied as they are, and the values are appended in the list's form (as
         // TextListFormat::append writes them).
