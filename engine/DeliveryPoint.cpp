@@ -101,6 +101,25 @@ const QStringView boxPrefixes[] = {u"PO ",
                                    u"UNIT ",
                                    u"BOX "};
 
+// The length of the box prefix the (upper-cased) address starts with, or 0. Most addresses start with a house
+// number, which no prefix does: the first character alone rules them out.
+qsizetype boxPrefixLength(QStringView a)
+{
+    static const quint32 firstLetters = [] {
+        quint32 letters = 0;
+        for (QStringView prefix : boxPrefixes)
+            letters |= 1u << (prefix.front().unicode() - u'A');
+        return letters;
+    }();
+    if (a.isEmpty() || !isLetter(a.front()) || !(firstLetters & (1u << (a.front().unicode() - u'A'))))
+        return 0;
+    for (QStringView prefix : boxPrefixes) {
+        if (hasPrefix(a, prefix))
+            return prefix.size();
+    }
+    return 0;
+}
+
 // A street word such as 21ST or 12TH is a street name, not a house number.
 bool endsWithOrdinal(QStringView s)
 {
@@ -364,21 +383,15 @@ int primaryDigits(QStringView address)
     if (address.isEmpty())
         return 99;
 
-    Buffer upperCased;
     qsizetype end = address.size();
     while (end > 0 && address[end - 1] == blank)
         --end;
+    Buffer upperCased(end);
     for (qsizetype i = 0; i < end; ++i)
-        upperCased.append(upper(address[i]));
+        upperCased[i] = upper(address[i]);
     QStringView a = view(upperCased);
 
-    bool box = false;
-    for (QStringView prefix : boxPrefixes) {
-        if (hasPrefix(a, prefix)) {
-            box = true;
-            break;
-        }
-    }
+    const bool box = boxPrefixLength(a) > 0;
     if (box) {
         const qsizetype at = find(a, u"BOX ", 0);
         a = at >= 0 ? a.mid(at + 4) : QStringView(u"99");
@@ -468,31 +481,28 @@ QString alpha(QChar letter)
 int highriseDigits(QStringView address)
 {
     // Upper case, blanks trimmed at both ends (a lone blank stays), inner runs of blanks made single.
-    Buffer a;
     qsizetype first = 0;
     qsizetype last = address.size();
     while (last - first > 1 && address[first] == blank)
         ++first;
     while (last - first > 1 && address[last - 1] == blank)
         --last;
+    Buffer a(last - first);
+    QChar *const begin = a.data();
+    QChar *out = begin;
     for (qsizetype i = first; i < last; ++i) {
-        if (address[i] == blank && !a.isEmpty() && a.back() == blank)
+        if (address[i] == blank && out != begin && out[-1] == blank)
             continue;
-        a.append(upper(address[i]));
+        *out++ = upper(address[i]);
     }
+    a.resize(out - begin);
 
     static const QStringList noDesignators;
     const QStringList &designators = engine::designators ? *engine::designators : noDesignators;
     const DesignatorStarts &designatorStarts = startsOf(designators);
 
     // A designator word inside a box prefix names no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
-    qsizetype prefixLength = 0;
-    for (QStringView prefix : boxPrefixes) {
-        if (hasPrefix(view(a), prefix)) {
-            prefixLength = prefix.size();
-            break;
-        }
-    }
+    const qsizetype prefixLength = boxPrefixLength(view(a));
 
     // The first designator in list order that names a unit wins; the house number then plays no part.
     QStringView unit;
