@@ -86,8 +86,9 @@ TEST(TextListFileTest, LinesEncodingAndBytesOfNoteWhereverTheyFall)
         // a continuation), so the independent check decides.
         ASSERT_EQ(file.detectEncoding() == TextEncoding::Utf8, TextCodec::isStrictUtf8(bytes))
             << bytes.toHex().constData();
-        if (!malformed)
+        if (!malformed) {
             ASSERT_EQ(file.detectEncoding(), TextEncoding::Utf8) << bytes.toHex().constData();
+        }
         ASSERT_EQ(file.containsNul(), bytes.contains('\0')) << bytes.toHex().constData();
         ASSERT_EQ(file.containsQuote(), bytes.contains('"')) << bytes.toHex().constData();
     }
