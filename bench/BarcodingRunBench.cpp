@@ -11,12 +11,12 @@
 // without the list. SplittingOnly decodes and splits every field of every line, more than the run does.
 #include "engine/AppGlobals.h"
 #include "engine/CharTables.h"
+#include "engine/DeliveryPoint.h"
 #include "engine/Designators.h"
 #include "engine/ImbEncoder.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/BarcodingRun.h"
-#include "engine/DeliveryPoint.h"
 #include "listbarcoding/FileReader.h"
 #include "listbarcoding/RecordChecker.h"
 #include "listbarcoding/TextListFile.h"
