@@ -8,16 +8,17 @@
 //   BarcodingRunBench --benchmark_filter=ListReadAndWriteOnly   (the list's share of both)
 // The floor the two runs are measured against: CreateIMBarcodeOnly/1 (delivery points from the list) and
 // CreateIMBarcodeOnly/0 (worked out from the address) make the same million barcodes from the same records,
-// without the list. SplittingOnly is the part of ListReadAndWriteOnly spent decoding and splitting lines.
+// without the list. SplittingOnly decodes and splits every field of every line, more than the run does.
 #include "engine/AppGlobals.h"
 #include "engine/CharTables.h"
+#include "engine/DeliveryPoint.h"
 #include "engine/Designators.h"
 #include "engine/ImbEncoder.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "listbarcoding/BarcodingRun.h"
-#include "engine/DeliveryPoint.h"
 #include "listbarcoding/FileReader.h"
+#include "listbarcoding/RecordChecker.h"
 #include "listbarcoding/TextListFile.h"
 #include "listbarcoding/TextListFormat.h"
 #include "listbarcoding/TextListSource.h"
@@ -210,10 +211,15 @@ void ListReadAndWriteOnly(benchmark::State &state)
         options.addColumns = true;
         options.trackingOn = true;
         options.outputPath = folder.path() + QStringLiteral("/sbrtemp.txt");
+        // Only the columns the run looks at are decoded, as in the run.
+        listbarcoding::RecordRules rules;
+        rules.columns = options.columns;
+        const std::vector<bool> used = listbarcoding::RecordChecker(rules, 1).columnsUsed();
         QString error;
         bool ok = list->beginRun(options, &error);
         for (int r = 1; ok && r <= list->recordCount(); ++r) {
-            QStringList fields = list->readRecord(r);
+            bool whole = true;
+            QStringList fields = list->readRunRecord(r, used, &whole);
             benchmark::DoNotOptimize(fields);
             ok = list->writeRecord(r, barcode, tracking);
         }
@@ -265,7 +271,7 @@ void CreateIMBarcodeOnly(benchmark::State &state)
 }
 BENCHMARK(CreateIMBarcodeOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Every record's line decoded and split into its fields, as the run reads them.
+// Every record's line decoded and split into all its fields (the run decodes only the columns it uses).
 void SplittingOnly(benchmark::State &state)
 {
     QTemporaryDir folder;

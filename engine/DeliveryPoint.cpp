@@ -101,6 +101,25 @@ const QStringView boxPrefixes[] = {u"PO ",
                                    u"UNIT ",
                                    u"BOX "};
 
+// The length of the box prefix the (upper-cased) address starts with, or 0. Most addresses start with a house
+// number, which no prefix does: the first character alone rules them out.
+qsizetype boxPrefixLength(QStringView a)
+{
+    static const quint32 firstLetters = [] {
+        quint32 letters = 0;
+        for (QStringView prefix : boxPrefixes)
+            letters |= 1u << (prefix.front().unicode() - u'A');
+        return letters;
+    }();
+    if (a.isEmpty() || !isLetter(a.front()) || !(firstLetters & (1u << (a.front().unicode() - u'A'))))
+        return 0;
+    for (QStringView prefix : boxPrefixes) {
+        if (hasPrefix(a, prefix))
+            return prefix.size();
+    }
+    return 0;
+}
+
 // A street word such as 21ST or 12TH is a street name, not a house number.
 bool endsWithOrdinal(QStringView s)
 {
@@ -112,18 +131,29 @@ bool endsWithOrdinal(QStringView s)
     return false;
 }
 
+// Where the words after a blank start, left to right.
+using WordStarts = QVarLengthArray<qsizetype, 32>;
+
+WordStarts wordPositions(QStringView address)
+{
+    WordStarts starts;
+    for (qsizetype p = 1; p < address.size(); ++p)
+        if (address[p - 1] == blank)
+            starts.append(p);
+    return starts;
+}
+
 // The unit text after the designator in the address, as a view into the address. An occurrence that lies
-// wholly within the first `hidden` characters does not count.
-QStringView unitAfter(QStringView designator, QStringView address, qsizetype hidden = 0)
+// wholly within the first `hidden` characters does not count. words: the address's wordPositions; only an
+// occurrence after a blank counts, so a designator is looked for there alone.
+QStringView unitAfter(QStringView designator, QStringView address, const WordStarts &words, qsizetype hidden = 0)
 {
     const int patterns = designator == u"#" ? 10 : 9;
     int best = -1;
     qsizetype restStart = 0;
-    // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
-    for (qsizetype p = find(address, designator, 1); p >= 0 && best < patterns - 1;
-         p = find(address, designator, p + 1)) {
+    const auto consider = [&](qsizetype p) {
         if (address[p - 1] != blank || p + designator.size() <= hidden)
-            continue;
+            return;
         const qsizetype after = p + designator.size();
         const QStringView tail = address.mid(after);
         for (int k = patterns - 1; k > best; --k) {
@@ -132,6 +162,17 @@ QStringView unitAfter(QStringView designator, QStringView address, qsizetype hid
                 restStart = after + unitSuffixes[k].size();
                 break;
             }
+        }
+    };
+    // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
+    if (designator.isEmpty()) {
+        for (qsizetype p = find(address, designator, 1); p >= 0 && best < patterns - 1;
+             p = find(address, designator, p + 1))
+            consider(p);
+    } else {
+        for (qsizetype i = 0; i < words.size() && best < patterns - 1; ++i) {
+            if (hasPrefix(address.mid(words[i]), designator))
+                consider(words[i]);
         }
     }
     if (best < 0)
@@ -147,37 +188,31 @@ QStringView unitAfter(QStringView designator, QStringView address, qsizetype hid
     return rest;
 }
 
-// One bit per letter, one for "#" and one for every other character.
-quint32 startBit(QChar c)
+// One of 29 kinds of character: a letter (0-25), "#" (26), any other character (27), or none, past the end (28).
+constexpr int kindCount = 29;
+
+int kindOf(QChar c)
 {
     if (isLetter(c))
-        return 1u << (c.unicode() - u'A');
-    return c == QLatin1Char('#') ? 1u << 26 : 1u << 27;
+        return c.unicode() - u'A';
+    return c == QLatin1Char('#') ? 26 : 27;
 }
 
-// The first characters of the words after a blank, from `from` on: most designators can be ruled out by
-// their first letter, which keeps the designator search cheap on a run of a million records.
-quint32 wordStarts(QStringView address, qsizetype from)
+int kindAt(QStringView s, qsizetype i)
 {
-    quint32 starts = 0;
-    for (qsizetype p = std::max<qsizetype>(from, 1); p < address.size(); ++p)
-        if (address[p - 1] == blank)
-            starts |= startBit(address[p]);
-    return starts;
+    return i < s.size() ? kindOf(s[i]) : 28;
 }
 
-bool mayFollowBlank(const QString &designator, quint32 starts)
-{
-    return designator.isEmpty() || (starts & startBit(designator.front()));
-}
-
-// For each of the 28 start bits, the designators (by their place in the list) that may begin a word with it.
-// Worked out once per designator list instead of for every designator of every record; the kept copy of the
-// list holds its storage, so a list built anew is always told apart from it.
+// For each kind of a word's first and of its second character, the designators (by their place in the list)
+// that may begin a word so: most designators are ruled out by the first two characters of the address's words,
+// which keeps the designator search cheap on a run of a million records. Worked out once per designator list
+// instead of for every designator of every record; the kept copy of the list holds its storage, so a list built
+// anew is always told apart from it.
 struct DesignatorStarts
 {
     QStringList list;
-    std::array<quint64, 28> byStart{};
+    std::array<quint64, kindCount> byFirst{};
+    std::array<quint64, kindCount> bySecond{};
     quint64 always = 0;  // empty designators, tried whatever the words
     bool usable = false; // at most 64 designators
 };
@@ -188,35 +223,43 @@ const DesignatorStarts &startsOf(const QStringList &designators)
     if (cached.list.constData() == designators.constData() && cached.list.size() == designators.size())
         return cached;
     cached.list = designators;
-    cached.byStart.fill(0);
+    cached.byFirst.fill(0);
+    cached.bySecond.fill(0);
     cached.always = 0;
     cached.usable = designators.size() <= 64;
     for (qsizetype i = 0; cached.usable && i < designators.size(); ++i) {
-        if (designators.at(i).isEmpty())
-            cached.always |= quint64(1) << i;
-        for (int bit = 0; bit < 28; ++bit) {
-            if (mayFollowBlank(designators.at(i), 1u << bit))
-                cached.byStart[size_t(bit)] |= quint64(1) << i;
+        const QString &designator = designators.at(i);
+        const quint64 bit = quint64(1) << i;
+        if (designator.isEmpty()) {
+            cached.always |= bit;
+            continue;
+        }
+        cached.byFirst[size_t(kindOf(designator.front()))] |= bit;
+        // A one-character designator may be followed by anything, the end included.
+        for (int kind = 0; kind < kindCount; ++kind) {
+            if (designator.size() == 1 || kindOf(designator.at(1)) == kind)
+                cached.bySecond[size_t(kind)] |= bit;
         }
     }
     return cached;
 }
 
-// Calls found(designator) for the designators that may follow a blank in a text whose word starts are
-// `starts`, in list order, until it returns true.
+// Calls found(designator) for the designators that may begin one of the words at `words` in `text`, in list
+// order, until it returns true.
 template <typename Found>
-void forEachCandidate(const QStringList &designators, const DesignatorStarts &index, quint32 starts, Found found)
+void forEachCandidate(const QStringList &designators, const DesignatorStarts &index, QStringView text,
+                      const WordStarts &words, Found found)
 {
     if (!index.usable) {
         for (const QString &designator : designators) {
-            if (mayFollowBlank(designator, starts) && found(designator))
+            if (found(designator))
                 return;
         }
         return;
     }
     quint64 candidates = index.always;
-    for (quint32 bits = starts; bits != 0; bits &= bits - 1)
-        candidates |= index.byStart[size_t(qCountTrailingZeroBits(bits))];
+    for (const qsizetype p : words)
+        candidates |= index.byFirst[size_t(kindAt(text, p))] & index.bySecond[size_t(kindAt(text, p + 1))];
     for (; candidates != 0; candidates &= candidates - 1) {
         if (found(designators.at(qCountTrailingZeroBits(candidates))))
             return;
@@ -340,21 +383,15 @@ int primaryDigits(QStringView address)
     if (address.isEmpty())
         return 99;
 
-    Buffer upperCased;
     qsizetype end = address.size();
     while (end > 0 && address[end - 1] == blank)
         --end;
+    Buffer upperCased(end);
     for (qsizetype i = 0; i < end; ++i)
-        upperCased.append(upper(address[i]));
+        upperCased[i] = upper(address[i]);
     QStringView a = view(upperCased);
 
-    bool box = false;
-    for (QStringView prefix : boxPrefixes) {
-        if (hasPrefix(a, prefix)) {
-            box = true;
-            break;
-        }
-    }
+    const bool box = boxPrefixLength(a) > 0;
     if (box) {
         const qsizetype at = find(a, u"BOX ", 0);
         a = at >= 0 ? a.mid(at + 4) : QStringView(u"99");
@@ -423,7 +460,7 @@ int primaryDigits(QStringView address)
 
 QString checkSecond(const QString &designator, const QString &address)
 {
-    return unitAfter(designator, address).toString();
+    return unitAfter(designator, address, wordPositions(address)).toString();
 }
 
 QString computed(const QString &s)
@@ -444,36 +481,34 @@ QString alpha(QChar letter)
 int highriseDigits(QStringView address)
 {
     // Upper case, blanks trimmed at both ends (a lone blank stays), inner runs of blanks made single.
-    Buffer a;
     qsizetype first = 0;
     qsizetype last = address.size();
     while (last - first > 1 && address[first] == blank)
         ++first;
     while (last - first > 1 && address[last - 1] == blank)
         --last;
+    Buffer a(last - first);
+    QChar *const begin = a.data();
+    QChar *out = begin;
     for (qsizetype i = first; i < last; ++i) {
-        if (address[i] == blank && !a.isEmpty() && a.back() == blank)
+        if (address[i] == blank && out != begin && out[-1] == blank)
             continue;
-        a.append(upper(address[i]));
+        *out++ = upper(address[i]);
     }
+    a.resize(out - begin);
 
     static const QStringList noDesignators;
     const QStringList &designators = engine::designators ? *engine::designators : noDesignators;
     const DesignatorStarts &designatorStarts = startsOf(designators);
 
     // A designator word inside a box prefix names no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
-    qsizetype prefixLength = 0;
-    for (QStringView prefix : boxPrefixes) {
-        if (hasPrefix(view(a), prefix)) {
-            prefixLength = prefix.size();
-            break;
-        }
-    }
+    const qsizetype prefixLength = boxPrefixLength(view(a));
 
     // The first designator in list order that names a unit wins; the house number then plays no part.
     QStringView unit;
-    forEachCandidate(designators, designatorStarts, wordStarts(view(a), 1), [&](const QString &designator) {
-        unit = unitAfter(designator, view(a), prefixLength);
+    const WordStarts words = wordPositions(view(a));
+    forEachCandidate(designators, designatorStarts, view(a), words, [&](const QString &designator) {
+        unit = unitAfter(designator, view(a), words, prefixLength);
         return !unit.isEmpty();
     });
     if (unit.isEmpty())
@@ -483,8 +518,9 @@ int highriseDigits(QStringView address)
     Buffer inner;
     inner.append(QChar(blank));
     inner.append(unit.data(), unit.size());
-    forEachCandidate(designators, designatorStarts, wordStarts(view(inner), 1), [&](const QString &designator) {
-        const QStringView found = unitAfter(designator, view(inner));
+    const WordStarts innerWords = wordPositions(view(inner));
+    forEachCandidate(designators, designatorStarts, view(inner), innerWords, [&](const QString &designator) {
+        const QStringView found = unitAfter(designator, view(inner), innerWords);
         if (!found.isEmpty())
             unit = found;
         return !found.isEmpty();

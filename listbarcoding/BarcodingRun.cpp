@@ -188,14 +188,17 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     const bool keepHeaderRow = !separate && listType == QStringLiteral("Excel");
     int stage = 1;
     int failedRecord = 0;
+    const std::vector<bool> used = checker.columnsUsed();
+    const std::function<QStringList(int)> wholeRecord = [this](int r) { return m_list.readRecord(r); };
     for (int r = 1; r <= records; ++r) {
         while (stage < 6 && stage <= double(r) / records * 5) {
             ++stage;
             if (m_progress)
                 m_progress->Envelope(6 - stage);
         }
-        QStringList fields = m_list.readRecord(r);
-        const RecordResult &result = checker.check(r, fields);
+        bool whole = true;
+        QStringList fields = m_list.readRunRecord(r, used, &whole);
+        const RecordResult &result = checker.check(r, fields, whole ? nullptr : &wholeRecord);
         if (keepHeaderRow && r == 1 && result.zip4.isEmpty())
             continue;
         if (!m_list.writeRecord(r, result.barcode, result.tracking)) {

@@ -31,6 +31,13 @@ QStringList ListSource::columnNames()
     return {};
 }
 
+QStringList ListSource::readRunRecord(int r, const std::vector<bool> &used, bool *whole)
+{
+    Q_UNUSED(used);
+    *whole = true;
+    return readRecord(r);
+}
+
 static std::unique_ptr<ListSource> &currentListSlot()
 {
     static std::unique_ptr<ListSource> list;

@@ -81,6 +81,11 @@ public:
     virtual bool beginRun(const RunOptions &options, QString *error) = 0;
     // Record r's fields, at least up to the highest chosen column (empty texts for missing fields).
     virtual QStringList readRecord(int r) = 0;
+    // Record r's fields as readRecord gives them, except that only the columns marked in used (by column
+    // number; a column past its end is unused) need to hold their texts: a list may leave the others empty, so
+    // that the run does not decode fields it never looks at. *whole is set false when it did; readRecord(r)
+    // then gives every field. The default reads the whole record.
+    virtual QStringList readRunRecord(int r, const std::vector<bool> &used, bool *whole);
     // Writes record r's results. barcode: 65 bar letters or "" when the record got none; tracking: the
     // tracking or serial value, or "". False when the output could not be written.
     virtual bool writeRecord(int r, const QString &barcode, const QString &tracking) = 0;

@@ -1,7 +1,7 @@
 #include "listbarcoding/RecordChecker.h"
 
-#include "engine/ImbEncoder.h"
 #include "engine/DeliveryPoint.h"
+#include "engine/ImbEncoder.h"
 
 #include <algorithm>
 
@@ -54,7 +54,8 @@ const QString &trimmedField(QStringList &fields, int column)
 // sharing a field's storage would make the list copy that field when it reads the next record into it.
 void assignChars(QString &text, QStringView chars)
 {
-    text.resize(chars.size());
+    if (text.size() != chars.size())
+        text.resize(chars.size());
     std::copy(chars.cbegin(), chars.cend(), text.data());
 }
 
@@ -90,7 +91,8 @@ void RecordChecker::counterInto(QString &serial) const
         digits[n++] = char('0' + counter % 10);
         counter /= 10;
     } while (counter > 0);
-    serial.resize(std::max(n, m_serialWidth));
+    if (serial.size() != std::max(n, m_serialWidth))
+        serial.resize(std::max(n, m_serialWidth));
     QChar *out = serial.data() + serial.size();
     for (int i = 0; i < n; ++i)
         *--out = QLatin1Char(digits[i]);
@@ -173,7 +175,28 @@ QString RecordChecker::padSerial(const QString &serial, const QString &mailerId)
     return trimmed.rightJustified(serialWidth(mailerId), QLatin1Char('0')); // a longer serial is not cut
 }
 
-const RecordResult &RecordChecker::check(int r, QStringList &fields)
+std::vector<bool> RecordChecker::columnsUsed() const
+{
+    const ColumnChoice &columns = m_rules.columns;
+    std::vector<bool> used(size_t(std::max(columns.highest() + 1, 0)), false);
+    const auto use = [&](int column) {
+        if (column >= 0)
+            used[size_t(column)] = true;
+    };
+    // The address only serves to work out a delivery point, the list's serial only when serials come from it.
+    if (columns.dp < 0)
+        use(columns.address);
+    use(columns.zip5);
+    use(columns.zip4);
+    use(columns.zip);
+    use(columns.dp);
+    use(columns.oel);
+    if (m_serialSource == SerialSource::FromList)
+        use(columns.serialread);
+    return used;
+}
+
+const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::function<QStringList(int)> *wholeRecord)
 {
     const ColumnChoice &columns = m_rules.columns;
     RecordResult &result = m_result;
@@ -194,11 +217,15 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields)
     }
     const QString oel = field(fields, columns.oel);
 
-    if (m_serialSource == SerialSource::FromList)
+    // The counter's value when the serial is the counter's: digits only, as counterInto writes them.
+    qint64 counterSerial = -1;
+    if (m_serialSource == SerialSource::FromList) {
         assignChars(result.serial,
                     padSerial(listSerial(field(fields, columns.serialread), m_rules.mailerId), m_rules.mailerId));
-    else
+    } else {
         counterInto(result.serial);
+        counterSerial = m_counter;
+    }
 
     if (!result.zip4.isEmpty()) {
         if (columns.dp < 0) {
@@ -210,7 +237,8 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields)
         }
         if (result.deliveryPoint.isEmpty()) {
             result.skip = RecordSkip::DeliveryPoint;
-        } else if (result.serial.isEmpty() || !allDigits(result.serial) || result.serial.size() > m_serialWidth) {
+        } else if (result.serial.isEmpty() || (counterSerial < 0 && !allDigits(result.serial)) ||
+                   result.serial.size() > m_serialWidth) {
             // A serial too long for its place would be cut short inside the barcode.
             result.skip = RecordSkip::SerialNumber;
         } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, oel, result.serial, QStringLiteral("n"),
@@ -226,6 +254,12 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields)
             assignChars(result.tracking, QStringView(engine::lastImbDigits).first(kTrackingDigits));
         }
     } else {
+        if (wholeRecord) {
+            // Every field, with the ZIP fields trimmed as above.
+            fields = (*wholeRecord)(r);
+            QString none;
+            zipPlus4Into(fields, columns, none);
+        }
         bool blank = true;
         bool header = false;
         for (const QString &text : std::as_const(fields)) {
@@ -264,9 +298,12 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields)
 
     if (!result.serial.isEmpty()) {
         // A serial that stays with a barcode is all digits and fits its place (checked above).
-        qint64 value = 0;
-        for (const QChar c : std::as_const(result.serial))
-            value = value * 10 + (c.unicode() - u'0');
+        qint64 value = counterSerial;
+        if (value < 0) {
+            value = 0;
+            for (const QChar c : std::as_const(result.serial))
+                value = value * 10 + (c.unicode() - u'0');
+        }
         m_totals.lowestSerial = std::min(m_totals.lowestSerial, value);
         m_totals.highestSerial = std::max(m_totals.highestSerial, value);
     }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace listbarcoding {
 
 // The settings that decide how a run treats each record.
@@ -46,7 +49,11 @@ public:
 
     // Record r (from 1). The ZIP fields are trimmed in place, as the record's own values. The result is the
     // checker's own, valid until the next check: its texts keep their storage from record to record.
-    const RecordResult &check(int r, QStringList &fields);
+    // wholeRecord, when given, says that fields holds only the columnsUsed() texts and gives every field of
+    // record r: a record without a ZIP code needs them all to tell a blank line or a header row.
+    const RecordResult &check(int r, QStringList &fields, const std::function<QStringList(int)> *wholeRecord = nullptr);
+    // The columns check looks at, by column number: the others need not hold their texts.
+    std::vector<bool> columnsUsed() const;
     // The once-per-run advance of a serial that serves the whole mailing.
     void advanceCounter();
 

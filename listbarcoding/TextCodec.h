@@ -16,6 +16,9 @@ public:
     // True when the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms, no
     // surrogates, nothing above U+10FFFF, no truncated sequence at the end.
     static bool isStrictUtf8(QByteArrayView bytes);
+    // The length of the well-formed UTF-8 sequence that starts at p with a byte of 0x80 or more (available: the
+    // bytes from p on), or 0 when it is malformed as isStrictUtf8 judges.
+    static int utf8SequenceLength(const unsigned char *p, qsizetype available);
 
     static QString decodeSingleByte(QByteArrayView bytes);
     // Characters the code page lacks become "?" and clear *ok.
@@ -29,6 +32,9 @@ public:
     // field of every record, and most fields fit the storage of the one before.
     static void decodeInto(QByteArrayView bytes, TextEncoding encoding, QString &text);
     static QByteArray encode(QStringView text, TextEncoding encoding, bool *ok = nullptr);
+    // Writes text's characters as bytes to out (text.size() bytes) when they are all ASCII, which are their own
+    // bytes in both encodings; false when one is not (out then holds something undefined).
+    static bool copyAscii(QStringView text, char *out);
 };
 
 } // namespace listbarcoding

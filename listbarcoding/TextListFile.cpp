@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace listbarcoding {
 
 static constexpr qint64 defaultMaxBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
@@ -60,32 +64,119 @@ void TextListFile::setBytes(QByteArray bytes)
     index();
 }
 
+void TextListFile::indexBreak(qint64 at, qint64 &lineStart, qint64 &lines)
+{
+    const char *p = m_bytes.constData();
+    const qint64 n = m_bytes.size();
+    switch (p[at]) {
+    case '"':
+        m_hasQuote = true;
+        return;
+    case '\0':
+        m_hasNul = true;
+        return;
+    default:
+        break;
+    }
+    // The line feed of a carriage return and line feed pair belongs to the break already counted.
+    if (at < lineStart)
+        return;
+    qint64 end = at + 1;
+    if (p[at] == '\r') {
+        m_hasCr = true;
+        if (end < n && p[end] == '\n')
+            ++end;
+    }
+    lineStart = end;
+    if (end < n) {
+        if (lines % checkpointEvery == 0)
+            m_checkpoints.push_back(end);
+        ++lines;
+    }
+}
+
 void TextListFile::index()
 {
     m_checkpoints.clear();
     m_lineCount = 0;
     m_cursorLine = -1;
     m_cursorNext = -1;
+    m_strictUtf8 = true;
+    m_hasNul = false;
+    m_hasQuote = false;
+    m_hasCr = false;
     const qint64 n = m_bytes.size();
     if (n == 0)
         return;
+    const auto *p = reinterpret_cast<const unsigned char *>(m_bytes.constData());
     m_checkpoints.push_back(0);
     qint64 lines = 1;
-    for (qint64 next = nextStart(0); next < n; next = nextStart(next)) {
-        if (lines % checkpointEvery == 0)
-            m_checkpoints.push_back(next);
-        ++lines;
+    qint64 lineStart = 0;
+    qint64 i = 0;
+    // A sequence of 0x80 or more is checked as UTF-8 while that may still be the list's encoding; it holds no
+    // byte that matters here.
+    const auto highByte = [&]() {
+        if (!m_strictUtf8) {
+            ++i;
+            return;
+        }
+        const int length = TextCodec::utf8SequenceLength(p + i, n - i);
+        m_strictUtf8 = length > 0;
+        i += std::max(length, 1);
+    };
+#ifdef __SSE2__
+    // Sixteen bytes at a time: most hold no break, quote, NUL or byte of 0x80 or more.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const unsigned high = m_strictUtf8 ? unsigned(_mm_movemask_epi8(v)) : 0u;
+        unsigned marks =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                                    _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, zero)))));
+        if (high != 0) {
+            // The bytes before the first high one, then its sequence; the block is looked at again after it.
+            const int first = __builtin_ctz(high);
+            marks &= (1u << first) - 1;
+            for (; marks != 0; marks &= marks - 1)
+                indexBreak(i + __builtin_ctz(marks), lineStart, lines);
+            i += first;
+            highByte();
+            continue;
+        }
+        for (; marks != 0; marks &= marks - 1)
+            indexBreak(i + __builtin_ctz(marks), lineStart, lines);
+        i += 16;
+    }
+#endif
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c >= 0x80) {
+            highByte();
+            continue;
+        }
+        if (c == '\n' || c == '\r' || c == '"' || c == '\0')
+            indexBreak(i, lineStart, lines);
+        ++i;
     }
     m_lineCount = int(std::min<qint64>(lines, std::numeric_limits<int>::max()));
 }
 
 qint64 TextListFile::nextStart(qint64 start) const
 {
+    const char *p = m_bytes.constData();
+    const qint64 n = m_bytes.size();
+    if (start >= n)
+        return n;
+    if (!m_hasCr) {
+        const auto *lf = static_cast<const char *>(std::memchr(p + start, '\n', size_t(n - start)));
+        return lf ? lf - p + 1 : n;
+    }
     // Searched a block at a time with memchr: a line feed far away (a list whose lines end in carriage returns
     // alone) is then never looked for beyond the block, which keeps a pass over the list linear.
     constexpr qint64 block = 256;
-    const char *p = m_bytes.constData();
-    const qint64 n = m_bytes.size();
     for (qint64 from = start; from < n; from += block) {
         const size_t length = size_t(std::min(block, n - from));
         const auto *lf = static_cast<const char *>(std::memchr(p + from, '\n', length));
@@ -128,16 +219,6 @@ qint64 TextListFile::startOfNext(int i) const
     if (m_cursorNext < 0)
         m_cursorNext = nextStart(start);
     return m_cursorNext;
-}
-
-TextEncoding TextListFile::detectEncoding() const
-{
-    return TextCodec::isStrictUtf8(m_bytes) ? TextEncoding::Utf8 : TextEncoding::SingleByte;
-}
-
-bool TextListFile::containsNul() const
-{
-    return m_bytes.contains('\0');
 }
 
 qint64 TextListFile::contentStart(int i) const

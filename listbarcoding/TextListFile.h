@@ -32,29 +32,31 @@ public:
     void setBytes(QByteArray bytes); // for lists made in memory
 
     // Strict UTF-8 when the bytes are well-formed UTF-8, else the single-byte code page.
-    TextEncoding detectEncoding() const;
+    TextEncoding detectEncoding() const { return m_strictUtf8 ? TextEncoding::Utf8 : TextEncoding::SingleByte; }
     void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
     TextEncoding encoding() const { return m_encoding; }
-    bool containsNul() const;
+    bool containsNul() const { return m_hasNul; }
+    bool containsQuote() const { return m_hasQuote; } // a double quote anywhere
     // A UTF-8 byte-order mark at the start: kept out of line 0 and written back as found.
     bool hasByteOrderMark() const { return m_encoding == TextEncoding::Utf8 && m_bomLength > 0; }
     // True when read as UTF-8 the list has no line at all: no bytes, or nothing but the byte-order mark.
     bool emptyAsUtf8() const { return m_bytes.size() == m_bomLength; }
 
     int lineCount() const { return m_lineCount; }
-    QString line(int i) const;         // "" when out of range
+    QString line(int i) const; // "" when out of range
     // Line i's own bytes without its break (and without the file's byte-order mark); empty when out of range.
     QByteArrayView lineBytes(int i) const;
     // Lines first..last as they stand in the file, with the breaks between them but not the one after last.
     QByteArrayView linesBytes(int first, int last) const;
-    bool containsByte(char c) const { return m_bytes.contains(c); }
-    QByteArray lineBreak(int i) const; // the line's own break bytes ("" for a last line without one)
+    QByteArray lineBreak(int i) const;         // the line's own break bytes ("" for a last line without one)
     QByteArrayView lineBreakView(int i) const; // the same bytes without a copy, valid while the file is loaded
     qint64 size() const { return m_bytes.size(); }
 
 private:
     static constexpr int checkpointEvery = 64;
+    // One pass over the bytes: line starts, UTF-8 check, and which of the bytes that matter occur.
     void index();
+    void indexBreak(qint64 at, qint64 &lineStart, qint64 &lines);
     qint64 startOf(int i) const;
     qint64 nextStart(qint64 start) const; // where the line after the one starting at start begins
     qint64 startOfNext(int i) const;      // nextStart of line i, found once per line
@@ -69,6 +71,10 @@ private:
     mutable qint64 m_cursorStart = 0;
     mutable qint64 m_cursorNext = -1; // where the line after the cursor line starts; -1 until found
     int m_bomLength = 0;
+    bool m_strictUtf8 = true;
+    bool m_hasNul = false;
+    bool m_hasQuote = false;
+    bool m_hasCr = false; // lines may end in carriage returns, not only line feeds
     TextEncoding m_encoding = TextEncoding::Utf8;
 };
 

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace listbarcoding {
 namespace {
 
@@ -197,32 +201,75 @@ void TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, QStri
 }
 
 bool TextListFormat::parseLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
-                                    ListFamily family)
+                                    ListFamily family, const std::vector<bool> *used)
 {
     if (family == ListFamily::Comma && line.contains('"'))
         return false;
+    splitLineBytes(fieldCount, line, encoding, fields, family, used);
+    return true;
+}
+
+namespace {
+
+// The first comma at or after from in p[0, n), or n.
+qsizetype nextComma(const char *p, qsizetype from, qsizetype n)
+{
+#ifdef __SSE2__
+    // Sixteen bytes at a time while they lie within the line.
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; from + 16 <= n; from += 16) {
+        const unsigned found = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + from)), comma)));
+        if (found != 0)
+            return from + qCountTrailingZeroBits(found);
+    }
+#endif
+    while (from < n && p[from] != ',')
+        ++from;
+    return from;
+}
+
+} // namespace
+
+void TextListFormat::splitLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
+                                    ListFamily family, const std::vector<bool> *used)
+{
     while (fields.size() < fieldCount)
         fields.append(QString());
+    // Fields after the last used one are not looked at: they are emptied below with those the line lacks.
+    int lastField = fieldCount;
+    quint64 usedBits = ~quint64(0);
+    if (used) {
+        lastField = std::min(fieldCount, int(used->size()));
+        while (lastField > 0 && !(*used)[size_t(lastField - 1)])
+            --lastField;
+        usedBits = 0;
+        for (int i = 0; i < lastField && i < 64; ++i)
+            usedBits |= quint64((*used)[size_t(i)]) << i;
+    }
+    const auto isUsed = [&](int field) {
+        return field < 64 ? (usedBits >> field) & 1 : !used || (*used)[size_t(field)];
+    };
     const auto put = [&](int field, QByteArrayView bytes) {
-        if (bytes.isEmpty())
-            fields[field] = QString();
-        else
+        if (bytes.isEmpty() || !isUsed(field)) {
+            if (!fields.at(field).isNull())
+                fields[field] = QString();
+        } else {
             TextCodec::decodeInto(bytes, encoding, fields[field]);
+        }
     };
     const char *p = line.data();
     const qsizetype n = line.size();
     qsizetype pos = 0;
     int field = 0;
     if (family == ListFamily::Comma) {
-        for (; field < fieldCount && pos < n; ++field) {
-            qsizetype at = pos;
-            while (at < n && p[at] != ',')
-                ++at;
+        for (; field < lastField && pos < n; ++field) {
+            const qsizetype at = nextComma(p, pos, n);
             put(field, QByteArrayView(p + pos, at - pos));
             pos = at + 1;
         }
     } else if (family != ListFamily::NotText) {
-        for (; field < fieldCount && pos < n; ++field) {
+        for (; field < lastField && pos < n; ++field) {
             qsizetype end = pos;
             while (end < n && p[end] != '\t' && p[end] != '|')
                 ++end;
@@ -233,12 +280,12 @@ bool TextListFormat::parseLineBytes(int fieldCount, QByteArrayView line, TextEnc
             pos = end + 1;
         }
     }
-    // Entries the line does not reach, and any beyond fieldCount, are emptied.
+    // Entries the line does not reach or that are not used after the last used one, and any beyond fieldCount,
+    // are emptied.
     for (qsizetype i = field; i < fields.size(); ++i) {
         if (!fields.at(i).isNull())
             fields[i] = QString();
     }
-    return true;
 }
 
 QStringList TextListFormat::parseAsciiRecord(int fieldCount, const QString &line, const QString &listType)
@@ -264,9 +311,8 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
     }
     case ListFamily::Comma: {
         // A field holding a comma is only kept whole when quoted, so such a line is written quoted too.
-        const bool quoteAll = rawHasQuote || std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) {
-                                  return f.contains(u',');
-                              });
+        const bool quoteAll = rawHasQuote || std::any_of(fields.cbegin(), fields.cend(),
+                                                         [](const QString &f) { return f.contains(u','); });
         if (!quoteAll)
             return fields.join(QLatin1Char(','));
         QStringList quoted;

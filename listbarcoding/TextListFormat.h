@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The text list format: how a line is recognised, counted, split into fields and written back.
 namespace listbarcoding {
 
@@ -51,9 +53,13 @@ public:
     // The same for a line given as its bytes in the list's encoding: the separators and the quote are the same
     // single bytes in UTF-8 and in the code page, so fields are cut from the bytes and only they are decoded,
     // each into the storage its entry already has. False, with fields unchanged, for a comma line holding a
-    // double quote: quoting is worked out on the decoded text (parseAsciiRecord).
+    // double quote: quoting is worked out on the decoded text (parseAsciiRecord). used, when given, marks the
+    // columns that are decoded (by column number, a column past its end unused); the others are left empty.
     static bool parseLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
-                               ListFamily family);
+                               ListFamily family, const std::vector<bool> *used = nullptr);
+    // parseLineBytes for a line known to hold no double quote when it is a comma line: not looked for again.
+    static void splitLineBytes(int fieldCount, QByteArrayView line, TextEncoding encoding, QStringList &fields,
+                               ListFamily family, const std::vector<bool> *used = nullptr);
 
     // Writing back: the line rebuilt from its fields, and a value appended in the family's form.
     // rawHasQuote: the record's raw line held a double quote (a comma line is then written quoted).

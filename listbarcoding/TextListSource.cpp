@@ -1,13 +1,14 @@
 #include "listbarcoding/TextListSource.h"
 
+#include "engine/FileReplacement.h"
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextCodec.h"
-#include "engine/FileReplacement.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -108,7 +109,7 @@ void TextListSource::indexRecords()
     m_joined.clear();
     const int lines = m_file.lineCount();
     m_recordTotal = lines;
-    if (m_family != ListFamily::Comma || !m_file.containsByte('"'))
+    if (m_family != ListFamily::Comma || !m_file.containsQuote())
         return;
     int index = 0;
     for (int line = 0; line < lines; ++line, ++index) {
@@ -187,16 +188,34 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     return !m_writeFailed;
 }
 
-QStringList TextListSource::readRecord(int r)
+void TextListSource::readInto(int r, const std::vector<bool> *used)
 {
     m_lastRead = r;
     m_lastLines = linesOf(indexOfRecord(r));
     m_lastBytes = m_file.linesBytes(m_lastLines.first, m_lastLines.last);
-    m_lastHasQuote = m_lastBytes.contains('"');
+    // Most lists hold no quote at all, and then no line needs to be searched for one.
+    m_lastHasQuote = m_file.containsQuote() && m_lastBytes.contains('"');
     m_lastRawDecoded = false;
-    if (m_lastLines.first != m_lastLines.last ||
-        !TextListFormat::parseLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), m_lastFields, m_family))
-        m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, lastRaw(), m_family);
+    m_lastFieldsWhole = true;
+    // Quoted comma records are worked out on their text (TextListFormat::parseLineBytes).
+    if (m_lastLines.first == m_lastLines.last && !(m_family == ListFamily::Comma && m_lastHasQuote)) {
+        TextListFormat::splitLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), m_lastFields, m_family, used);
+        m_lastFieldsWhole = used == nullptr;
+        return;
+    }
+    m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, lastRaw(), m_family);
+}
+
+QStringList TextListSource::readRecord(int r)
+{
+    readInto(r, nullptr);
+    return m_lastFields;
+}
+
+QStringList TextListSource::readRunRecord(int r, const std::vector<bool> &used, bool *whole)
+{
+    readInto(r, &used);
+    *whole = m_lastFieldsWhole;
     return m_lastFields;
 }
 
@@ -214,17 +233,53 @@ void TextListSource::appendValue(const QString &value)
     // Barcodes and tracking codes are ASCII, their own bytes in both encodings: copied while checking that.
     const qsizetype at = m_output.size();
     m_output.resize(at + value.size());
-    char *out = m_output.data() + at;
-    const auto *in = reinterpret_cast<const char16_t *>(value.constData());
-    char16_t high = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        high |= in[i];
-        out[i] = char(in[i]);
-    }
-    if (high >= 0x80) {
+    if (!TextCodec::copyAscii(value, m_output.data() + at)) {
         m_output.resize(at);
         m_output += TextCodec::encode(value, m_file.encoding());
     }
+}
+
+bool TextListSource::appendAsciiResults(const QString &barcode, const QString &tracking)
+{
+    // Written straight into the gathered output, with room made once for the longest the line can get: its own
+    // bytes, each value with a separator and two quotes, a closing bar, and its break.
+    const QByteArrayView lineBreak = m_file.lineBreakView(m_lastLines.last);
+    const bool appendTracking = m_options.addColumns && m_options.trackingApplies;
+    const qsizetype most = m_lastBytes.size() + 8 + (m_options.addColumns ? barcode.size() : 0) +
+                           (appendTracking ? tracking.size() : 0) + lineBreak.size();
+    const qsizetype start = m_output.size();
+    m_output.resize(start + most);
+    char *const line = m_output.data() + start;
+    char *out = line;
+    std::memcpy(out, m_lastBytes.data(), size_t(m_lastBytes.size()));
+    out += m_lastBytes.size();
+    const auto appendColumn = [&](const QString &value) {
+        if (m_family == ListFamily::Bar) {
+            if (out > line && out[-1] != '|')
+                *out++ = '|';
+        } else {
+            *out++ = m_family == ListFamily::Comma ? ',' : '\t';
+        }
+        const bool quoted = m_family == ListFamily::Comma && m_lastHasQuote;
+        if (quoted)
+            *out++ = '"';
+        if (!TextCodec::copyAscii(value, out))
+            return false;
+        out += value.size();
+        if (quoted)
+            *out++ = '"';
+        if (m_family == ListFamily::Bar)
+            *out++ = '|';
+        return true;
+    };
+    if ((m_options.addColumns && !appendColumn(barcode)) || (appendTracking && !appendColumn(tracking))) {
+        m_output.resize(start);
+        return false;
+    }
+    std::memcpy(out, lineBreak.data(), size_t(lineBreak.size()));
+    out += lineBreak.size();
+    m_output.resize(out - m_output.constData());
+    return true;
 }
 
 bool TextListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
@@ -237,6 +292,8 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
     // chosen barcode or tracking column rebuilds it; values that are only appended leave it as it is.
     const bool rebuilt =
         m_options.columns.barcode >= 0 || (m_options.columns.tracking >= 0 && m_options.trackingApplies);
+    if (!rebuilt && appendAsciiResults(barcode, tracking))
+        return writeGathered(false);
     if (!rebuilt) {
         // The record's own bytes are copied as they are, and the values are appended in the list's form (as
         // TextListFormat::append writes them).
@@ -268,6 +325,8 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
         m_output.append(m_file.lineBreakView(m_lastLines.last));
         return writeGathered(false);
     }
+    if (!m_lastFieldsWhole)
+        readInto(r, nullptr);
     const QString &raw = lastRaw();
     const int ownCount = TextListFormat::countFields(raw, m_family);
     const QStringList fields =

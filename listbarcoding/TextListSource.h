@@ -29,6 +29,7 @@ public:
 
     bool beginRun(const RunOptions &options, QString *error) override;
     QStringList readRecord(int r) override;
+    QStringList readRunRecord(int r, const std::vector<bool> &used, bool *whole) override;
     bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
     bool finishRun(QString *error) override;
 
@@ -56,6 +57,8 @@ private:
     // Record index i counts every record of the file from 0, the header line included.
     int indexOfRecord(int r) const { return m_headerLine ? r : r - 1; }
     Lines linesOf(int index) const;
+    // Finds record r and splits it into m_lastFields, only the used columns when used is given.
+    void readInto(int r, const std::vector<bool> *used);
     QString textOf(const Lines &lines) const { return recordText(m_file, lines.first, lines.last); }
     void indexRecords();
     bool writeOutputLine(const QString &line, int sourceLine);
@@ -65,6 +68,9 @@ private:
     static constexpr qsizetype kOutputPiece = qsizetype(1) << 20;
     const QString &lastRaw();
     void appendValue(const QString &value);
+    // Appends the last record read with its values added, when they are all ASCII (as barcodes and tracking
+    // codes are); false, with nothing appended, otherwise.
+    bool appendAsciiResults(const QString &barcode, const QString &tracking);
 
     QString m_path;
     QString m_listType;
@@ -91,7 +97,8 @@ private:
     QString m_lastRaw; // the record's text, decoded only when it is needed
     bool m_lastRawDecoded = false;
     QStringList m_lastFields;
-    QByteArray m_output; // output lines not yet written, its storage kept from piece to piece
+    bool m_lastFieldsWhole = false; // every field of m_lastFields holds its text
+    QByteArray m_output;            // output lines not yet written, its storage kept from piece to piece
 };
 
 } // namespace listbarcoding

@@ -211,6 +211,47 @@ TEST_F(RecordCheckTest, SkipsAreCountedOnceAndLeaveTheRecordEmpty)
     EXPECT_EQ(checker.serialCounter(), 6); // only the barcoded record used a serial
 }
 
+TEST_F(RecordCheckTest, ARecordWithoutZipIsJudgedByAllItsFieldsWhenOnlyTheUsedOnesWereRead)
+{
+    RecordChecker checker(rules(), 5);
+    // Fields: name, address, ZIP+4, delivery point, serial; the run reads only ZIP+4 and delivery point.
+    EXPECT_EQ(checker.columnsUsed(), std::vector<bool>({false, false, true, true, false}));
+    const struct
+    {
+        int r;
+        QStringList whole;
+        RecordSkip skip;
+    } cases[] = {
+        {1,
+         {QStringLiteral("Zip code"), QString(), QStringLiteral("Postal"), QString(), QString()},
+         RecordSkip::Uncounted},
+        {2, {QStringLiteral("Ann"), QString(), QStringLiteral(" "), QString(), QString()}, RecordSkip::ZipCode},
+        {3, {QString(), QString(), QStringLiteral("  "), QString(), QString()}, RecordSkip::Uncounted},
+        {4, {QString(), QString(), QString(), QString(), QStringLiteral("7")}, RecordSkip::ZipCode},
+    };
+    int wholeReads = 0;
+    for (const auto &c : cases) {
+        QStringList fields(c.whole.size());
+        for (int column : {2, 3})
+            fields[column] = c.whole.at(column);
+        const std::function<QStringList(int)> wholeRecord = [&](int r) {
+            ++wholeReads;
+            EXPECT_EQ(r, c.r);
+            return c.whole;
+        };
+        EXPECT_EQ(checker.check(c.r, fields, &wholeRecord).skip, c.skip) << "record " << c.r;
+    }
+    EXPECT_EQ(wholeReads, 4);
+    // A record with a ZIP code needs nothing more.
+    QStringList fields = record("12345-6789");
+    const std::function<QStringList(int)> never = [&](int) {
+        ADD_FAILURE() << "the whole record was read";
+        return QStringList();
+    };
+    EXPECT_EQ(checker.check(5, fields, &never).skip, RecordSkip::None);
+    EXPECT_EQ(checker.totals().skippedZip, 2);
+}
+
 TEST_F(RecordCheckTest, ABarcodedRecordCarriesItsSerialOrTrackingCode)
 {
     RecordChecker serialOnly(rules(), 42);

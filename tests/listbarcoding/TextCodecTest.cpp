@@ -32,6 +32,25 @@ TEST(TextCodecTest, CharactersOutsideTheCodePageAreMarked)
     EXPECT_FALSE(ok);
 }
 
+TEST(TextCodecTest, OnlyAllAsciiTextIsCopiedAsItsBytes)
+{
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QLatin1Char(char(0x20 + i * 2));
+    QByteArray out(text.size(), '\0');
+    ASSERT_TRUE(TextCodec::copyAscii(text, out.data()));
+    EXPECT_EQ(out, text.toLatin1());
+    // One character past ASCII anywhere, in a block of sixteen or after the last one, among them characters
+    // whose low byte alone would look like ASCII.
+    for (const char16_t c : {char16_t(0x80), char16_t(0xE9), char16_t(0x100), char16_t(0x2041), char16_t(0xFF7F)}) {
+        for (int at = 0; at < text.size(); ++at) {
+            QString changed = text;
+            changed[at] = QChar(c);
+            EXPECT_FALSE(TextCodec::copyAscii(changed, out.data())) << int(c) << " at " << at;
+        }
+    }
+}
+
 TEST(TextCodecTest, StrictUtf8RejectsEveryMalformedSequence)
 {
     const struct

@@ -172,6 +172,36 @@ TEST(TextListFormatTest, FieldsCutFromBytesInEitherEncoding)
     }
 }
 
+TEST(TextListFormatTest, FieldsCutFromBytesOfEveryLengthOnlyWhereUsed)
+{
+    // Fields of 0 to 40 characters, so that separators fall on every place of the sixteen-byte blocks the bytes
+    // are searched in; a run's columns decoded alone, the others and those after the last used one left empty.
+    const std::vector<bool> used{false, true, false, true};
+    for (const ListFamily family : {ListFamily::Comma, ListFamily::Tab, ListFamily::Bar}) {
+        const char separator = family == ListFamily::Comma ? ',' : family == ListFamily::Tab ? '\t' : '|';
+        for (int length = 0; length <= 40; ++length) {
+            QByteArray line;
+            for (int f = 0; f < 6; ++f) {
+                if (f > 0)
+                    line += separator;
+                for (int k = 0; k < (length + f * 7) % 41; ++k)
+                    line += char('a' + (k + f) % 26);
+            }
+            const QStringList all = TextListFormat::parseAsciiRecord(6, QString::fromLatin1(line), family);
+            QStringList fields;
+            ASSERT_TRUE(TextListFormat::parseLineBytes(6, QByteArrayView(line), TextEncoding::Utf8, fields, family));
+            EXPECT_EQ(fields, all) << line.constData();
+            QStringList expected(6);
+            expected[1] = all.at(1);
+            expected[3] = all.at(3);
+            fields = QStringList(7, QStringLiteral("earlier record"));
+            ASSERT_TRUE(
+                TextListFormat::parseLineBytes(6, QByteArrayView(line), TextEncoding::Utf8, fields, family, &used));
+            EXPECT_EQ(fields, expected + QStringList{QString()}) << line.constData();
+        }
+    }
+}
+
 TEST(TextListFormatTest, ParseEmptiesALongerListAndKeepsItsLength)
 {
     QStringList fields(4, QStringLiteral("old"));
@@ -196,7 +226,8 @@ TEST(TextListFormatTest, HeaderGainsTheMissingOutputColumns)
         {"Name\tZip\tBC", ListFamily::Tab, true, 2, -1, true, true, "Name\tZip\tBC\ttracking"},
         {"Name\tZip", ListFamily::Tab, false, -1, -1, true, true, "Name\tZip"},
         {"Name|Zip|", ListFamily::Bar, true, -1, -1, true, false, "Name|Zip|barcode|serial|"},
-        {"Name|Zip", ListFamily::Bar, true, -1, -1, true, false, "Name|Zip|barcode|serial|"}, // the last name stays whole
+        {"Name|Zip", ListFamily::Bar, true, -1, -1, true, false,
+         "Name|Zip|barcode|serial|"}, // the last name stays whole
         {"\"Name\",\"Zip\"", ListFamily::Comma, true, -1, -1, true, true, "\"Name\",\"Zip\",barcode,tracking"},
     };
     for (const auto &c : cases)

@@ -37,13 +37,18 @@ TextListSource openList(const QString &path, const QString &type, int fields)
     return TextListSource(path, type, std::move(file), fields);
 }
 
-// Runs every record through the list as the run does, with results into the list.
-bool runInto(TextListSource &list, const RunOptions &options, QString *error)
+// Runs every record through the list as the run does, with results into the list; used, when given, the
+// columns the run reads.
+bool runInto(TextListSource &list, const RunOptions &options, QString *error, const std::vector<bool> *used = nullptr)
 {
     if (!list.beginRun(options, error))
         return false;
     for (int r = 1; r <= list.recordCount(); ++r) {
-        list.readRecord(r);
+        bool whole = true;
+        if (used)
+            list.readRunRecord(r, *used, &whole);
+        else
+            list.readRecord(r);
         list.writeRecord(r, B, T);
     }
     return list.finishRun(error);
@@ -219,9 +224,12 @@ TEST(TextListSourceTest, LinesWithMoreFieldsThanTheFirstKeepThemWhenRebuilt)
         QByteArray list;
         QByteArray written;
     } cases[] = {
-        {listtypes::merge, "Name,Zip,Barcode\nAnn,12345,,extra,more\n", "Name,Zip,Barcode\nAnn,12345,ADFT,extra,more\n"},
-        {listtypes::tabMerge, "Name\tZip\tBarcode\nAnn\t12345\t\textra\n", "Name\tZip\tBarcode\nAnn\t12345\tADFT\textra\n"},
-        {listtypes::barDelimited, "Name|Zip|Barcode|\nAnn|12345||extra|\n", "Name|Zip|Barcode|\nAnn|12345|ADFT|extra|\n"},
+        {listtypes::merge, "Name,Zip,Barcode\nAnn,12345,,extra,more\n",
+         "Name,Zip,Barcode\nAnn,12345,ADFT,extra,more\n"},
+        {listtypes::tabMerge, "Name\tZip\tBarcode\nAnn\t12345\t\textra\n",
+         "Name\tZip\tBarcode\nAnn\t12345\tADFT\textra\n"},
+        {listtypes::barDelimited, "Name|Zip|Barcode|\nAnn|12345||extra|\n",
+         "Name|Zip|Barcode|\nAnn|12345|ADFT|extra|\n"},
     };
     for (const auto &c : cases) {
         const QString path = home.documentsDir() + QStringLiteral("wide.txt");
@@ -233,7 +241,32 @@ TEST(TextListSourceTest, LinesWithMoreFieldsThanTheFirstKeepThemWhenRebuilt)
         QString error;
         ASSERT_TRUE(runInto(list, options, &error)) << error.toStdString();
         EXPECT_EQ(testsupport::readFile(path), c.written) << c.type.toStdString();
+        // Read as the run reads, only the ZIP column decoded: the rebuilt line still has every field.
+        testsupport::writeFile(path, c.list);
+        TextListSource again = openList(path, c.type, 3);
+        const std::vector<bool> zipOnly{false, true};
+        ASSERT_TRUE(runInto(again, options, &error, &zipOnly)) << error.toStdString();
+        EXPECT_EQ(testsupport::readFile(path), c.written) << c.type.toStdString();
     }
+}
+
+TEST(TextListSourceTest, TheRunDecodesOnlyTheColumnsItUses)
+{
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("used.csv");
+    testsupport::writeFile(path, "Name,Address,Zip,Note\nAnn,1 Elm St,12345-6789,x\n\"Bo, Jr\",2 Oak,23456,\n");
+    TextListSource list = openList(path, listtypes::merge, 4);
+    const std::vector<bool> used{false, false, true};
+    bool whole = true;
+    EXPECT_EQ(list.readRunRecord(1, used, &whole),
+              QStringList({QString(), QString(), QStringLiteral("12345-6789"), QString()}));
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(list.readRecord(1), QStringList({QStringLiteral("Ann"), QStringLiteral("1 Elm St"),
+                                               QStringLiteral("12345-6789"), QStringLiteral("x")}));
+    // A quoted record is split whole.
+    EXPECT_EQ(list.readRunRecord(2, used, &whole),
+              QStringList({QStringLiteral("Bo, Jr"), QStringLiteral("2 Oak"), QStringLiteral("23456"), QString()}));
+    EXPECT_TRUE(whole);
 }
 
 TEST(TextListSourceTest, ReplacementKeepsPermissionsAndLinks)
