@@ -47,11 +47,8 @@ public:
 // The poppler tools are installed by scripts/install-deps.sh: missing on CI they are a fault, elsewhere a skip.
 #define REQUIRE_TOOL(name)                                                                                             \
     do {                                                                                                               \
-        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty()) {                                          \
-            if (!qEnvironmentVariableIsEmpty("CI"))                                                                    \
-                FAIL() << name " is missing (poppler-utils)";                                                          \
-            GTEST_SKIP() << name " is missing (poppler-utils)";                                                        \
-        }                                                                                                              \
+        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                                            \
+            TARNWICK_SKIP_WITHOUT_TOOL(name " is missing (poppler-utils)");                                            \
     } while (false)
 
 QString run(const QString &program, const QStringList &arguments)

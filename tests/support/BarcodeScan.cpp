@@ -58,9 +58,4 @@ QImage renderPdfPage(const QString &pdfPath, int page, int dpi, const QRect &cro
     return QImage(prefix + QStringLiteral(".pgm")); // uncompressed: quick to write and read
 }
 
-bool runningInCi()
-{
-    return !qEnvironmentVariableIsEmpty("CI");
-}
-
 } // namespace testsupport

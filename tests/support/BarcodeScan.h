@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -28,19 +30,11 @@ bool pdftoppmAvailable();
 // 600 dpi is larger than Qt reads by default: crop it, or print on a smaller page.
 QImage renderPdfPage(const QString &pdfPath, int page, int dpi, const QRect &crop = {});
 
-// True when running in continuous integration (the environment variable CI is set): a tool the install script
-// provides must then be present, and its absence fails the test instead of skipping it.
-bool runningInCi();
-
 } // namespace testsupport
 
 // Inside a test body: fails under CI, skips elsewhere, when pdftoppm cannot be run.
 #define TARNWICK_REQUIRE_PDFTOPPM()                                                                                    \
     do {                                                                                                               \
-        if (!testsupport::pdftoppmAvailable()) {                                                                       \
-            if (testsupport::runningInCi())                                                                            \
-                FAIL() << "pdftoppm (poppler-utils) is missing; scripts/install-deps.sh installs it";                  \
-            else                                                                                                       \
-                GTEST_SKIP() << "pdftoppm (poppler-utils) is missing";                                                 \
-        }                                                                                                              \
+        if (!testsupport::pdftoppmAvailable())                                                                         \
+            TARNWICK_SKIP_WITHOUT_TOOL("pdftoppm (poppler-utils) is missing");                                         \
     } while (false)
