@@ -8,7 +8,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -239,47 +238,34 @@ void TextListSource::appendValue(const QString &value)
     }
 }
 
-bool TextListSource::appendAsciiResults(const QString &barcode, const QString &tracking)
+void TextListSource::appendResults(const QString &barcode, const QString &tracking)
 {
-    // Written straight into the gathered output, with room made once for the longest the line can get: its own
-    // bytes, each value with a separator and two quotes, a closing bar, and its break.
-    const QByteArrayView lineBreak = m_file.lineBreakView(m_lastLines.last);
-    const bool appendTracking = m_options.addColumns && m_options.trackingApplies;
-    const qsizetype most = m_lastBytes.size() + 8 + (m_options.addColumns ? barcode.size() : 0) +
-                           (appendTracking ? tracking.size() : 0) + lineBreak.size();
-    const qsizetype start = m_output.size();
-    m_output.resize(start + most);
-    char *const line = m_output.data() + start;
-    char *out = line;
-    std::memcpy(out, m_lastBytes.data(), size_t(m_lastBytes.size()));
-    out += m_lastBytes.size();
+    // The record's own bytes as they are, then the values in the list's form (as TextListFormat::append writes
+    // them), then the record's own break.
+    const qsizetype lineStart = m_output.size();
+    m_output.append(m_lastBytes);
+    const bool quoted = m_family == ListFamily::Comma && m_lastHasQuote;
     const auto appendColumn = [&](const QString &value) {
         if (m_family == ListFamily::Bar) {
-            if (out > line && out[-1] != '|')
-                *out++ = '|';
+            if (m_output.size() > lineStart && !m_output.endsWith('|'))
+                m_output.append('|');
         } else {
-            *out++ = m_family == ListFamily::Comma ? ',' : '\t';
+            m_output.append(m_family == ListFamily::Comma ? ',' : '\t');
         }
-        const bool quoted = m_family == ListFamily::Comma && m_lastHasQuote;
         if (quoted)
-            *out++ = '"';
-        if (!TextCodec::copyAscii(value, out))
-            return false;
-        out += value.size();
+            m_output.append('"');
+        appendValue(value);
         if (quoted)
-            *out++ = '"';
+            m_output.append('"');
         if (m_family == ListFamily::Bar)
-            *out++ = '|';
-        return true;
+            m_output.append('|');
     };
-    if ((m_options.addColumns && !appendColumn(barcode)) || (appendTracking && !appendColumn(tracking))) {
-        m_output.resize(start);
-        return false;
+    if (m_options.addColumns) {
+        appendColumn(barcode);
+        if (m_options.trackingApplies)
+            appendColumn(tracking);
     }
-    std::memcpy(out, lineBreak.data(), size_t(lineBreak.size()));
-    out += lineBreak.size();
-    m_output.resize(out - m_output.constData());
-    return true;
+    m_output.append(m_file.lineBreakView(m_lastLines.last));
 }
 
 bool TextListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
@@ -292,37 +278,8 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
     // chosen barcode or tracking column rebuilds it; values that are only appended leave it as it is.
     const bool rebuilt =
         m_options.columns.barcode >= 0 || (m_options.columns.tracking >= 0 && m_options.trackingApplies);
-    if (!rebuilt && appendAsciiResults(barcode, tracking))
-        return writeGathered(false);
     if (!rebuilt) {
-        // The record's own bytes are copied as they are, and the values are appended in the list's form (as
-        // TextListFormat::append writes them).
-        const qsizetype lineStart = m_output.size();
-        m_output.append(m_lastBytes);
-        const auto appendColumn = [&](const QString &value) {
-            if (m_family == ListFamily::Bar) {
-                if (m_output.size() > lineStart && !m_output.endsWith('|'))
-                    m_output.append('|');
-                appendValue(value);
-                m_output.append('|');
-            } else if (m_family == ListFamily::Comma) {
-                m_output.append(',');
-                if (m_lastHasQuote)
-                    m_output.append('"');
-                appendValue(value);
-                if (m_lastHasQuote)
-                    m_output.append('"');
-            } else {
-                m_output.append('\t');
-                appendValue(value);
-            }
-        };
-        if (m_options.addColumns) {
-            appendColumn(barcode);
-            if (m_options.trackingApplies)
-                appendColumn(tracking);
-        }
-        m_output.append(m_file.lineBreakView(m_lastLines.last));
+        appendResults(barcode, tracking);
         return writeGathered(false);
     }
     if (!m_lastFieldsWhole)

@@ -68,9 +68,8 @@ private:
     static constexpr qsizetype kOutputPiece = qsizetype(1) << 20;
     const QString &lastRaw();
     void appendValue(const QString &value);
-    // Appends the last record read with its values added, when they are all ASCII (as barcodes and tracking
-    // codes are); false, with nothing appended, otherwise.
-    bool appendAsciiResults(const QString &barcode, const QString &tracking);
+    // Appends the last record read, unchanged, with its values added after it.
+    void appendResults(const QString &barcode, const QString &tracking);
 
     QString m_path;
     QString m_listType;
