@@ -6,6 +6,7 @@
 //   BarcodingRunBench --benchmark_filter=WithDeliveryPoint
 //   BarcodingRunBench --benchmark_filter=FromAddress
 //   BarcodingRunBench --benchmark_filter=ListReadAndWriteOnly   (the list's share of both)
+//   BarcodingRunBench --benchmark_filter=FileSystemOnly         (the file system's share of that)
 // The floor the two runs are measured against: CreateIMBarcodeOnly/1 (delivery points from the list) and
 // CreateIMBarcodeOnly/0 (worked out from the address) make the same million barcodes from the same records,
 // without the list. SplittingOnly decodes and splits every field of every line, more than the run does.
@@ -30,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -229,6 +231,43 @@ void ListReadAndWriteOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(ListReadAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the file system alone costs such a run: the list loaded and indexed as the list reader does it, as many
+// bytes as the run writes (every line with its barcode and tracking code added) written to sbrtemp.txt in large
+// pieces, and the list replaced by that file. No record is split, checked or assembled.
+void FileSystemOnly(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    installSettings(folder.path());
+    const QString path = makeList(folder.path(), true);
+    const QString temporary = folder.path() + QStringLiteral("/sbrtemp.txt");
+    const QByteArray piece(1 << 20, 'x');
+    for (auto _ : state) {
+        listbarcoding::TextListFile file;
+        if (file.load(path) != listbarcoding::TextListFile::LoadStatus::Ok) {
+            state.SkipWithError("the list could not be loaded");
+            break;
+        }
+        // Each record gains a comma, 65 bars, a comma and 20 digits; the header ",barcode,tracking".
+        qint64 left = file.size() + qint64(kRecords) * (1 + 65 + 1 + 20) + 17;
+        QFile output(temporary);
+        bool ok = output.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        while (ok && left > 0) {
+            const qint64 n = std::min<qint64>(left, piece.size());
+            ok = output.write(piece.constData(), n) == n;
+            left -= n;
+        }
+        output.close();
+        QString error;
+        if (!ok || !listbarcoding::TextListSource::replaceList(path, temporary, &error)) {
+            state.SkipWithError("the list could not be replaced");
+            break;
+        }
+        benchmark::DoNotOptimize(file.lineCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(FileSystemOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The million createIMBarcode calls of a run, with the ZIP+4, delivery point and serial each record gives
 // (worked out before the timing starts): what the run could not be faster than.

@@ -56,4 +56,11 @@ QString listChangedWarning(const QString &path)
            QStringLiteral(" changed after Tarnwick opened it, so no barcodes were added. Please open the file again.");
 }
 
+QString listChangedDuringRunWarning(const QString &path)
+{
+    return QStringLiteral("Sorry, ") + QFileInfo(path).fileName() +
+           QStringLiteral(" changed while Tarnwick was adding barcodes to it, so it was left as it is and no barcodes"
+                          " were added. Please open the file again.");
+}
+
 } // namespace listbarcoding

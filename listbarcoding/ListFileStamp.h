@@ -7,8 +7,8 @@ namespace listbarcoding {
 // What tells, without reading it again, whether a list file on disk is still the one that was read: its size,
 // its modification time and, where the system has them, its device and file number (a program that saves by
 // writing a new file and renaming it over the list gives a new number). Taken before a list is read and
-// compared when a run starts, so that a list another program saved meanwhile is never overwritten with the
-// barcoded old contents.
+// compared when a run starts and again before the list is replaced, so that a list another program saved
+// meanwhile is never overwritten with the barcoded old contents.
 class ListFileStamp
 {
 public:
@@ -33,5 +33,8 @@ private:
 
 // The warning when the list at path changed after it was opened (only its name is shown).
 QString listChangedWarning(const QString &path);
+// The warning when the list at path changed while its barcodes were being made: the list is left as the other
+// program saved it.
+QString listChangedDuringRunWarning(const QString &path);
 
 } // namespace listbarcoding

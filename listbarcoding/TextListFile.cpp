@@ -1,6 +1,7 @@
 #include "listbarcoding/TextListFile.h"
 
 #include "listbarcoding/TextCodec.h"
+#include "platform/FileMapping.h"
 
 #include <QFile>
 
@@ -38,6 +39,14 @@ TextListFile::LoadStatus TextListFile::load(const QString &path)
     const qint64 size = file.size();
     if (size > s_maxBytes)
         return LoadStatus::TooLarge;
+    // Mapped where the system allows it, which spares copying the whole list; read otherwise.
+    std::shared_ptr<platform::FileMapping> mapping = platform::FileMapping::map(file, size);
+    if (mapping) {
+        QByteArray bytes = QByteArray::fromRawData(mapping->data(), size);
+        adopt(std::move(bytes), std::move(mapping));
+        m_stamp = stamp;
+        return LoadStatus::Ok;
+    }
     QByteArray bytes;
     try {
         bytes.resize(size);
@@ -58,10 +67,22 @@ TextListFile::LoadStatus TextListFile::load(const QString &path)
 
 void TextListFile::setBytes(QByteArray bytes)
 {
+    adopt(std::move(bytes), nullptr);
+}
+
+void TextListFile::adopt(QByteArray bytes, std::shared_ptr<platform::FileMapping> mapping)
+{
+    // The old bytes go before the mapping under them.
     m_bytes = std::move(bytes);
+    m_mapping = std::move(mapping);
     m_stamp = ListFileStamp();
     m_bomLength = m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     index();
+}
+
+bool TextListFile::cutShort() const
+{
+    return m_mapping && m_mapping->cutShort();
 }
 
 void TextListFile::indexBreak(qint64 at, qint64 &lineStart, qint64 &lines)

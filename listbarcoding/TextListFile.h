@@ -7,11 +7,16 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+namespace platform {
+class FileMapping;
+}
 
 namespace listbarcoding {
 
-// A text list's bytes, read once and kept as they are, with a sparse index of where lines start (every
+// A text list's bytes, mapped (or read) once and kept as they are, with a sparse index of where lines start (every
 // 64th line, so the index stays small even for a list of empty lines). Lines are decoded one at a time
 // when asked for, so the list is never held twice in memory; reading lines in order costs one pass.
 // A line ends at a line feed, a carriage return, or a carriage return followed by a line feed; each
@@ -29,6 +34,9 @@ public:
     LoadStatus load(const QString &path);
     // The file as it was when load() began reading it; not valid for lists made in memory.
     const ListFileStamp &stamp() const { return m_stamp; }
+    // True when another program cut the file short after it was loaded: the lines past its new end then read as
+    // NUL bytes, and nothing read from them may be used.
+    bool cutShort() const;
     void setBytes(QByteArray bytes); // for lists made in memory
 
     // Strict UTF-8 when the bytes are well-formed UTF-8, else the single-byte code page.
@@ -54,6 +62,7 @@ public:
 
 private:
     static constexpr int checkpointEvery = 64;
+    void adopt(QByteArray bytes, std::shared_ptr<platform::FileMapping> mapping);
     // One pass over the bytes: line starts, UTF-8 check, and which of the bytes that matter occur.
     void index();
     void indexBreak(qint64 at, qint64 &lineStart, qint64 &lines);
@@ -63,7 +72,8 @@ private:
     qint64 contentStart(int i) const;
     qint64 contentEnd(int i) const;
 
-    QByteArray m_bytes;
+    QByteArray m_bytes;                               // over the mapping when the file is mapped
+    std::shared_ptr<platform::FileMapping> m_mapping; // shared by the copies of this list
     ListFileStamp m_stamp;
     std::vector<qint64> m_checkpoints; // start of line 0, 64, 128, ...
     int m_lineCount = 0;

@@ -320,6 +320,14 @@ bool TextListSource::finishRun(QString *error)
     if (!m_options.intoList) {
         const bool ok = m_separate ? m_separate->close(error) : true;
         m_separate.reset();
+        if (ok && m_file.cutShort()) {
+            // The records past the list's new end were read as nothing.
+            if (error)
+                *error = QStringLiteral("Sorry, ") + QFileInfo(m_path).fileName() +
+                         QStringLiteral(" changed while Tarnwick was reading it, so the barcodes written to ") +
+                         m_options.outputPath + QStringLiteral(" may not match it. Please open the file again.");
+            return false;
+        }
         return ok;
     }
     if (!writeGathered(true) || !m_temp.flush())
@@ -331,6 +339,13 @@ bool TextListSource::finishRun(QString *error)
             *error = QStringLiteral("Tarnwick could not write the barcodes to the temporary file ") +
                      m_temp.fileName() + QStringLiteral(". Your list ") + m_path +
                      QStringLiteral(" has not been changed. The disk may be full.");
+        return false;
+    }
+    // Another program may have saved the list during the run: its version stays, rather than being replaced by
+    // the barcoded old one (or by one made from a list cut short under the run).
+    if (m_file.cutShort() || m_file.stamp().changed(m_path)) {
+        if (error)
+            *error = listChangedDuringRunWarning(m_path);
         return false;
     }
     return replaceList(m_path, m_temp.fileName(), error);

@@ -455,6 +455,73 @@ TEST(TextListSourceTest, AListSavedByAnotherProgramMeanwhileIsNotOverwritten)
     EXPECT_EQ(testsupport::readFile(path), QByteArray("Name,Zip,Barcode\nAnn,12345,ADFT\n"));
 }
 
+TEST(TextListSourceTest, AListChangedDuringTheRunIsLeftAsTheOtherProgramSavedIt)
+{
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("list.csv");
+    // Many pages long, so that a list cut short leaves whole pages behind its new end.
+    QByteArray original("Name,Zip,Barcode\n");
+    for (int i = 0; i < 3000; ++i)
+        original += "Resident " + QByteArray::number(i) + ",12345,\n";
+    QByteArray sameSize = original;
+    sameSize[20] = 'X';
+    const struct
+    {
+        const char *how;
+        QByteArray edited;
+        bool replaced; // saved as a new file renamed over the list, not in place
+    } cases[] = {
+        {"cut short in place", original.left(100), false},
+        {"a letter changed in place", sameSize, false},
+        {"saved as a new file", original.left(200), true},
+    };
+    for (const auto &c : cases) {
+        for (const bool into : {true, false}) {
+            ASSERT_TRUE(testsupport::writeFile(path, original));
+            TextListSource list = openList(path, listtypes::merge, 3);
+            RunOptions options = intoList(home);
+            options.intoList = into;
+            options.columns.barcode = 2;
+            QString error;
+            ASSERT_TRUE(list.beginRun(options, &error)) << qPrintable(error);
+            for (int r = 1; r <= list.recordCount(); ++r) {
+                if (r == 10) {
+                    // Another program saves the list while the run is under way.
+                    const QString target = c.replaced ? path + QStringLiteral(".new") : path;
+                    ASSERT_TRUE(testsupport::writeFile(target, c.edited));
+                    QFile file(target);
+                    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                    file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+                    file.close();
+                    if (c.replaced)
+                        ASSERT_EQ(
+                            std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+                }
+                list.readRecord(r);
+                list.writeRecord(r, B, T);
+            }
+            const bool finished = list.finishRun(&error);
+            EXPECT_EQ(testsupport::readFile(path), c.edited) << c.how;
+            if (into) {
+                EXPECT_FALSE(finished) << c.how;
+                EXPECT_EQ(error, QStringLiteral("Sorry, list.csv changed while Tarnwick was adding barcodes to it, so"
+                                                " it was left as it is and no barcodes were added. Please open the"
+                                                " file again."))
+                    << c.how;
+            } else if (c.edited.size() < original.size() && !c.replaced) {
+                // What was read past the new end was nothing: the results cannot belong to the list.
+                EXPECT_FALSE(finished) << c.how;
+                EXPECT_EQ(error, QStringLiteral("Sorry, list.csv changed while Tarnwick was reading it, so the"
+                                                " barcodes written to ") +
+                                     options.outputPath +
+                                     QStringLiteral(" may not match it. Please open the file"
+                                                    " again."))
+                    << c.how;
+            }
+        }
+    }
+}
+
 TEST(TextListSourceTest, QuotedFieldsAsSpreadsheetProgramsWriteThem)
 {
     // As python's csv module and spreadsheet programs write a list: CRLF after every record, a doubled quote

@@ -425,7 +425,8 @@ TEST_F(WorkbookListSourceTest, FormulasWithoutResultsInTheAddressColumnsAreNamed
         ASSERT_TRUE(opened.source) << c.what;
         ASSERT_TRUE(opened.source->beginRun(intoList(), nullptr)) << c.what;
         ASSERT_EQ(int(testsupport::messages().boxes.size()), c.boxes) << c.what;
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(testsupport::messages().boxes.front().text, expected) << c.what;
+        }
     }
 }

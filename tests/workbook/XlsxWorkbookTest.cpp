@@ -989,8 +989,9 @@ TEST(XlsxWorkbookTest, AUtf16PartIsWrittenBackWithAMatchingDeclaration)
     ASSERT_TRUE(again.workbook) << qPrintable(again.error);
     EXPECT_EQ(again.workbook->getStringFromCell(1, 1), QString::fromUtf8("Zoë"));
     EXPECT_EQ(again.workbook->getStringFromCell(1, 2), s("added"));
-    if (haveOpenpyxl())
+    if (haveOpenpyxl()) {
         EXPECT_TRUE(openpyxlDump(path).join(QLatin1Char('\n')).contains(s("added")));
+    }
 }
 
 TEST(XlsxWorkbookTest, LargeWholeNumbersAreWrittenAsDigits)
