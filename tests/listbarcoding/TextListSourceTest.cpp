@@ -493,9 +493,10 @@ TEST(TextListSourceTest, AListChangedDuringTheRunIsLeftAsTheOtherProgramSavedIt)
                     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
                     file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
                     file.close();
-                    if (c.replaced)
+                    if (c.replaced) {
                         ASSERT_EQ(
                             std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+                    }
                 }
                 list.readRecord(r);
                 list.writeRecord(r, B, T);
