@@ -1,5 +1,15 @@
 #include "platform/CharFilter.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <memory>
+
 namespace platform {
 
 CharFilter::CharFilter(const QString &allowed, QObject *parent) : QValidator(parent), m_allowed(allowed) {}
@@ -19,6 +29,56 @@ QValidator::State CharFilter::validate(QString &input, int &pos) const
     input = kept;
     pos = newPos;
     return Acceptable;
+}
+
+namespace {
+
+class PasteValidation final : public QObject
+{
+public:
+    explicit PasteValidation(QLineEdit *box) : QObject(box), m_box(box) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || m_box->isReadOnly())
+            return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            paste();
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            // The box's own menu, with its Paste (known by the box's own caption for it) going through here.
+            std::unique_ptr<QMenu> menu(m_box->createStandardContextMenu());
+            for (QAction *action : menu->actions()) {
+                if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+                    action->disconnect();
+                    connect(action, &QAction::triggered, this, &PasteValidation::paste);
+                }
+            }
+            menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void paste()
+    {
+        QString text = QGuiApplication::clipboard()->text();
+        int caret = int(text.size());
+        if (const QValidator *validator = m_box->validator())
+            validator->validate(text, caret);
+        m_box->insert(text);
+    }
+
+    QLineEdit *m_box;
+};
+
+} // namespace
+
+void validatePastes(QLineEdit *box)
+{
+    box->installEventFilter(new PasteValidation(box));
 }
 
 } // namespace platform

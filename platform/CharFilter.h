@@ -3,6 +3,8 @@
 #include <QString>
 #include <QValidator>
 
+class QLineEdit;
+
 namespace platform {
 
 // Keeps only the allowed characters of what the user types or pastes into an edit box; every other
@@ -20,5 +22,10 @@ public:
 private:
     QString m_allowed;
 };
+
+// Text pasted into the box (by keyboard or from its context menu) goes through the box's validator before the
+// box cuts it to its maximum length: " 12345" pasted into a five-digit box gives 12345, where cutting first
+// would keep " 1234" and leave 1234, a wrong number that looks right.
+void validatePastes(QLineEdit *box);
 
 } // namespace platform

@@ -70,6 +70,7 @@ QLineEdit *digitsBox(QWidget *parent, const char *name, int x, int y, int w, int
     QLineEdit *box = editBox(parent, name, x, y, w, h);
     box->setValidator(new platform::CharFilter(platform::CharFilter::digits(), box));
     box->setMaxLength(maxLength);
+    platform::validatePastes(box);
     return box;
 }
 
