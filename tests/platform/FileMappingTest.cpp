@@ -22,6 +22,15 @@ QByteArray pages(int count)
     return bytes.left(count * page - 7);
 }
 
+// The file at path, written with bytes, then mapped whole; nullptr when it could not be mapped.
+std::unique_ptr<platform::FileMapping> writeAndMap(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!testsupport::writeFile(path, bytes) || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    return platform::FileMapping::map(file, file.size()); // the mapping outlives the open file
+}
+
 } // namespace
 
 TEST(FileMappingTest, MapsTheFilesBytesAndNothingForAnEmptyFile)
@@ -29,12 +38,8 @@ TEST(FileMappingTest, MapsTheFilesBytesAndNothingForAnEmptyFile)
     testsupport::TempHome home;
     const QString path = home.documentsDir() + QStringLiteral("list.txt");
     const QByteArray bytes = pages(3);
-    ASSERT_TRUE(testsupport::writeFile(path, bytes));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::unique_ptr<platform::FileMapping> mapping = platform::FileMapping::map(file, file.size());
+    const std::unique_ptr<platform::FileMapping> mapping = writeAndMap(path, bytes);
     ASSERT_TRUE(mapping);
-    file.close(); // the mapping outlives the open file
     EXPECT_EQ(QByteArray(mapping->data(), int(mapping->size())), bytes);
     EXPECT_FALSE(mapping->cutShort());
 
@@ -49,10 +54,7 @@ TEST(FileMappingTest, AFileCutShortReadsAsZerosPastItsNewEndAndSaysSo)
     testsupport::TempHome home;
     const QString path = home.documentsDir() + QStringLiteral("list.txt");
     const QByteArray bytes = pages(4);
-    ASSERT_TRUE(testsupport::writeFile(path, bytes));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::unique_ptr<platform::FileMapping> mapping = platform::FileMapping::map(file, file.size());
+    const std::unique_ptr<platform::FileMapping> mapping = writeAndMap(path, bytes);
     ASSERT_TRUE(mapping);
 
     const int page = int(::sysconf(_SC_PAGESIZE));
