@@ -126,28 +126,36 @@ private:
 class WordStarts
 {
 public:
-    explicit WordStarts(qsizetype textSize) : m_starts(textSize + 1) {}
-
-    // Records p when `starts`; written without a branch, as blanks stand where no branch predicts them.
-    void add(qsizetype p, bool starts)
+    // The word starts of `text`, which must stay alive and unchanged while this is used.
+    explicit WordStarts(QStringView text) : m_starts(text.size() + 1)
     {
-        m_starts.data()[m_count] = p;
-        m_count += starts;
+        // Every place is written and only those after a blank are kept: blanks stand where no branch predicts
+        // them. Local copies keep the count and the place in registers.
+        qsizetype *const starts = m_starts.data();
+        qsizetype count = 0;
+        bool afterBlank = false;
+        bool runs = false;
+        for (qsizetype p = 1; p <= text.size(); ++p) {
+            const bool isBlank = text[p - 1] == blank;
+            runs |= isBlank && afterBlank;
+            starts[count] = p;
+            count += isBlank;
+            afterBlank = isBlank;
+        }
+        m_count = count;
+        m_blankRuns = runs;
     }
 
     const qsizetype *begin() const { return m_starts.data(); }
     const qsizetype *end() const { return m_starts.data() + m_count; }
+    // The text has an inner run of blanks (two in a row).
+    bool blankRuns() const { return m_blankRuns; }
 
 private:
     Buffer<qsizetype> m_starts;
     qsizetype m_count = 0;
+    bool m_blankRuns = false;
 };
-
-void findWordStarts(QStringView text, WordStarts &starts)
-{
-    for (qsizetype p = 1; p <= text.size(); ++p)
-        starts.add(p, text[p - 1] == blank);
-}
 
 // What may follow " " + designator, weakest first: when several occur, the last one in this order wins.
 // The empty one (a bare " #") is tried for "#" only.
@@ -207,11 +215,19 @@ bool endsWithOrdinal(QStringView s)
     return false;
 }
 
+// How an address's letters compare with designators and unit suffixes: as they stand (checkSecond), or as the
+// capitals they become (highriseDigits, which reads the address as received instead of an upper-cased copy).
+enum class Letters { AsTheyStand, AsCapitals };
+
 // The unit text after the designator in the address, as a view into the address. Only an occurrence after a
 // blank counts, so a designator is looked for at the address's word starts alone; one that lies wholly within
 // the first `hidden` characters does not count.
-QStringView unitAfter(QStringView designator, QStringView address, const WordStarts &words, qsizetype hidden = 0)
+QStringView unitAfter(QStringView designator, QStringView address, const WordStarts &words, Letters letters,
+                      qsizetype hidden = 0)
 {
+    const auto starts = [letters](QStringView text, QStringView prefix) {
+        return letters == Letters::AsCapitals ? hasPrefixUpper(text, prefix) : hasPrefix(text, prefix);
+    };
     const bool hash = designator.size() == 1 && designator.front() == QLatin1Char('#');
     const int patterns = hash ? 10 : 9;
     int best = -1;
@@ -219,12 +235,12 @@ QStringView unitAfter(QStringView designator, QStringView address, const WordSta
     // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
     for (auto word = words.begin(); word != words.end() && best < patterns - 1; ++word) {
         const qsizetype p = *word;
-        if (p + designator.size() <= hidden || !hasPrefix(address.sliced(p), designator))
+        if (p + designator.size() <= hidden || !starts(address.sliced(p), designator))
             continue;
         const qsizetype after = p + designator.size();
         const QStringView tail = address.sliced(after);
         for (int k = patterns - 1; k > best; --k) {
-            if (hasPrefix(tail, unitSuffixes[k])) {
+            if (starts(tail, unitSuffixes[k])) {
                 best = k;
                 restStart = after + unitSuffixes[k].size();
                 break;
@@ -323,32 +339,18 @@ const DesignatorStarts &startsOf(const QStringList &designators)
 }
 
 // The designators, one bit each by their place in the list (index.usable), that may begin one of the words of
-// `text`, a word beginning after a blank. Small letters count as the capitals they become, so the address as
-// received serves as well as its normalised form: its extra blanks only add places, and whatever may begin a
-// word there may begin one here. Blanks are what normalising changes, so a word's third character is only
-// looked at when its second is no blank; where a trailing blank stands for the end, every designator that may
-// be followed by the end may be followed by a blank too.
-quint64 candidatesIn(QStringView text, const DesignatorStarts &index)
+// `text` (findWordStarts gave `words`). Small letters count as the capitals they become. A text with inner runs
+// of blanks serves as well as the same text with single blanks: its extra blanks only add places, and whatever
+// may begin a word there may begin one here, because a word's third character is only looked at when its
+// second is no blank.
+quint64 candidatesIn(QStringView text, const WordStarts &words, const DesignatorStarts &index)
 {
     const auto kindAt = [text](qsizetype i) { return i < text.size() ? textKindOf(text[i]) : endKind; };
     quint64 candidates = index.always;
-    // The words' starts are gathered a block of characters at a time without a branch on each blank (blanks
-    // stand where no branch predicts them), and only they are then looked at.
-    constexpr qsizetype block = 64;
-    qsizetype starts[block];
-    for (qsizetype from = 1; from < text.size(); from += block) {
-        const qsizetype to = std::min(text.size(), from + block);
-        qsizetype words = 0;
-        for (qsizetype p = from; p < to; ++p) {
-            starts[words] = p;
-            words += text[p - 1] == blank;
-        }
-        for (qsizetype i = 0; i < words; ++i) {
-            const qsizetype p = starts[i];
-            const int second = kindAt(p + 1);
-            const quint64 byThird = index.byThird[size_t(kindAt(p + 2))] | (second == blankKind ? ~quint64(0) : 0);
-            candidates |= index.byFirst[size_t(kindAt(p))] & index.bySecond[size_t(second)] & byThird;
-        }
+    for (const qsizetype p : words) {
+        const int second = kindAt(p + 1);
+        const quint64 byThird = index.byThird[size_t(kindAt(p + 2))] | (second == blankKind ? ~quint64(0) : 0);
+        candidates |= index.byFirst[size_t(kindAt(p))] & index.bySecond[size_t(second)] & byThird;
     }
     return candidates;
 }
@@ -431,8 +433,8 @@ QString framed(QStringView zip, QStringView deliveryPoint)
            QLatin1Char('/');
 }
 
-// The two digits for the unit text after any "/" handling: two digits 0-99. Dots, hyphens and blanks are
-// neither digits nor letters, so they drop out by themselves.
+// The two digits for the unit text after any "/" handling (its letters read as capitals): two digits 0-99.
+// Dots, hyphens and blanks are neither digits nor letters, so they drop out by themselves.
 int unitDigits(QStringView unit)
 {
     qsizetype n = 0;   // digits in the unit
@@ -441,7 +443,8 @@ int unitDigits(QStringView unit)
     QChar firstLetter;
     QChar lastLetter;
     bool endsWithDigit = false; // of its digits and letters, the last one is a digit
-    for (QChar c : unit) {
+    for (const QChar character : unit) {
+        const QChar c = upper(character);
         if (isDigit(c)) {
             lastDigit = c.unicode() - u'0';
             lastFour = (lastFour * 10 + lastDigit) % 10000;
@@ -554,9 +557,8 @@ int primaryDigits(QStringView address)
 
 QString checkSecond(const QString &designator, const QString &address)
 {
-    WordStarts words(address.size());
-    findWordStarts(address, words);
-    return unitAfter(designator, address, words).toString();
+    const WordStarts words(address);
+    return unitAfter(designator, address, words, Letters::AsTheyStand).toString();
 }
 
 QString computed(const QString &s)
@@ -580,37 +582,42 @@ int highriseDigits(QStringView address)
     const QStringList &designators = engine::designators ? *engine::designators : noDesignators;
     const DesignatorStarts &designatorStarts = startsOf(designators);
 
-    // Most addresses name no unit, and the first characters of their words rule out every designator at once:
-    // then neither the normalised copy nor the designator search is needed, and the primary address is read as
-    // received.
-    const quint64 candidates = candidatesIn(address, designatorStarts);
-    if (designatorStarts.usable && candidates == 0)
-        return primaryDigits(address);
-
-    // Upper case, blanks trimmed at both ends (a lone blank stays), inner runs of blanks made single.
+    // The address is read upper-cased, blanks trimmed at both ends (a lone blank stays) and inner runs of
+    // blanks made single. No upper-cased copy is made: letters are compared as the capitals they become.
     qsizetype first = 0;
     qsizetype last = address.size();
     while (last - first > 1 && address[first] == blank)
         ++first;
     while (last - first > 1 && address[last - 1] == blank)
         --last;
-    // Written without branches on the characters: each one is stored, and a blank after a blank is then
-    // overwritten by the next character. The words' starts are noted on the way.
-    Buffer<char16_t> normalised(last - first);
-    WordStarts words(last - first);
-    char16_t *const begin = normalised.data();
-    char16_t *out = begin;
-    bool afterBlank = false;
-    for (qsizetype i = first; i < last; ++i) {
-        const QChar c = address[i];
-        const bool isBlank = c == blank;
-        *out = upper(c).unicode();
-        words.add(out - begin, afterBlank && !isBlank);
-        out += !(isBlank && afterBlank);
-        afterBlank = isBlank;
+    const QStringView trimmed = address.sliced(first, last - first);
+    const WordStarts trimmedWords(trimmed);
+    const bool blankRuns = trimmedWords.blankRuns();
+
+    // Most addresses name no unit, and the first characters of their words rule out every designator at once:
+    // then the designator search is not needed, and the primary address is read as received.
+    const quint64 candidates = candidatesIn(trimmed, trimmedWords, designatorStarts);
+    if (designatorStarts.usable && candidates == 0)
+        return primaryDigits(address);
+
+    // Only an address with inner runs of blanks needs a copy with single blanks. Written without branches on
+    // the characters: each one is stored, and a blank after a blank is then overwritten by the next character.
+    Buffer<char16_t> singleBlanks(blankRuns ? trimmed.size() : 0);
+    QStringView a = trimmed;
+    if (blankRuns) {
+        char16_t *const begin = singleBlanks.data();
+        char16_t *out = begin;
+        bool afterBlank = false;
+        for (const QChar c : trimmed) {
+            const bool isBlank = c == blank;
+            *out = c.unicode();
+            out += !(isBlank && afterBlank);
+            afterBlank = isBlank;
+        }
+        a = QStringView(begin, out - begin);
     }
-    words.add(out - begin, afterBlank); // a lone blank ends with one
-    const QStringView a(begin, out - begin);
+    const WordStarts singleBlankWords(blankRuns ? a : QStringView());
+    const WordStarts &words = blankRuns ? singleBlankWords : trimmedWords;
 
     // A designator word inside a box prefix names no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
     const qsizetype prefixLength = boxPrefixLength(a);
@@ -618,7 +625,7 @@ int highriseDigits(QStringView address)
     // The first designator in list order that names a unit wins; the house number then plays no part.
     QStringView unit;
     forEachCandidate(designators, designatorStarts, candidates, [&](const QString &designator) {
-        unit = unitAfter(designator, a, words, prefixLength);
+        unit = unitAfter(designator, a, words, Letters::AsCapitals, prefixLength);
         return !unit.isEmpty();
     });
     if (unit.isEmpty())
@@ -629,11 +636,10 @@ int highriseDigits(QStringView address)
     innerBuffer.data()[0] = blank;
     std::copy(unit.utf16(), unit.utf16() + unit.size(), innerBuffer.data() + 1);
     const QStringView inner(innerBuffer.data(), unit.size() + 1);
-    WordStarts innerWords(inner.size());
-    findWordStarts(inner, innerWords);
-    const quint64 innerCandidates = candidatesIn(inner, designatorStarts);
+    const WordStarts innerWords(inner);
+    const quint64 innerCandidates = candidatesIn(inner, innerWords, designatorStarts);
     forEachCandidate(designators, designatorStarts, innerCandidates, [&](const QString &designator) {
-        const QStringView found = unitAfter(designator, inner, innerWords);
+        const QStringView found = unitAfter(designator, inner, innerWords, Letters::AsCapitals);
         if (!found.isEmpty())
             unit = found;
         return !found.isEmpty();
