@@ -67,9 +67,8 @@ bool hasPrefix(QStringView s, QStringView prefix)
     return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin());
 }
 
-// The primary address is read as received, each small letter as the capital it becomes, rather than from an
-// upper-cased copy: most records take no other way, and the copy would cost a pass over every one. These
-// compare such a text with upper-case words.
+// Addresses are read as received, each small letter as the capital it becomes, rather than from an upper-cased
+// copy that would cost a pass over every record. These compare such a text with upper-case words.
 bool sameUpper(QChar textChar, QChar c)
 {
     return upper(textChar) == c;
@@ -126,11 +125,10 @@ private:
 class WordStarts
 {
 public:
-    // The word starts of `text`, which must stay alive and unchanged while this is used.
     explicit WordStarts(QStringView text) : m_starts(text.size() + 1)
     {
         // Every place is written and only those after a blank are kept: blanks stand where no branch predicts
-        // them. Local copies keep the count and the place in registers.
+        // them. The count lives in a local, as a member it would be read back after every place written.
         qsizetype *const starts = m_starts.data();
         qsizetype count = 0;
         bool afterBlank = false;
