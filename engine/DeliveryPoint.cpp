@@ -4,18 +4,16 @@
 
 #include <QStringList>
 #include <QStringView>
-#include <QVarLengthArray>
 
 #include <QtAlgorithms>
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <memory>
 
 namespace engine {
 namespace {
-
-// Addresses are short: working copies live on the stack, so a run pays one allocation per record (the result).
-using Buffer = QVarLengthArray<QChar, 128>;
 
 constexpr char16_t blank = u' ';
 
@@ -30,181 +28,271 @@ bool isLetter(QChar c)
     return c.unicode() >= u'A' && c.unicode() <= u'Z';
 }
 
-QChar upper(QChar c)
+// Upper-casing changes the small letters a-z only. Without a branch: addresses mix cases unpredictably, and this
+// runs for every character of every record.
+constexpr QChar upper(QChar c)
 {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - (u'a' - u'A'))) : c;
+    const bool small = unsigned(c.unicode() - u'a') < 26u;
+    return QChar(char16_t(c.unicode() - small * (u'a' - u'A')));
+}
+
+// Plain code-unit loops and comparisons, inlined: these run several times for every record of a run, where the
+// library's general searches cost a call each time.
+qsizetype indexOf(QStringView s, QChar c, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < s.size(); ++i) {
+        if (s[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+bool contains(QStringView s, QChar c)
+{
+    return indexOf(s, c) >= 0;
+}
+
+qsizetype count(QStringView s, QChar c)
+{
+    return std::count(s.begin(), s.end(), c);
 }
 
 bool containsDigit(QStringView s)
 {
-    for (QChar c : s)
-        if (isDigit(c))
-            return true;
-    return false;
+    return std::any_of(s.begin(), s.end(), isDigit);
 }
 
-QStringView view(const Buffer &b)
-{
-    return QStringView(b.constData(), b.size());
-}
-
-// Plain code-unit comparisons, inlined: these run for every prefix and designator of every record, where the
-// library's general search costs a call each time.
 bool hasPrefix(QStringView s, QStringView prefix)
 {
     return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin());
 }
 
-bool hasSuffix(QStringView s, QStringView suffix)
+// Addresses are read as received, each small letter as the capital it becomes, rather than from an upper-cased
+// copy that would cost a pass over every record. These compare such a text with upper-case words.
+bool sameUpper(QChar textChar, QChar c)
 {
-    return s.size() >= suffix.size() && std::equal(suffix.begin(), suffix.end(), s.end() - suffix.size());
+    return upper(textChar) == c;
 }
 
-// The first occurrence of `needle` at or after `from` (from >= 0), or -1.
-qsizetype find(QStringView haystack, QStringView needle, qsizetype from)
+bool hasPrefixUpper(QStringView text, QStringView prefix)
 {
-    if (needle.isEmpty())
-        return haystack.indexOf(needle, from);
-    const QChar first = needle.front();
-    for (qsizetype p = from; p + needle.size() <= haystack.size(); ++p) {
-        if (haystack[p] == first && std::equal(needle.begin() + 1, needle.end(), haystack.begin() + p + 1))
+    return text.size() >= prefix.size() &&
+           std::equal(text.begin(), text.begin() + prefix.size(), prefix.begin(), sameUpper);
+}
+
+bool hasSuffixUpper(QStringView text, QStringView suffix)
+{
+    return text.size() >= suffix.size() &&
+           std::equal(text.end() - suffix.size(), text.end(), suffix.begin(), sameUpper);
+}
+
+// The first occurrence of the word at or after `from` (from >= 0), or -1.
+qsizetype findUpper(QStringView text, QStringView word, qsizetype from)
+{
+    for (qsizetype p = from; p + word.size() <= text.size(); ++p) {
+        if (hasPrefixUpper(text.sliced(p), word))
             return p;
     }
     return -1;
 }
+
+// Working storage for one address. Addresses are short: it lives on the stack, left uninitialised, so a run
+// pays no allocation per record but its result. Only a longer text than the stack part holds goes to the heap.
+template <typename T> class Buffer
+{
+public:
+    explicit Buffer(qsizetype capacity)
+    {
+        if (capacity > qsizetype(std::size(m_local))) {
+            m_heap.reset(new T[size_t(capacity)]);
+            m_data = m_heap.get();
+        }
+    }
+    Buffer(const Buffer &) = delete;
+    Buffer &operator=(const Buffer &) = delete;
+
+    T *data() { return m_data; }
+    const T *data() const { return m_data; }
+
+private:
+    T m_local[128];
+    std::unique_ptr<T[]> m_heap;
+    T *m_data = m_local;
+};
+
+// Where the words of a text begin: after each blank, the end included when the text ends with a blank (only an
+// empty designator can be found there).
+class WordStarts
+{
+public:
+    explicit WordStarts(QStringView text) : m_starts(text.size() + 1)
+    {
+        // Every place is written and only those after a blank are kept: blanks stand where no branch predicts
+        // them. The count lives in a local, as a member it would be read back after every place written.
+        qsizetype *const starts = m_starts.data();
+        qsizetype count = 0;
+        bool afterBlank = false;
+        bool runs = false;
+        for (qsizetype p = 1; p <= text.size(); ++p) {
+            const bool isBlank = text[p - 1] == blank;
+            runs |= isBlank && afterBlank;
+            starts[count] = p;
+            count += isBlank;
+            afterBlank = isBlank;
+        }
+        m_count = count;
+        m_blankRuns = runs;
+    }
+
+    const qsizetype *begin() const { return m_starts.data(); }
+    const qsizetype *end() const { return m_starts.data() + m_count; }
+    // The text has an inner run of blanks (two in a row).
+    bool blankRuns() const { return m_blankRuns; }
+
+private:
+    Buffer<qsizetype> m_starts;
+    qsizetype m_count = 0;
+    bool m_blankRuns = false;
+};
 
 // What may follow " " + designator, weakest first: when several occur, the last one in this order wins.
 // The empty one (a bare " #") is tried for "#" only.
 const QStringView unitSuffixes[] = {u" ", u". ", u"# ", u" #", u". #", u" NO. ", u" NO ", u". NO. ", u". NO ", u""};
 
 // Box, route and military prefixes, compared at the very start of the address in this order.
-const QStringView boxPrefixes[] = {u"PO ",
-                                   u"RR",
-                                   u"HC",
-                                   u"P O ",
-                                   u"R R",
-                                   u"H C",
-                                   u"P.O. ",
-                                   u"R.R.",
-                                   u"H.C.",
-                                   u"P. O. ",
-                                   u"R. R.",
-                                   u"H. C.",
-                                   u"POST OFFICE ",
-                                   u"RURAL ROUTE ",
-                                   u"HIGHWAY CONTRACT ROUTE ",
-                                   u"RURAL RTE ",
-                                   u"HIGHWAY CONTRACT RTE ",
-                                   u"CMR ",
-                                   u"PSC ",
-                                   u"UNIT ",
-                                   u"BOX "};
+constexpr QStringView boxPrefixes[] = {u"PO ",
+                                       u"RR",
+                                       u"HC",
+                                       u"P O ",
+                                       u"R R",
+                                       u"H C",
+                                       u"P.O. ",
+                                       u"R.R.",
+                                       u"H.C.",
+                                       u"P. O. ",
+                                       u"R. R.",
+                                       u"H. C.",
+                                       u"POST OFFICE ",
+                                       u"RURAL ROUTE ",
+                                       u"HIGHWAY CONTRACT ROUTE ",
+                                       u"RURAL RTE ",
+                                       u"HIGHWAY CONTRACT RTE ",
+                                       u"CMR ",
+                                       u"PSC ",
+                                       u"UNIT ",
+                                       u"BOX "};
 
-// The length of the box prefix the (upper-cased) address starts with, or 0. Most addresses start with a house
-// number, which no prefix does: the first character alone rules them out.
+// The length of the box prefix the address (read upper-cased) starts with, or 0. Most addresses start with a
+// house number, which no prefix does: the first character alone rules them out.
 qsizetype boxPrefixLength(QStringView a)
 {
-    static const quint32 firstLetters = [] {
+    static constexpr quint32 firstLetters = [] {
         quint32 letters = 0;
         for (QStringView prefix : boxPrefixes)
             letters |= 1u << (prefix.front().unicode() - u'A');
         return letters;
     }();
-    if (a.isEmpty() || !isLetter(a.front()) || !(firstLetters & (1u << (a.front().unicode() - u'A'))))
+    const QChar first = a.isEmpty() ? QChar() : upper(a.front());
+    if (!isLetter(first) || !(firstLetters & (1u << (first.unicode() - u'A'))))
         return 0;
     for (QStringView prefix : boxPrefixes) {
-        if (hasPrefix(a, prefix))
+        if (hasPrefixUpper(a, prefix))
             return prefix.size();
     }
     return 0;
 }
 
-// A street word such as 21ST or 12TH is a street name, not a house number.
+// A street word such as 21ST or 12TH (read upper-cased) is a street name, not a house number.
 bool endsWithOrdinal(QStringView s)
 {
     static const QStringView endings[] = {u"1ST", u"2ND", u"3RD", u"4TH",  u"5TH",  u"6TH", u"7TH",
                                           u"8TH", u"9TH", u"0TH", u"11TH", u"12TH", u"13TH"};
     for (QStringView e : endings)
-        if (hasSuffix(s, e))
+        if (hasSuffixUpper(s, e))
             return true;
     return false;
 }
 
-// Where the words after a blank start, left to right.
-using WordStarts = QVarLengthArray<qsizetype, 32>;
+// How an address's letters compare with designators and unit suffixes: as they stand (checkSecond), or as the
+// capitals they become (highriseDigits, which reads the address as received instead of an upper-cased copy).
+enum class Letters { AsTheyStand, AsCapitals };
 
-WordStarts wordPositions(QStringView address)
+// The unit text after the designator in the address, as a view into the address. Only an occurrence after a
+// blank counts, so a designator is looked for at the address's word starts alone; one that lies wholly within
+// the first `hidden` characters does not count.
+QStringView unitAfter(QStringView designator, QStringView address, const WordStarts &words, Letters letters,
+                      qsizetype hidden = 0)
 {
-    WordStarts starts;
-    for (qsizetype p = 1; p < address.size(); ++p)
-        if (address[p - 1] == blank)
-            starts.append(p);
-    return starts;
-}
-
-// The unit text after the designator in the address, as a view into the address. An occurrence that lies
-// wholly within the first `hidden` characters does not count. words: the address's wordPositions; only an
-// occurrence after a blank counts, so a designator is looked for there alone.
-QStringView unitAfter(QStringView designator, QStringView address, const WordStarts &words, qsizetype hidden = 0)
-{
-    const int patterns = designator == u"#" ? 10 : 9;
+    const auto starts = [letters](QStringView text, QStringView prefix) {
+        return letters == Letters::AsCapitals ? hasPrefixUpper(text, prefix) : hasPrefix(text, prefix);
+    };
+    const bool hash = designator.size() == 1 && designator.front() == QLatin1Char('#');
+    const int patterns = hash ? 10 : 9;
     int best = -1;
     qsizetype restStart = 0;
-    const auto consider = [&](qsizetype p) {
-        if (address[p - 1] != blank || p + designator.size() <= hidden)
-            return;
+    // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
+    for (auto word = words.begin(); word != words.end() && best < patterns - 1; ++word) {
+        const qsizetype p = *word;
+        if (p + designator.size() <= hidden || !starts(address.sliced(p), designator))
+            continue;
         const qsizetype after = p + designator.size();
-        const QStringView tail = address.mid(after);
+        const QStringView tail = address.sliced(after);
         for (int k = patterns - 1; k > best; --k) {
-            if (hasPrefix(tail, unitSuffixes[k])) {
+            if (starts(tail, unitSuffixes[k])) {
                 best = k;
                 restStart = after + unitSuffixes[k].size();
                 break;
             }
         }
-    };
-    // Occurrences come left to right, so the first one found for a suffix is that pattern's first occurrence.
-    if (designator.isEmpty()) {
-        for (qsizetype p = find(address, designator, 1); p >= 0 && best < patterns - 1;
-             p = find(address, designator, p + 1))
-            consider(p);
-    } else {
-        for (qsizetype i = 0; i < words.size() && best < patterns - 1; ++i) {
-            if (hasPrefix(address.mid(words[i]), designator))
-                consider(words[i]);
-        }
     }
     if (best < 0)
         return {};
-    QStringView rest = address.mid(restStart);
+    QStringView rest = address.sliced(restStart);
     while (rest.size() > 1 && rest.front() == blank)
-        rest = rest.mid(1);
+        rest = rest.sliced(1);
     while (rest.size() > 1 && rest.back() == blank)
         rest.chop(1);
     // A unit is one word, or two (5 1/2) at most; more is street text.
-    if (rest == u" " || rest.count(blank) > 1)
+    if ((rest.size() == 1 && rest.front() == blank) || count(rest, blank) > 1)
         return {};
     return rest;
 }
 
-// One of 29 kinds of character: a letter (0-25), "#" (26), any other character (27), or none, past the end (28).
-constexpr int kindCount = 29;
+// One of 30 kinds of character: a letter (0-25), "#" (26), a blank (27), any other character (28), or none, past
+// the end (29).
+constexpr int kindCount = 30;
+constexpr int blankKind = 27;
+constexpr int otherKind = 28;
+constexpr int endKind = 29;
 
+constexpr int exactKind(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A';
+    return c == u'#' ? 26 : c == blank ? blankKind : otherKind;
+}
+
+// The kind of a designator's character.
 int kindOf(QChar c)
 {
-    if (isLetter(c))
-        return c.unicode() - u'A';
-    return c == QLatin1Char('#') ? 26 : 27;
+    return exactKind(c.unicode());
 }
 
-int kindAt(QStringView s, qsizetype i)
+// The kind of an address character, small letters counted as the capitals they become. Looked up rather than
+// tested: this is taken for every character of every record.
+int textKindOf(QChar c)
 {
-    return i < s.size() ? kindOf(s[i]) : 28;
+    static constexpr auto asciiKinds = [] {
+        std::array<quint8, 128> kinds{};
+        for (char16_t c = 0; c < 128; ++c)
+            kinds[c] = quint8(exactKind(upper(QChar(c)).unicode()));
+        return kinds;
+    }();
+    return c.unicode() < 128 ? asciiKinds[c.unicode()] : otherKind;
 }
 
-// For each kind of a word's first and of its second character, the designators (by their place in the list)
-// that may begin a word so: most designators are ruled out by the first two characters of the address's words,
+// For each kind of a word's first, second and third character, the designators (by their place in the list)
+// that may begin a word so: most designators are ruled out by the first three characters of the address's words,
 // which keeps the designator search cheap on a run of a million records. Worked out once per designator list
 // instead of for every designator of every record; the kept copy of the list holds its storage, so a list built
 // anew is always told apart from it.
@@ -213,6 +301,7 @@ struct DesignatorStarts
     QStringList list;
     std::array<quint64, kindCount> byFirst{};
     std::array<quint64, kindCount> bySecond{};
+    std::array<quint64, kindCount> byThird{};
     quint64 always = 0;  // empty designators, tried whatever the words
     bool usable = false; // at most 64 designators
 };
@@ -225,6 +314,7 @@ const DesignatorStarts &startsOf(const QStringList &designators)
     cached.list = designators;
     cached.byFirst.fill(0);
     cached.bySecond.fill(0);
+    cached.byThird.fill(0);
     cached.always = 0;
     cached.usable = designators.size() <= 64;
     for (qsizetype i = 0; cached.usable && i < designators.size(); ++i) {
@@ -235,20 +325,38 @@ const DesignatorStarts &startsOf(const QStringList &designators)
             continue;
         }
         cached.byFirst[size_t(kindOf(designator.front()))] |= bit;
-        // A one-character designator may be followed by anything, the end included.
+        // A designator shorter than two or three characters may be followed by anything, the end included.
         for (int kind = 0; kind < kindCount; ++kind) {
-            if (designator.size() == 1 || kindOf(designator.at(1)) == kind)
+            if (designator.size() < 2 || kindOf(designator.at(1)) == kind)
                 cached.bySecond[size_t(kind)] |= bit;
+            if (designator.size() < 3 || kindOf(designator.at(2)) == kind)
+                cached.byThird[size_t(kind)] |= bit;
         }
     }
     return cached;
 }
 
-// Calls found(designator) for the designators that may begin one of the words at `words` in `text`, in list
-// order, until it returns true.
+// The designators, one bit each by their place in the list (index.usable), that may begin one of the words of
+// `text` (findWordStarts gave `words`). Small letters count as the capitals they become. A text with inner runs
+// of blanks serves as well as the same text with single blanks: its extra blanks only add places, and whatever
+// may begin a word there may begin one here, because a word's third character is only looked at when its
+// second is no blank.
+quint64 candidatesIn(QStringView text, const WordStarts &words, const DesignatorStarts &index)
+{
+    const auto kindAt = [text](qsizetype i) { return i < text.size() ? textKindOf(text[i]) : endKind; };
+    quint64 candidates = index.always;
+    for (const qsizetype p : words) {
+        const int second = kindAt(p + 1);
+        const quint64 byThird = index.byThird[size_t(kindAt(p + 2))] | (second == blankKind ? ~quint64(0) : 0);
+        candidates |= index.byFirst[size_t(kindAt(p))] & index.bySecond[size_t(second)] & byThird;
+    }
+    return candidates;
+}
+
+// Calls found(designator) for the designators in `candidates` (candidatesIn), in list order, until it returns
+// true; for all designators when the list is too long for the bits.
 template <typename Found>
-void forEachCandidate(const QStringList &designators, const DesignatorStarts &index, QStringView text,
-                      const WordStarts &words, Found found)
+void forEachCandidate(const QStringList &designators, const DesignatorStarts &index, quint64 candidates, Found found)
 {
     if (!index.usable) {
         for (const QString &designator : designators) {
@@ -257,9 +365,6 @@ void forEachCandidate(const QStringList &designators, const DesignatorStarts &in
         }
         return;
     }
-    quint64 candidates = index.always;
-    for (const qsizetype p : words)
-        candidates |= index.byFirst[size_t(kindAt(text, p))] & index.bySecond[size_t(kindAt(text, p + 1))];
     for (; candidates != 0; candidates &= candidates - 1) {
         if (found(designators.at(qCountTrailingZeroBits(candidates))))
             return;
@@ -326,85 +431,75 @@ QString framed(QStringView zip, QStringView deliveryPoint)
            QLatin1Char('/');
 }
 
-// The two digits for the unit text after any "/" handling: two digits 0-99.
+// The two digits for the unit text after any "/" handling (its letters read as capitals): two digits 0-99.
+// Dots, hyphens and blanks are neither digits nor letters, so they drop out by themselves.
 int unitDigits(QStringView unit)
 {
-    Buffer u;
-    Buffer digits;
+    qsizetype n = 0;   // digits in the unit
+    int lastFour = 0;  // its last four digits as a number (fewer when it has fewer)
+    int lastDigit = 0; // the value of its last digit
     QChar firstLetter;
     QChar lastLetter;
-    for (QChar c : unit) {
-        if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == blank)
-            continue;
-        u.append(c);
+    bool endsWithDigit = false; // of its digits and letters, the last one is a digit
+    for (const QChar character : unit) {
+        const QChar c = upper(character);
         if (isDigit(c)) {
-            digits.append(c);
+            lastDigit = c.unicode() - u'0';
+            lastFour = (lastFour * 10 + lastDigit) % 10000;
+            ++n;
+            endsWithDigit = true;
         } else if (isLetter(c)) {
             if (firstLetter.isNull())
                 firstLetter = c;
             lastLetter = c;
+            endsWithDigit = false;
         }
     }
-    const auto digitAt = [&](qsizetype i) { return digits[i].unicode() - u'0'; };
-    const qsizetype n = digits.size();
 
     if (n == 0 && lastLetter.isNull())
         return 99;
     if (lastLetter.isNull()) {
-        if (n == 1)
-            return digitAt(0);
-        if (n == 2)
-            return digitAt(0) * 10 + digitAt(1);
-        if (n == 3)
-            return computedValue(digitAt(0), digitAt(1) * 10 + digitAt(2));
-        return computedValue(digitAt(n - 4) * 10 + digitAt(n - 3), digitAt(n - 2) * 10 + digitAt(n - 1));
+        if (n <= 2)
+            return lastFour; // one digit d gives 0d, two are kept as they are
+        // Three digits count as four with a leading 0.
+        return computedValue(lastFour / 100, lastFour % 100);
     }
     if (n == 0)
         return lastLetter.unicode() - u'A' + 73; // A gives 73 ... Z gives 98
 
-    qsizetype last = u.size() - 1;
-    while (!isDigit(u[last]) && !isLetter(u[last]))
-        --last;
-    if (isDigit(u[last])) {
-        // Letter then digit (B5, K5): the letter's number, or its second digit, before the digit.
-        return (alphaValue(firstLetter) % 10) * 10 + (u[last].unicode() - u'0');
-    }
-    // Digit then letter (5B, 9Z): ten times the digit plus the letter's number, last two digits kept.
-    qsizetype d = last - 1;
-    while (!isDigit(u[d]))
-        --d;
-    return ((u[d].unicode() - u'0') * 10 + alphaValue(u[last])) % 100;
+    // Letter then digit (B5, K5): the letter's number, or its second digit, before the digit.
+    if (endsWithDigit)
+        return (alphaValue(firstLetter) % 10) * 10 + lastDigit;
+    // Digit then letter (5B, 9Z): ten times the digit before the letter plus the letter's number, last two digits
+    // kept.
+    return (lastDigit * 10 + alphaValue(lastLetter)) % 100;
 }
 
 // The two digits (0-99) from the primary address: house number, post-office box, rural route, highway
-// contract, military box; 99 when there is none.
+// contract, military box; 99 when there is none. The address is read upper-cased, trailing blanks cut.
 int primaryDigits(QStringView address)
 {
-    if (address.isEmpty())
-        return 99;
-
     qsizetype end = address.size();
     while (end > 0 && address[end - 1] == blank)
         --end;
-    Buffer upperCased(end);
-    for (qsizetype i = 0; i < end; ++i)
-        upperCased[i] = upper(address[i]);
-    QStringView a = view(upperCased);
+    QStringView a = address.first(end);
+    if (a.isEmpty())
+        return 99;
 
     const bool box = boxPrefixLength(a) > 0;
     if (box) {
-        const qsizetype at = find(a, u"BOX ", 0);
-        a = at >= 0 ? a.mid(at + 4) : QStringView(u"99");
+        const qsizetype at = findUpper(a, u"BOX ", 0);
+        a = at >= 0 ? a.sliced(at + 4) : QStringView(u"99");
     }
 
     // House-number candidate: the first word, or a numeric second word (N 123 MAIN, 123 456 MAIN) unless
     // that is a street number followed by a two-letter suffix (W 12 ST).
     QStringView w = a;
-    const qsizetype firstBlank = a.indexOf(blank);
+    const qsizetype firstBlank = indexOf(a, blank);
     if (firstBlank >= 0) {
-        w = a.left(firstBlank);
-        const qsizetype secondEnd = a.indexOf(blank, firstBlank + 1);
-        const QStringView second = a.mid(firstBlank + 1, (secondEnd < 0 ? a.size() : secondEnd) - (firstBlank + 1));
+        w = a.first(firstBlank);
+        const qsizetype secondEnd = indexOf(a, blank, firstBlank + 1);
+        const QStringView second = a.sliced(firstBlank + 1, (secondEnd < 0 ? a.size() : secondEnd) - (firstBlank + 1));
         qsizetype firstDigit = 0;
         while (firstDigit < second.size() && !isDigit(second[firstDigit]))
             ++firstDigit;
@@ -422,18 +517,18 @@ int primaryDigits(QStringView address)
         if (firstBlank < 0) {
             w = {};
         } else {
-            QStringView s2 = a.mid(firstBlank + 1);
+            QStringView s2 = a.sliced(firstBlank + 1);
             if (!s2.isEmpty() && isDigit(s2.front())) {
-                const qsizetype s2End = s2.indexOf(blank);
+                const qsizetype s2End = indexOf(s2, blank);
                 if (s2End >= 0)
-                    s2 = s2.left(s2End);
-                if (!endsWithOrdinal(s2) && !s2.contains(QLatin1Char('/')))
+                    s2 = s2.first(s2End);
+                if (!endsWithOrdinal(s2) && !contains(s2, QLatin1Char('/')))
                     w = s2;
             }
         }
     }
 
-    while (!w.isEmpty() && isLetter(w.back()))
+    while (!w.isEmpty() && isLetter(upper(w.back())))
         w.chop(1);
 
     // Up to two digits from the right; a "/" among them means a fraction, not a house number.
@@ -445,7 +540,7 @@ int primaryDigits(QStringView address)
         if (isDigit(c)) {
             value += (c.unicode() - u'0') * (digits == 0 ? 1 : 10);
             if (++digits == 2) {
-                fraction = w.contains(QLatin1Char('/'));
+                fraction = contains(w, QLatin1Char('/'));
                 break;
             }
         } else {
@@ -460,7 +555,8 @@ int primaryDigits(QStringView address)
 
 QString checkSecond(const QString &designator, const QString &address)
 {
-    return unitAfter(designator, address, wordPositions(address)).toString();
+    const WordStarts words(address);
+    return unitAfter(designator, address, words, Letters::AsTheyStand).toString();
 }
 
 QString computed(const QString &s)
@@ -480,56 +576,77 @@ QString alpha(QChar letter)
 
 int highriseDigits(QStringView address)
 {
-    // Upper case, blanks trimmed at both ends (a lone blank stays), inner runs of blanks made single.
+    static const QStringList noDesignators;
+    const QStringList &designators = engine::designators ? *engine::designators : noDesignators;
+    const DesignatorStarts &designatorStarts = startsOf(designators);
+
+    // The address is read upper-cased, blanks trimmed at both ends (a lone blank stays) and inner runs of
+    // blanks made single. No upper-cased copy is made: letters are compared as the capitals they become.
     qsizetype first = 0;
     qsizetype last = address.size();
     while (last - first > 1 && address[first] == blank)
         ++first;
     while (last - first > 1 && address[last - 1] == blank)
         --last;
-    Buffer a(last - first);
-    QChar *const begin = a.data();
-    QChar *out = begin;
-    for (qsizetype i = first; i < last; ++i) {
-        if (address[i] == blank && out != begin && out[-1] == blank)
-            continue;
-        *out++ = upper(address[i]);
-    }
-    a.resize(out - begin);
+    const QStringView trimmed = address.sliced(first, last - first);
+    const WordStarts trimmedWords(trimmed);
+    const bool blankRuns = trimmedWords.blankRuns();
 
-    static const QStringList noDesignators;
-    const QStringList &designators = engine::designators ? *engine::designators : noDesignators;
-    const DesignatorStarts &designatorStarts = startsOf(designators);
+    // Most addresses name no unit, and the first characters of their words rule out every designator at once:
+    // then the designator search is not needed, and the primary address is read as received.
+    const quint64 candidates = candidatesIn(trimmed, trimmedWords, designatorStarts);
+    if (designatorStarts.usable && candidates == 0)
+        return primaryDigits(address);
+
+    // Only an address with inner runs of blanks needs a copy with single blanks. Written without branches on
+    // the characters: each one is stored, and a blank after a blank is then overwritten by the next character.
+    Buffer<char16_t> singleBlanks(blankRuns ? trimmed.size() : 0);
+    QStringView a = trimmed;
+    if (blankRuns) {
+        char16_t *const begin = singleBlanks.data();
+        char16_t *out = begin;
+        bool afterBlank = false;
+        for (const QChar c : trimmed) {
+            const bool isBlank = c == blank;
+            *out = c.unicode();
+            out += !(isBlank && afterBlank);
+            afterBlank = isBlank;
+        }
+        a = QStringView(begin, out - begin);
+    }
+    const WordStarts singleBlankWords(blankRuns ? a : QStringView());
+    const WordStarts &words = blankRuns ? singleBlankWords : trimmedWords;
 
     // A designator word inside a box prefix names no unit: POST OFFICE BOX 3 is box 3, not office "BOX 3".
-    const qsizetype prefixLength = boxPrefixLength(view(a));
+    const qsizetype prefixLength = boxPrefixLength(a);
 
     // The first designator in list order that names a unit wins; the house number then plays no part.
     QStringView unit;
-    const WordStarts words = wordPositions(view(a));
-    forEachCandidate(designators, designatorStarts, view(a), words, [&](const QString &designator) {
-        unit = unitAfter(designator, view(a), words, prefixLength);
+    forEachCandidate(designators, designatorStarts, candidates, [&](const QString &designator) {
+        unit = unitAfter(designator, a, words, Letters::AsCapitals, prefixLength);
         return !unit.isEmpty();
     });
     if (unit.isEmpty())
-        return primaryDigits(address);
+        return primaryDigits(address); // as received: leading blanks and inner runs of blanks count there
 
     // A unit that names a further unit (BLDG A #5): the inner one counts.
-    Buffer inner;
-    inner.append(QChar(blank));
-    inner.append(unit.data(), unit.size());
-    const WordStarts innerWords = wordPositions(view(inner));
-    forEachCandidate(designators, designatorStarts, view(inner), innerWords, [&](const QString &designator) {
-        const QStringView found = unitAfter(designator, view(inner), innerWords);
+    Buffer<char16_t> innerBuffer(unit.size() + 1);
+    innerBuffer.data()[0] = blank;
+    std::copy(unit.utf16(), unit.utf16() + unit.size(), innerBuffer.data() + 1);
+    const QStringView inner(innerBuffer.data(), unit.size() + 1);
+    const WordStarts innerWords(inner);
+    const quint64 innerCandidates = candidatesIn(inner, innerWords, designatorStarts);
+    forEachCandidate(designators, designatorStarts, innerCandidates, [&](const QString &designator) {
+        const QStringView found = unitAfter(designator, inner, innerWords, Letters::AsCapitals);
         if (!found.isEmpty())
             unit = found;
         return !found.isEmpty();
     });
 
-    const qsizetype space = unit.indexOf(blank);
-    if (space >= 0 && unit.mid(space + 1).contains(QLatin1Char('/')))
-        unit = unit.left(space); // 5 1/2: the fraction is dropped
-    if (unit.contains(QLatin1Char('/')))
+    const qsizetype space = indexOf(unit, blank);
+    if (space >= 0 && contains(unit.sliced(space + 1), QLatin1Char('/')))
+        unit = unit.first(space); // 5 1/2: the fraction is dropped
+    if (contains(unit, QLatin1Char('/')))
         return 0; // a fraction on its own
     return unitDigits(unit);
 }
