@@ -190,14 +190,14 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     int failedRecord = 0;
     const std::vector<bool> used = checker.columnsUsed();
     const std::function<QStringList(int)> wholeRecord = [this](int r) { return m_list.readRecord(r); };
+    QStringList fields; // refilled record after record, its texts keeping their storage
     for (int r = 1; r <= records; ++r) {
         while (stage < 6 && stage <= double(r) / records * 5) {
             ++stage;
             if (m_progress)
                 m_progress->Envelope(6 - stage);
         }
-        bool whole = true;
-        QStringList fields = m_list.readRunRecord(r, used, &whole);
+        const bool whole = m_list.readRunFields(r, used, fields);
         const RecordResult &result = checker.check(r, fields, whole ? nullptr : &wholeRecord);
         if (keepHeaderRow && r == 1 && result.zip4.isEmpty())
             continue;

@@ -24,6 +24,13 @@ QString field(const QStringList &fields, int column)
     return column >= 0 && column < fields.size() ? fields.at(column) : QString();
 }
 
+// The same without a copy, for a text that is used at once.
+const QString &fieldAt(const QStringList &fields, int column)
+{
+    static const QString none;
+    return column >= 0 && column < fields.size() ? fields.at(column) : none;
+}
+
 // True when QString::trimmed would give the text back as it is: both ends are printable ASCII, as they are in
 // almost every field, so that the common case costs two comparisons.
 bool nothingToTrim(const QString &text)
@@ -201,21 +208,20 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::
     const ColumnChoice &columns = m_rules.columns;
     RecordResult &result = m_result;
     result.skip = RecordSkip::None;
-    result.barcode.resize(0);
-    result.tracking.resize(0);
-    // Taken before the ZIP fields are trimmed, should the address share their column.
-    const QString address = field(fields, columns.address);
+    // The address as read: should it share a ZIP column, it is taken before the ZIP fields are trimmed.
+    const bool addressIsZip = columns.address >= 0 && (columns.address == columns.zip ||
+                                                       columns.address == columns.zip5 || columns.address == columns.zip4);
+    const QString addressBeforeTrim = addressIsZip ? field(fields, columns.address) : QString();
     zipPlus4Into(fields, columns, result.zip4);
-    result.deliveryPoint.resize(0);
     if (columns.dp >= 0) {
-        static const QString none;
-        const QString &value = columns.dp < fields.size() ? fields.at(columns.dp) : none;
+        const QString &value = fieldAt(fields, columns.dp);
         if (value.size() == 2 && allDigits(value))
             assignChars(result.deliveryPoint, value); // the usual two digits, as readDeliveryPoint keeps them
         else
             assignChars(result.deliveryPoint, readDeliveryPoint(value, result.zip4));
+    } else if (result.zip4.isEmpty()) {
+        result.deliveryPoint.resize(0); // worked out below only for a record with a ZIP+4
     }
-    const QString oel = field(fields, columns.oel);
 
     // The counter's value when the serial is the counter's: digits only, as counterInto writes them.
     qint64 counterSerial = -1;
@@ -230,7 +236,8 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::
     if (!result.zip4.isEmpty()) {
         if (columns.dp < 0) {
             // The two digits Highrise would frame, without the frame.
-            const int digits = engine::highriseDigits(address);
+            const int digits =
+                engine::highriseDigits(addressIsZip ? addressBeforeTrim : fieldAt(fields, columns.address));
             result.deliveryPoint.resize(2);
             result.deliveryPoint[0] = QLatin1Char(char('0' + digits / 10));
             result.deliveryPoint[1] = QLatin1Char(char('0' + digits % 10));
@@ -241,13 +248,12 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::
                    result.serial.size() > m_serialWidth) {
             // A serial too long for its place would be cut short inside the barcode.
             result.skip = RecordSkip::SerialNumber;
-        } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, oel, result.serial, QStringLiteral("n"),
-                                            result.barcode) ||
+        } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, fieldAt(fields, columns.oel),
+                                            result.serial, QStringLiteral("n"), result.barcode) ||
                    engine::lastImbDigits.size() != kTrackingDigits + 11) {
             // The barcode must carry the whole tracking code: a Mailer ID of another length than 6 or 9
             // digits would lose digits.
             result.skip = RecordSkip::Settings;
-            result.barcode.resize(0);
         } else if (!m_rules.trackingOff) {
             // The encoder has just built the tracking code with CreateTracking from this endorsement line and
             // serial, and keeps it in front of the routing digits: taking it from there saves a second build.
@@ -268,6 +274,10 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::
         }
         result.skip = blank || header ? RecordSkip::Uncounted : RecordSkip::ZipCode;
     }
+
+    // Only a record that got its barcode keeps one; createIMBarcode wrote it.
+    if (result.skip != RecordSkip::None)
+        result.barcode.resize(0);
 
     switch (result.skip) {
     case RecordSkip::None:

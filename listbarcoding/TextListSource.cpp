@@ -188,7 +188,7 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
     return !m_writeFailed;
 }
 
-void TextListSource::readInto(int r, const std::vector<bool> *used)
+bool TextListSource::readInto(int r, const std::vector<bool> *used, QStringList &fields)
 {
     m_lastRead = r;
     m_lastLines = linesOf(indexOfRecord(r));
@@ -203,27 +203,26 @@ void TextListSource::readInto(int r, const std::vector<bool> *used)
     // Most lists hold no quote at all, and then no line needs to be searched for one.
     m_lastHasQuote = m_file.containsQuote() && m_lastBytes.contains('"');
     m_lastRawDecoded = false;
-    m_lastFieldsWhole = true;
     // Quoted comma records are worked out on their text (TextListFormat::parseLineBytes).
     if (m_lastLines.first == m_lastLines.last && !(m_family == ListFamily::Comma && m_lastHasQuote)) {
-        TextListFormat::splitLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), m_lastFields, m_family, used);
-        m_lastFieldsWhole = used == nullptr;
-        return;
+        TextListFormat::splitLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), fields, m_family, used);
+        return used == nullptr;
     }
-    m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, lastRaw(), m_family);
+    TextListFormat::parseAsciiRecord(m_fieldCount, lastRaw(), fields, m_family);
+    return true;
 }
 
 QStringList TextListSource::readRecord(int r)
 {
-    readInto(r, nullptr);
+    m_lastFieldsWhole = readInto(r, nullptr, m_lastFields);
     return m_lastFields;
 }
 
-QStringList TextListSource::readRunRecord(int r, const std::vector<bool> &used, bool *whole)
+bool TextListSource::readRunFields(int r, const std::vector<bool> &used, QStringList &fields)
 {
-    readInto(r, &used);
-    *whole = m_lastFieldsWhole;
-    return m_lastFields;
+    // The fields go straight into the run's list; writeRecord reads them again should it need them.
+    m_lastFieldsWhole = false;
+    return readInto(r, &used, fields);
 }
 
 const QString &TextListSource::lastRaw()
@@ -313,7 +312,7 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
         return writeGathered(false);
     }
     if (!m_lastFieldsWhole)
-        readInto(r, nullptr);
+        readRecord(r);
     const QString &raw = lastRaw();
     const int ownCount = TextListFormat::countFields(raw, m_family);
     const QStringList fields =

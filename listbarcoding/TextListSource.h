@@ -29,7 +29,7 @@ public:
 
     bool beginRun(const RunOptions &options, QString *error) override;
     QStringList readRecord(int r) override;
-    QStringList readRunRecord(int r, const std::vector<bool> &used, bool *whole) override;
+    bool readRunFields(int r, const std::vector<bool> &used, QStringList &fields) override;
     bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
     bool finishRun(QString *error) override;
 
@@ -57,8 +57,8 @@ private:
     // Record index i counts every record of the file from 0, the header line included.
     int indexOfRecord(int r) const { return m_headerLine ? r : r - 1; }
     Lines linesOf(int index) const;
-    // Finds record r and splits it into m_lastFields, only the used columns when used is given.
-    void readInto(int r, const std::vector<bool> *used);
+    // Finds record r and splits it into fields, only the used columns when used is given; false when it did.
+    bool readInto(int r, const std::vector<bool> *used, QStringList &fields);
     QString textOf(const Lines &lines) const { return recordText(m_file, lines.first, lines.last); }
     void indexRecords();
     bool writeOutputLine(const QString &line, QByteArrayView lineBreak);
@@ -99,7 +99,7 @@ private:
     QString m_lastRaw; // the record's text, decoded only when it is needed
     bool m_lastRawDecoded = false;
     QStringList m_lastFields;
-    bool m_lastFieldsWhole = false; // every field of m_lastFields holds its text
+    bool m_lastFieldsWhole = false; // m_lastFields holds every field of the last record read
     // Output lines not yet written: the first m_outputUsed bytes. Its storage is kept from piece to piece, and all
     // of it is writable, so that a line is copied in without a size check for each of its parts.
     QByteArray m_output;
