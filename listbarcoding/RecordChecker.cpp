@@ -83,28 +83,44 @@ RecordChecker::RecordChecker(RecordRules rules, qint64 serialCounter)
 {
 }
 
-void RecordChecker::counterInto(QString &serial) const
+void RecordChecker::counterInto(QString &serial)
 {
     // The counter as padSerial would give it, written straight into the text instead of being formatted,
     // trimmed and padded.
-    qint64 counter = m_counter;
-    if (counter < 0) {
-        assignChars(serial, padSerial(QString::number(counter), m_rules.mailerId));
+    if (m_counter < 0) {
+        assignChars(serial, padSerial(QString::number(m_counter), m_rules.mailerId));
         return;
     }
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + counter % 10);
-        counter /= 10;
-    } while (counter > 0);
-    if (serial.size() != std::max(n, m_serialWidth))
-        serial.resize(std::max(n, m_serialWidth));
-    QChar *out = serial.data() + serial.size();
+    if (m_counter != m_digitsOfCounter) {
+        // The next number: the last digit counts up, nines carrying over. Any other, or one digit more, is
+        // written out.
+        int i = m_counterDigitCount - 1;
+        if (m_digitsOfCounter >= 0 && m_counter == m_digitsOfCounter + 1) {
+            while (i >= 0 && m_counterDigits[i] == '9')
+                m_counterDigits[i--] = '0';
+            if (i >= 0)
+                ++m_counterDigits[i];
+        }
+        if (i < 0 || m_counter != m_digitsOfCounter + 1) {
+            char reversed[20];
+            int n = 0;
+            for (qint64 counter = m_counter; n == 0 || counter > 0; counter /= 10)
+                reversed[n++] = char('0' + counter % 10);
+            std::reverse_copy(reversed, reversed + n, m_counterDigits);
+            m_counterDigitCount = n;
+        }
+        m_digitsOfCounter = m_counter;
+    }
+    const int n = m_counterDigitCount;
+    const int width = std::max(n, m_serialWidth);
+    if (serial.size() != width)
+        serial.resize(width);
+    QChar *out = serial.data();
+    const int zeros = width - n;
+    for (int i = 0; i < zeros; ++i)
+        out[i] = QLatin1Char('0');
     for (int i = 0; i < n; ++i)
-        *--out = QLatin1Char(digits[i]);
-    while (out != serial.data())
-        *--out = QLatin1Char('0');
+        out[zeros + i] = QLatin1Char(m_counterDigits[i]);
 }
 
 void RecordChecker::zipPlus4Into(QStringList &fields, const ColumnChoice &columns, QString &zip)
