@@ -296,19 +296,14 @@ void TextListFormat::splitLineBytes(int fieldCount, QByteArrayView line, TextEnc
     const qsizetype n = line.size();
     qsizetype pos = 0;
     int field = 0;
-    if (family == ListFamily::Comma) {
-        SeparatorFinder commas(p, n, ',', ',');
-        for (; field < lastField && pos < n; ++field) {
-            const qsizetype at = commas.next(pos);
-            put(field, QByteArrayView(p + pos, at - pos));
-            pos = at + 1;
-        }
-    } else if (family != ListFamily::NotText) {
-        SeparatorFinder separators(p, n, '\t', '|');
+    if (family != ListFamily::NotText) {
+        const bool comma = family == ListFamily::Comma;
+        SeparatorFinder separators(p, n, comma ? ',' : '\t', comma ? ',' : '|');
         for (; field < lastField && pos < n; ++field) {
             const qsizetype end = separators.next(pos);
             QByteArrayView value(p + pos, end - pos);
-            if (value.startsWith('"') && value.endsWith('"'))
+            // A tab or bar field loses the quotes around it; a comma line here holds none.
+            if (!comma && value.startsWith('"') && value.endsWith('"'))
                 value = value.size() >= 2 ? value.sliced(1, value.size() - 2) : QByteArrayView();
             put(field, value);
             pos = end + 1;
