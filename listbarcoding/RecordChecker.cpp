@@ -225,8 +225,9 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::
     RecordResult &result = m_result;
     result.skip = RecordSkip::None;
     // The address as read: should it share a ZIP column, it is taken before the ZIP fields are trimmed.
-    const bool addressIsZip = columns.address >= 0 && (columns.address == columns.zip ||
-                                                       columns.address == columns.zip5 || columns.address == columns.zip4);
+    const bool addressIsZip =
+        columns.address >= 0 &&
+        (columns.address == columns.zip || columns.address == columns.zip5 || columns.address == columns.zip4);
     const QString addressBeforeTrim = addressIsZip ? field(fields, columns.address) : QString();
     zipPlus4Into(fields, columns, result.zip4);
     if (columns.dp >= 0) {
