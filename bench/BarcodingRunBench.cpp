@@ -219,9 +219,9 @@ void ListReadAndWriteOnly(benchmark::State &state)
         const std::vector<bool> used = listbarcoding::RecordChecker(rules, 1).columnsUsed();
         QString error;
         bool ok = list->beginRun(options, &error);
+        QStringList fields; // refilled record after record, as in the run
         for (int r = 1; ok && r <= list->recordCount(); ++r) {
-            bool whole = true;
-            QStringList fields = list->readRunRecord(r, used, &whole);
+            list->readRunFields(r, used, fields);
             benchmark::DoNotOptimize(fields);
             ok = list->writeRecord(r, barcode, tracking);
         }

@@ -187,17 +187,26 @@ void BarcodingRun::run(const QString &path, int records, const ColumnChoice &col
     // A workbook's row 1 without a ZIP code is its header row: its names stay as they are.
     const bool keepHeaderRow = !separate && listType == QStringLiteral("Excel");
     int stage = 1;
+    // The envelope moves on from a stage at the first record r with stage <= r / records * 5. That test is made
+    // from a record or two before (its division is then not made for every record), and it alone decides.
+    const auto stageNear = [records](int from) {
+        return from < 6 ? qint64(from) * records / 5 - 1 : qint64(records) + 1;
+    };
+    qint64 nextStageNear = stageNear(stage);
     int failedRecord = 0;
     const std::vector<bool> used = checker.columnsUsed();
     const std::function<QStringList(int)> wholeRecord = [this](int r) { return m_list.readRecord(r); };
+    QStringList fields; // refilled record after record, its texts keeping their storage
     for (int r = 1; r <= records; ++r) {
-        while (stage < 6 && stage <= double(r) / records * 5) {
-            ++stage;
-            if (m_progress)
-                m_progress->Envelope(6 - stage);
+        if (r >= nextStageNear) {
+            while (stage < 6 && stage <= double(r) / records * 5) {
+                ++stage;
+                if (m_progress)
+                    m_progress->Envelope(6 - stage);
+            }
+            nextStageNear = stageNear(stage);
         }
-        bool whole = true;
-        QStringList fields = m_list.readRunRecord(r, used, &whole);
+        const bool whole = m_list.readRunFields(r, used, fields);
         const RecordResult &result = checker.check(r, fields, whole ? nullptr : &wholeRecord);
         if (keepHeaderRow && r == 1 && result.zip4.isEmpty())
             continue;

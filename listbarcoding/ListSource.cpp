@@ -33,9 +33,16 @@ QStringList ListSource::columnNames()
 
 QStringList ListSource::readRunRecord(int r, const std::vector<bool> &used, bool *whole)
 {
+    QStringList fields;
+    *whole = readRunFields(r, used, fields);
+    return fields;
+}
+
+bool ListSource::readRunFields(int r, const std::vector<bool> &used, QStringList &fields)
+{
     Q_UNUSED(used);
-    *whole = true;
-    return readRecord(r);
+    fields = readRecord(r);
+    return true;
 }
 
 static std::unique_ptr<ListSource> &currentListSlot()

@@ -84,8 +84,12 @@ public:
     // Record r's fields as readRecord gives them, except that only the columns marked in used (by column
     // number; a column past its end is unused) need to hold their texts: a list may leave the others empty, so
     // that the run does not decode fields it never looks at. *whole is set false when it did; readRecord(r)
-    // then gives every field. The default reads the whole record.
-    virtual QStringList readRunRecord(int r, const std::vector<bool> &used, bool *whole);
+    // then gives every field.
+    QStringList readRunRecord(int r, const std::vector<bool> &used, bool *whole);
+    // The same into fields, the run's own list, refilled record after record: a list may put the texts into the
+    // storage the entries already have. False when only the used columns were filled. The default reads the
+    // whole record.
+    virtual bool readRunFields(int r, const std::vector<bool> &used, QStringList &fields);
     // Writes record r's results. barcode: 65 bar letters or "" when the record got none; tracking: the
     // tracking or serial value, or "". False when the output could not be written.
     virtual bool writeRecord(int r, const QString &barcode, const QString &tracking) = 0;

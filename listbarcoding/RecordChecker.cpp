@@ -24,6 +24,13 @@ QString field(const QStringList &fields, int column)
     return column >= 0 && column < fields.size() ? fields.at(column) : QString();
 }
 
+// The same without a copy, for a text that is used at once.
+const QString &fieldAt(const QStringList &fields, int column)
+{
+    static const QString none;
+    return column >= 0 && column < fields.size() ? fields.at(column) : none;
+}
+
 // True when QString::trimmed would give the text back as it is: both ends are printable ASCII, as they are in
 // almost every field, so that the common case costs two comparisons.
 bool nothingToTrim(const QString &text)
@@ -76,28 +83,44 @@ RecordChecker::RecordChecker(RecordRules rules, qint64 serialCounter)
 {
 }
 
-void RecordChecker::counterInto(QString &serial) const
+void RecordChecker::counterInto(QString &serial)
 {
     // The counter as padSerial would give it, written straight into the text instead of being formatted,
     // trimmed and padded.
-    qint64 counter = m_counter;
-    if (counter < 0) {
-        assignChars(serial, padSerial(QString::number(counter), m_rules.mailerId));
+    if (m_counter < 0) {
+        assignChars(serial, padSerial(QString::number(m_counter), m_rules.mailerId));
         return;
     }
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + counter % 10);
-        counter /= 10;
-    } while (counter > 0);
-    if (serial.size() != std::max(n, m_serialWidth))
-        serial.resize(std::max(n, m_serialWidth));
-    QChar *out = serial.data() + serial.size();
+    if (m_counter != m_digitsOfCounter) {
+        // The next number: the last digit counts up, nines carrying over. Any other, or one digit more, is
+        // written out.
+        int i = m_counterDigitCount - 1;
+        if (m_digitsOfCounter >= 0 && m_counter == m_digitsOfCounter + 1) {
+            while (i >= 0 && m_counterDigits[i] == '9')
+                m_counterDigits[i--] = '0';
+            if (i >= 0)
+                ++m_counterDigits[i];
+        }
+        if (i < 0 || m_counter != m_digitsOfCounter + 1) {
+            char reversed[20];
+            int n = 0;
+            for (qint64 counter = m_counter; n == 0 || counter > 0; counter /= 10)
+                reversed[n++] = char('0' + counter % 10);
+            std::reverse_copy(reversed, reversed + n, m_counterDigits);
+            m_counterDigitCount = n;
+        }
+        m_digitsOfCounter = m_counter;
+    }
+    const int n = m_counterDigitCount;
+    const int width = std::max(n, m_serialWidth);
+    if (serial.size() != width)
+        serial.resize(width);
+    QChar *out = serial.data();
+    const int zeros = width - n;
+    for (int i = 0; i < zeros; ++i)
+        out[i] = QLatin1Char('0');
     for (int i = 0; i < n; ++i)
-        *--out = QLatin1Char(digits[i]);
-    while (out != serial.data())
-        *--out = QLatin1Char('0');
+        out[zeros + i] = QLatin1Char(m_counterDigits[i]);
 }
 
 void RecordChecker::zipPlus4Into(QStringList &fields, const ColumnChoice &columns, QString &zip)
@@ -201,21 +224,21 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::
     const ColumnChoice &columns = m_rules.columns;
     RecordResult &result = m_result;
     result.skip = RecordSkip::None;
-    result.barcode.resize(0);
-    result.tracking.resize(0);
-    // Taken before the ZIP fields are trimmed, should the address share their column.
-    const QString address = field(fields, columns.address);
+    // The address as read: should it share a ZIP column, it is taken before the ZIP fields are trimmed.
+    const bool addressIsZip =
+        columns.address >= 0 &&
+        (columns.address == columns.zip || columns.address == columns.zip5 || columns.address == columns.zip4);
+    const QString addressBeforeTrim = addressIsZip ? field(fields, columns.address) : QString();
     zipPlus4Into(fields, columns, result.zip4);
-    result.deliveryPoint.resize(0);
     if (columns.dp >= 0) {
-        static const QString none;
-        const QString &value = columns.dp < fields.size() ? fields.at(columns.dp) : none;
+        const QString &value = fieldAt(fields, columns.dp);
         if (value.size() == 2 && allDigits(value))
             assignChars(result.deliveryPoint, value); // the usual two digits, as readDeliveryPoint keeps them
         else
             assignChars(result.deliveryPoint, readDeliveryPoint(value, result.zip4));
+    } else if (result.zip4.isEmpty()) {
+        result.deliveryPoint.resize(0); // worked out below only for a record with a ZIP+4
     }
-    const QString oel = field(fields, columns.oel);
 
     // The counter's value when the serial is the counter's: digits only, as counterInto writes them.
     qint64 counterSerial = -1;
@@ -230,7 +253,8 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::
     if (!result.zip4.isEmpty()) {
         if (columns.dp < 0) {
             // The two digits Highrise would frame, without the frame.
-            const int digits = engine::highriseDigits(address);
+            const int digits =
+                engine::highriseDigits(addressIsZip ? addressBeforeTrim : fieldAt(fields, columns.address));
             result.deliveryPoint.resize(2);
             result.deliveryPoint[0] = QLatin1Char(char('0' + digits / 10));
             result.deliveryPoint[1] = QLatin1Char(char('0' + digits % 10));
@@ -241,13 +265,12 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::
                    result.serial.size() > m_serialWidth) {
             // A serial too long for its place would be cut short inside the barcode.
             result.skip = RecordSkip::SerialNumber;
-        } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, oel, result.serial, QStringLiteral("n"),
-                                            result.barcode) ||
+        } else if (!engine::createIMBarcode(result.zip4, result.deliveryPoint, fieldAt(fields, columns.oel),
+                                            result.serial, QStringLiteral("n"), result.barcode) ||
                    engine::lastImbDigits.size() != kTrackingDigits + 11) {
             // The barcode must carry the whole tracking code: a Mailer ID of another length than 6 or 9
             // digits would lose digits.
             result.skip = RecordSkip::Settings;
-            result.barcode.resize(0);
         } else if (!m_rules.trackingOff) {
             // The encoder has just built the tracking code with CreateTracking from this endorsement line and
             // serial, and keeps it in front of the routing digits: taking it from there saves a second build.
@@ -268,6 +291,10 @@ const RecordResult &RecordChecker::check(int r, QStringList &fields, const std::
         }
         result.skip = blank || header ? RecordSkip::Uncounted : RecordSkip::ZipCode;
     }
+
+    // Only a record that got its barcode keeps one; createIMBarcode wrote it.
+    if (result.skip != RecordSkip::None)
+        result.barcode.resize(0);
 
     switch (result.skip) {
     case RecordSkip::None:

@@ -71,7 +71,7 @@ public:
 private:
     enum class SerialSource { PerPiece, PerMailing, FromList };
     static void zipPlus4Into(QStringList &fields, const ColumnChoice &columns, QString &zip);
-    void counterInto(QString &serial) const;
+    void counterInto(QString &serial);
 
     RecordRules m_rules;
     SerialSource m_serialSource;
@@ -79,6 +79,11 @@ private:
     RunTotals m_totals;
     int m_serialWidth;
     RecordResult m_result;
+    // The counter's decimal digits, most significant first, kept in step with it: a run hands out one serial after
+    // the other, and counting the digits up is cheaper than writing each number out anew.
+    char m_counterDigits[20] = {};
+    int m_counterDigitCount = 0;
+    qint64 m_digitsOfCounter = -1; // the counter value the digits hold, -1 before the first
 };
 
 } // namespace listbarcoding

@@ -156,26 +156,25 @@ void TextCodec::decodeInto(QByteArrayView bytes, TextEncoding encoding, QString 
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    if (encoding == TextEncoding::Utf8) {
-        unsigned char high = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            high |= p[i];
-        // Only ASCII is its own character in UTF-8; anything else goes through the decoder.
-        if (high >= 0x80) {
-            text = decodeUtf8(bytes);
-            return;
-        }
-    }
-    text.resize(n);
+    // Most fields of a column have the same length from record to record: the text then keeps its size.
+    if (text.size() != n)
+        text.resize(n);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     if (encoding == TextEncoding::Utf8) {
-        for (qsizetype i = 0; i < n; ++i)
+        // Widened as ASCII while checking that it is: only ASCII is its own character in UTF-8, anything else
+        // goes through the decoder.
+        unsigned char high = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            high |= p[i];
             out[i] = p[i];
-    } else {
-        const char16_t *map = table().toChar;
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = map[p[i]];
+        }
+        if (high >= 0x80)
+            text = decodeUtf8(bytes);
+        return;
     }
+    const char16_t *map = table().toChar;
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = map[p[i]];
 }
 
 QByteArray TextCodec::encode(QStringView text, TextEncoding encoding, bool *ok)

@@ -218,6 +218,13 @@ qint64 TextListFile::startOf(int i) const
     // A line's text, its break and the next line each ask for its bounds: they are found once.
     if (i == m_cursorLine)
         return m_cursorStart;
+    // Reading on to the next line: it starts where the cursor line's break ends.
+    if (i == m_cursorLine + 1 && m_cursorNext >= 0) {
+        m_cursorLine = i;
+        m_cursorStart = m_cursorNext;
+        m_cursorNext = -1;
+        return m_cursorStart;
+    }
     int line = (i / checkpointEvery) * checkpointEvery;
     qint64 start = m_checkpoints[size_t(i / checkpointEvery)];
     if (m_cursorLine >= line && m_cursorLine < i) {
@@ -250,9 +257,13 @@ qint64 TextListFile::contentStart(int i) const
 
 qint64 TextListFile::contentEnd(int i) const
 {
-    const qint64 start = contentStart(i);
     // The byte-order mark holds no line break, so line 0 ends where it would without it.
-    qint64 end = startOfNext(i);
+    return breakStart(contentStart(i), startOfNext(i));
+}
+
+qint64 TextListFile::breakStart(qint64 start, qint64 next) const
+{
+    qint64 end = next;
     const char *p = m_bytes.constData();
     if (end > start && p[end - 1] == '\n') {
         --end;
@@ -287,6 +298,17 @@ QByteArrayView TextListFile::linesBytes(int first, int last) const
     // The first line's start before the last line's end, so that reading on keeps going forwards.
     const qint64 start = contentStart(first);
     return QByteArrayView(m_bytes.constData() + start, contentEnd(last) - start);
+}
+
+TextListFile::LineView TextListFile::lineView(int i) const
+{
+    if (i < 0 || i >= lineCount())
+        return {};
+    const qint64 start = contentStart(i);
+    const qint64 next = startOfNext(i);
+    const qint64 end = breakStart(start, next);
+    const char *p = m_bytes.constData();
+    return {QByteArrayView(p + start, end - start), QByteArrayView(p + end, next - end)};
 }
 
 QByteArray TextListFile::lineBreak(int i) const

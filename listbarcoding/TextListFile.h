@@ -58,6 +58,15 @@ public:
     QByteArrayView linesBytes(int first, int last) const;
     QByteArray lineBreak(int i) const;         // the line's own break bytes ("" for a last line without one)
     QByteArrayView lineBreakView(int i) const; // the same bytes without a copy, valid while the file is loaded
+    // Line i's bytes (as lineBytes) and its break (as lineBreakView), found together: a run reads every line
+    // this way, one after the other, and each line's bounds then come from the line before. Both are empty when
+    // i is out of range.
+    struct LineView
+    {
+        QByteArrayView content;
+        QByteArrayView lineBreak;
+    };
+    LineView lineView(int i) const;
     qint64 size() const { return m_bytes.size(); }
 
 private:
@@ -71,6 +80,8 @@ private:
     qint64 startOfNext(int i) const;      // nextStart of line i, found once per line
     qint64 contentStart(int i) const;
     qint64 contentEnd(int i) const;
+    // Where the break of the line whose content starts at start and whose next line starts at next begins.
+    qint64 breakStart(qint64 start, qint64 next) const;
 
     QByteArray m_bytes;                               // over the mapping when the file is mapped
     std::shared_ptr<platform::FileMapping> m_mapping; // shared by the copies of this list

@@ -211,23 +211,57 @@ bool TextListFormat::parseLineBytes(int fieldCount, QByteArrayView line, TextEnc
 
 namespace {
 
-// The first comma at or after from in p[0, n), or n.
-qsizetype nextComma(const char *p, qsizetype from, qsizetype n)
+// A line's separators (one byte, or either of two), found sixteen bytes at a time: each block of the line is
+// compared once, however many fields it holds.
+class SeparatorFinder
 {
-#ifdef __SSE2__
-    // Sixteen bytes at a time while they lie within the line.
-    const __m128i comma = _mm_set1_epi8(',');
-    for (; from + 16 <= n; from += 16) {
-        const unsigned found = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + from)), comma)));
-        if (found != 0)
-            return from + qCountTrailingZeroBits(found);
+public:
+    SeparatorFinder(const char *p, qsizetype n, char a, char b) : m_p(p), m_n(n), m_a(a), m_b(b) {}
+
+    // The first separator at or after from, or the line's end; from never goes back from call to call.
+    qsizetype next(qsizetype from)
+    {
+        while (from < m_n) {
+            if (from >= m_blockEnd)
+                load(from);
+            const unsigned found = m_mask >> (from - m_blockStart);
+            if (found != 0)
+                return from + qCountTrailingZeroBits(found);
+            from = m_blockEnd;
+        }
+        return m_n;
     }
+
+private:
+    void load(qsizetype from)
+    {
+        m_blockStart = from;
+        m_blockEnd = std::min(from + 16, m_n);
+#ifdef __SSE2__
+        if (m_n >= 16) {
+            // Near the line's end, its last sixteen bytes, of which those before from are dropped: the line is
+            // never read past.
+            const qsizetype at = std::min(from, m_n - 16);
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_p + at));
+            m_mask = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(m_a)),
+                                                             _mm_cmpeq_epi8(block, _mm_set1_epi8(m_b))))) >>
+                     (from - at);
+            return;
+        }
 #endif
-    while (from < n && p[from] != ',')
-        ++from;
-    return from;
-}
+        m_mask = 0;
+        for (qsizetype i = from; i < m_blockEnd; ++i)
+            m_mask |= unsigned(m_p[i] == m_a || m_p[i] == m_b) << (i - from);
+    }
+
+    const char *m_p;
+    qsizetype m_n;
+    char m_a;
+    char m_b;
+    qsizetype m_blockStart = 0;
+    qsizetype m_blockEnd = 0; // no block yet
+    unsigned m_mask = 0;      // the separators of the block, bit i for byte m_blockStart + i
+};
 
 } // namespace
 
@@ -262,19 +296,14 @@ void TextListFormat::splitLineBytes(int fieldCount, QByteArrayView line, TextEnc
     const qsizetype n = line.size();
     qsizetype pos = 0;
     int field = 0;
-    if (family == ListFamily::Comma) {
+    if (family != ListFamily::NotText) {
+        const bool comma = family == ListFamily::Comma;
+        SeparatorFinder separators(p, n, comma ? ',' : '\t', comma ? ',' : '|');
         for (; field < lastField && pos < n; ++field) {
-            const qsizetype at = nextComma(p, pos, n);
-            put(field, QByteArrayView(p + pos, at - pos));
-            pos = at + 1;
-        }
-    } else if (family != ListFamily::NotText) {
-        for (; field < lastField && pos < n; ++field) {
-            qsizetype end = pos;
-            while (end < n && p[end] != '\t' && p[end] != '|')
-                ++end;
+            const qsizetype end = separators.next(pos);
             QByteArrayView value(p + pos, end - pos);
-            if (value.startsWith('"') && value.endsWith('"'))
+            // A tab or bar field loses the quotes around it; a comma line here holds none.
+            if (!comma && value.startsWith('"') && value.endsWith('"'))
                 value = value.size() >= 2 ? value.sliced(1, value.size() - 2) : QByteArrayView();
             put(field, value);
             pos = end + 1;

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -173,49 +174,55 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
             *error = outputCreateWarning();
         return false;
     }
-    m_output.resize(0);
-    m_output.reserve(kOutputPiece + (1 << 16));
+    m_output.resize(kOutputPiece + (1 << 16));
+    m_outputUsed = 0;
     if (m_file.hasByteOrderMark())
-        m_output.append("\xEF\xBB\xBF", 3);
+        appendOutput("\xEF\xBB\xBF");
     if (m_headerLine) {
         const Lines header = linesOf(0);
         const QString line =
             TextListFormat::outputHeader(textOf(header), m_family, options.addColumns, options.columns.barcode,
                                          options.columns.tracking, options.trackingApplies, options.trackingOn);
-        writeOutputLine(line, header.last);
+        writeOutputLine(line, m_file.lineBreakView(header.last));
     }
     return !m_writeFailed;
 }
 
-void TextListSource::readInto(int r, const std::vector<bool> *used)
+bool TextListSource::readInto(int r, const std::vector<bool> *used, QStringList &fields)
 {
     m_lastRead = r;
     m_lastLines = linesOf(indexOfRecord(r));
-    m_lastBytes = m_file.linesBytes(m_lastLines.first, m_lastLines.last);
+    if (m_lastLines.first == m_lastLines.last) {
+        const TextListFile::LineView line = m_file.lineView(m_lastLines.first);
+        m_lastBytes = line.content;
+        m_lastBreak = line.lineBreak;
+    } else {
+        m_lastBytes = m_file.linesBytes(m_lastLines.first, m_lastLines.last);
+        m_lastBreak = m_file.lineBreakView(m_lastLines.last);
+    }
     // Most lists hold no quote at all, and then no line needs to be searched for one.
     m_lastHasQuote = m_file.containsQuote() && m_lastBytes.contains('"');
     m_lastRawDecoded = false;
-    m_lastFieldsWhole = true;
     // Quoted comma records are worked out on their text (TextListFormat::parseLineBytes).
     if (m_lastLines.first == m_lastLines.last && !(m_family == ListFamily::Comma && m_lastHasQuote)) {
-        TextListFormat::splitLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), m_lastFields, m_family, used);
-        m_lastFieldsWhole = used == nullptr;
-        return;
+        TextListFormat::splitLineBytes(m_fieldCount, m_lastBytes, m_file.encoding(), fields, m_family, used);
+        return used == nullptr;
     }
-    m_lastFields = TextListFormat::parseAsciiRecord(m_fieldCount, lastRaw(), m_family);
+    TextListFormat::parseAsciiRecord(m_fieldCount, lastRaw(), fields, m_family);
+    return true;
 }
 
 QStringList TextListSource::readRecord(int r)
 {
-    readInto(r, nullptr);
+    m_lastFieldsWhole = readInto(r, nullptr, m_lastFields);
     return m_lastFields;
 }
 
-QStringList TextListSource::readRunRecord(int r, const std::vector<bool> &used, bool *whole)
+bool TextListSource::readRunFields(int r, const std::vector<bool> &used, QStringList &fields)
 {
-    readInto(r, &used);
-    *whole = m_lastFieldsWhole;
-    return m_lastFields;
+    // The fields go straight into the run's list; writeRecord reads them again should it need them.
+    m_lastFieldsWhole = false;
+    return readInto(r, &used, fields);
 }
 
 const QString &TextListSource::lastRaw()
@@ -227,45 +234,67 @@ const QString &TextListSource::lastRaw()
     return m_lastRaw;
 }
 
-void TextListSource::appendValue(const QString &value)
+char *TextListSource::outputRoom(qsizetype bytes)
 {
-    // Barcodes and tracking codes are ASCII, their own bytes in both encodings: copied while checking that.
-    const qsizetype at = m_output.size();
-    m_output.resize(at + value.size());
-    if (!TextCodec::copyAscii(value, m_output.data() + at)) {
-        m_output.resize(at);
-        m_output += TextCodec::encode(value, m_file.encoding());
-    }
+    if (m_output.size() - m_outputUsed < bytes)
+        m_output.resize(std::max(2 * m_output.size(), m_outputUsed + bytes));
+    return m_output.data() + m_outputUsed;
+}
+
+void TextListSource::appendOutput(QByteArrayView bytes)
+{
+    std::memcpy(outputRoom(bytes.size()), bytes.data(), size_t(bytes.size()));
+    m_outputUsed += bytes.size();
 }
 
 void TextListSource::appendResults(const QString &barcode, const QString &tracking)
 {
     // The record's own bytes as they are, then the values in the list's form (as TextListFormat::append writes
-    // them), then the record's own break.
-    const qsizetype lineStart = m_output.size();
-    m_output.append(m_lastBytes);
+    // them), then the record's own break. Room is made once for the longest the line gets with ASCII values:
+    // each value takes at most three bytes more, its separator and two quotes or a bar on either side.
+    const bool appendTracking = m_options.addColumns && m_options.trackingApplies;
+    const qsizetype most = m_lastBytes.size() + (m_options.addColumns ? barcode.size() + 3 : 0) +
+                           (appendTracking ? tracking.size() + 3 : 0) + m_lastBreak.size();
+    char *out = outputRoom(most);
+    const auto copy = [&out](QByteArrayView bytes) {
+        std::memcpy(out, bytes.data(), size_t(bytes.size()));
+        out += bytes.size();
+    };
+    copy(m_lastBytes);
     const bool quoted = m_family == ListFamily::Comma && m_lastHasQuote;
+    // A bar line that does not end with its bar (but holds something) gets it before the first value.
+    bool closeBar = m_family == ListFamily::Bar && !m_lastBytes.isEmpty() && !m_lastBytes.endsWith('|');
     const auto appendColumn = [&](const QString &value) {
         if (m_family == ListFamily::Bar) {
-            if (m_output.size() > lineStart && !m_output.endsWith('|'))
-                m_output.append('|');
+            if (closeBar)
+                *out++ = '|';
+            closeBar = false;
         } else {
-            m_output.append(m_family == ListFamily::Comma ? ',' : '\t');
+            *out++ = m_family == ListFamily::Comma ? ',' : '\t';
         }
         if (quoted)
-            m_output.append('"');
-        appendValue(value);
+            *out++ = '"';
+        // Barcodes and tracking codes are ASCII, their own bytes in both encodings: copied while checking that.
+        if (TextCodec::copyAscii(value, out)) {
+            out += value.size();
+        } else {
+            const QByteArray encoded = TextCodec::encode(value, m_file.encoding());
+            m_outputUsed = out - m_output.constData();
+            out = outputRoom(encoded.size() + most); // room for the rest of the line too
+            copy(encoded);
+        }
         if (quoted)
-            m_output.append('"');
+            *out++ = '"';
         if (m_family == ListFamily::Bar)
-            m_output.append('|');
+            *out++ = '|';
     };
     if (m_options.addColumns) {
         appendColumn(barcode);
         if (m_options.trackingApplies)
             appendColumn(tracking);
     }
-    m_output.append(m_file.lineBreakView(m_lastLines.last));
+    copy(m_lastBreak);
+    m_outputUsed = out - m_output.constData();
 }
 
 bool TextListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
@@ -283,7 +312,7 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
         return writeGathered(false);
     }
     if (!m_lastFieldsWhole)
-        readInto(r, nullptr);
+        readRecord(r);
     const QString &raw = lastRaw();
     const int ownCount = TextListFormat::countFields(raw, m_family);
     const QStringList fields =
@@ -292,14 +321,14 @@ bool TextListSource::writeRecord(int r, const QString &barcode, const QString &t
         TextListFormat::outputRecord(raw, fields, m_family, m_options.addColumns, m_options.columns.barcode,
                                      m_options.columns.tracking, m_options.trackingApplies, barcode, tracking);
     // The record's line breaks inside quoted fields are part of its text; the one after it is its last line's.
-    return writeOutputLine(line, m_lastLines.last);
+    return writeOutputLine(line, m_lastBreak);
 }
 
-bool TextListSource::writeOutputLine(const QString &line, int sourceLine)
+bool TextListSource::writeOutputLine(const QString &line, QByteArrayView lineBreak)
 {
     // Each line keeps the break it had in the list, so unchanged lines come back byte for byte.
-    m_output.append(TextCodec::encode(line, m_file.encoding()));
-    m_output.append(m_file.lineBreakView(sourceLine));
+    appendOutput(TextCodec::encode(line, m_file.encoding()));
+    appendOutput(lineBreak);
     return writeGathered(false);
 }
 
@@ -307,11 +336,11 @@ bool TextListSource::writeGathered(bool all)
 {
     if (m_writeFailed)
         return false;
-    if (m_output.size() < (all ? 1 : kOutputPiece))
+    if (m_outputUsed < (all ? 1 : kOutputPiece))
         return true;
-    if (m_temp.write(m_output) != m_output.size())
+    if (m_temp.write(m_output.constData(), m_outputUsed) != m_outputUsed)
         m_writeFailed = true;
-    m_output.resize(0);
+    m_outputUsed = 0;
     return !m_writeFailed;
 }
 

@@ -29,7 +29,7 @@ public:
 
     bool beginRun(const RunOptions &options, QString *error) override;
     QStringList readRecord(int r) override;
-    QStringList readRunRecord(int r, const std::vector<bool> &used, bool *whole) override;
+    bool readRunFields(int r, const std::vector<bool> &used, QStringList &fields) override;
     bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
     bool finishRun(QString *error) override;
 
@@ -57,17 +57,19 @@ private:
     // Record index i counts every record of the file from 0, the header line included.
     int indexOfRecord(int r) const { return m_headerLine ? r : r - 1; }
     Lines linesOf(int index) const;
-    // Finds record r and splits it into m_lastFields, only the used columns when used is given.
-    void readInto(int r, const std::vector<bool> *used);
+    // Finds record r and splits it into fields, only the used columns when used is given; false when it did.
+    bool readInto(int r, const std::vector<bool> *used, QStringList &fields);
     QString textOf(const Lines &lines) const { return recordText(m_file, lines.first, lines.last); }
     void indexRecords();
-    bool writeOutputLine(const QString &line, int sourceLine);
+    bool writeOutputLine(const QString &line, QByteArrayView lineBreak);
     // Writes the gathered lines once there are kOutputPiece bytes of them, or all of them; false once a
     // write has failed.
     bool writeGathered(bool all);
     static constexpr qsizetype kOutputPiece = qsizetype(1) << 20;
+    // Where the next bytes bytes of output go: room is made for them after the gathered lines.
+    char *outputRoom(qsizetype bytes);
+    void appendOutput(QByteArrayView bytes);
     const QString &lastRaw();
-    void appendValue(const QString &value);
     // Appends the last record read, unchanged, with its values added after it.
     void appendResults(const QString &barcode, const QString &tracking);
 
@@ -92,12 +94,16 @@ private:
     int m_lastRead = -1;
     Lines m_lastLines{-1, -1};
     QByteArrayView m_lastBytes; // the record as it stands in the file
+    QByteArrayView m_lastBreak; // the break after its last line
     bool m_lastHasQuote = false;
     QString m_lastRaw; // the record's text, decoded only when it is needed
     bool m_lastRawDecoded = false;
     QStringList m_lastFields;
-    bool m_lastFieldsWhole = false; // every field of m_lastFields holds its text
-    QByteArray m_output;            // output lines not yet written, its storage kept from piece to piece
+    bool m_lastFieldsWhole = false; // m_lastFields holds every field of the last record read
+    // Output lines not yet written: the first m_outputUsed bytes. Its storage is kept from piece to piece, and all
+    // of it is writable, so that a line is copied in without a size check for each of its parts.
+    QByteArray m_output;
+    qsizetype m_outputUsed = 0;
 };
 
 } // namespace listbarcoding
