@@ -50,6 +50,12 @@ bool ListFileStamp::changed(const QString &path) const
     return m_valid && !sameAs(of(path));
 }
 
+bool ListFileStamp::savedOver(const QString &path) const
+{
+    const ListFileStamp now = of(path);
+    return m_valid && now.isValid() && !sameAs(now);
+}
+
 QString listChangedWarning(const QString &path)
 {
     return QStringLiteral("Sorry, ") + QFileInfo(path).fileName() +
@@ -61,6 +67,13 @@ QString listChangedDuringRunWarning(const QString &path)
     return QStringLiteral("Sorry, ") + QFileInfo(path).fileName() +
            QStringLiteral(" changed while Tarnwick was adding barcodes to it, so it was left as it is and no barcodes"
                           " were added. Please open the file again.");
+}
+
+QString listChangedWhileReadWarning(const QString &path, const QString &outputPath)
+{
+    return QStringLiteral("Sorry, ") + QFileInfo(path).fileName() +
+           QStringLiteral(" changed while Tarnwick was reading it, so the barcodes written to ") + outputPath +
+           QStringLiteral(" may not match it. Please open the file again.");
 }
 
 } // namespace listbarcoding

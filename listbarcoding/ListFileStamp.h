@@ -21,6 +21,9 @@ public:
     // True when this stamp was taken and the file at path no longer matches it. A stamp never taken
     // (a list made in memory) matches any file.
     bool changed(const QString &path) const;
+    // True when this stamp was taken and another version of the file now stands at path: one that is gone is
+    // not another version. Checked before a list is written over at the end of a run.
+    bool savedOver(const QString &path) const;
 
 private:
     bool m_valid = false;
@@ -36,5 +39,8 @@ QString listChangedWarning(const QString &path);
 // The warning when the list at path changed while its barcodes were being made: the list is left as the other
 // program saved it.
 QString listChangedDuringRunWarning(const QString &path);
+// The warning when the list at path changed while its barcodes were being written to the separate file
+// outputPath: they may not belong to the list as it now is.
+QString listChangedWhileReadWarning(const QString &path, const QString &outputPath);
 
 } // namespace listbarcoding

@@ -352,9 +352,7 @@ bool TextListSource::finishRun(QString *error)
         if (ok && m_file.cutShort()) {
             // The records past the list's new end were read as nothing.
             if (error)
-                *error = QStringLiteral("Sorry, ") + QFileInfo(m_path).fileName() +
-                         QStringLiteral(" changed while Tarnwick was reading it, so the barcodes written to ") +
-                         m_options.outputPath + QStringLiteral(" may not match it. Please open the file again.");
+                *error = listChangedWhileReadWarning(m_path, m_options.outputPath);
             return false;
         }
         return ok;
@@ -372,7 +370,7 @@ bool TextListSource::finishRun(QString *error)
     }
     // Another program may have saved the list during the run: its version stays, rather than being replaced by
     // the barcoded old one (or by one made from a list cut short under the run).
-    if (m_file.cutShort() || m_file.stamp().changed(m_path)) {
+    if (m_file.cutShort() || m_file.stamp().savedOver(m_path)) {
         if (error)
             *error = listChangedDuringRunWarning(m_path);
         return false;

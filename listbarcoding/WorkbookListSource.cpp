@@ -184,8 +184,8 @@ bool WorkbookListSource::beginRun(const RunOptions &options, QString *error)
     }
     warnOfFormulasWithoutResults();
     if (!options.intoList) {
-        m_separate = std::make_unique<SeparateResultsFile>(ListFamily::NotText, options.trackingApplies,
-                                                           options.trackingOn);
+        m_separate =
+            std::make_unique<SeparateResultsFile>(ListFamily::NotText, options.trackingApplies, options.trackingOn);
         return m_separate->open(options.outputPath, false, error);
     }
     return true;
@@ -235,6 +235,13 @@ bool WorkbookListSource::finishRun(QString *error)
 {
     const bool separateOk = m_separate ? m_separate->close(nullptr) : true;
     m_separate.reset();
+    // A list that another program saved during the run keeps that program's version.
+    if (m_stamp.savedOver(m_path)) {
+        if (error)
+            *error = m_options.intoList ? listChangedDuringRunWarning(m_path)
+                                        : listChangedWhileReadWarning(m_path, m_options.outputPath);
+        return false;
+    }
     // Saved at the end of every run, also when the results went to a separate file.
     bool saved = false;
     try {

@@ -312,6 +312,41 @@ TEST_P(EachFormat, AWorkbookSavedByAnotherProgramMeanwhileIsNotOverwritten)
     EXPECT_TRUE(list->beginRun(options, nullptr));
 }
 
+TEST_P(EachFormat, AWorkbookSavedByAnotherProgramDuringTheRunIsNotOverwritten)
+{
+    const QString path = copyOf(fixture("one_sheet"));
+    SKIP_WHEN_UNREADABLE(GetParam());
+    const QString output = m_dir.filePath(QStringLiteral("Barcode.txt"));
+    for (const bool intoList : {true, false}) {
+        auto list = openList(path);
+        ASSERT_TRUE(list) << qPrintable(m_warning);
+        RunOptions options;
+        options.columns.barcode = 5;
+        options.intoList = intoList;
+        options.outputPath = output;
+        ASSERT_TRUE(list->beginRun(options, nullptr));
+        list->writeRecord(2, kBars, QString());
+        // Another program saves the list before the run ends.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(intoList ? 5 : 10), QFileDevice::FileModificationTime);
+        file.close();
+        const QByteArray onDisk = testsupport::readFile(path);
+        QString error;
+        EXPECT_FALSE(list->finishRun(&error));
+        const QString name = QStringLiteral("one_sheet.") + QString::fromLatin1(GetParam());
+        const QString expected =
+            intoList ? QStringLiteral("Sorry, ") + name +
+                           QStringLiteral(" changed while Tarnwick was adding barcodes to it, so it was left as it is"
+                                          " and no barcodes were added. Please open the file again.")
+                     : QString(QStringLiteral("Sorry, ") + name +
+                               QStringLiteral(" changed while Tarnwick was reading it, so the barcodes written to ") +
+                               output + QStringLiteral(" may not match it. Please open the file again."));
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(testsupport::readFile(path), onDisk);
+    }
+}
+
 TEST_P(EachFormat, AWorkbookWithASecondNameIsSavedInPlace)
 {
     // Saving over a workbook that has a second hard link, or sits in a folder that takes no new files, writes
