@@ -40,7 +40,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_box || m_box->isReadOnly())
+        // Only key presses and context-menu requests are looked at. Other events (a focus change among them)
+        // also arrive while the box is being destroyed, when it is no longer a line edit to ask anything.
+        const QEvent::Type type = event->type();
+        if (watched != m_box || (type != QEvent::KeyPress && type != QEvent::ContextMenu) || m_box->isReadOnly())
             return false;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
             paste();
