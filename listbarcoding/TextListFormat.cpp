@@ -28,6 +28,17 @@ QString enclose(const QString &value)
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
+// A field of a rebuilt comma line, quoted: a quote inside it is doubled, or the field would end there when the
+// line is read again.
+QString encloseField(const QString &value)
+{
+    if (!value.contains(u'"'))
+        return enclose(value);
+    QString escaped = value;
+    escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return enclose(escaped);
+}
+
 // A bar line normally ends with "|". One that does not (but holds something) gets it before a value is
 // appended, so that the value never runs into the line's last field.
 QString closedBarLine(const QString &line)
@@ -347,7 +358,7 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
         QStringList quoted;
         quoted.reserve(fields.size());
         for (const QString &f : fields)
-            quoted.append(enclose(f));
+            quoted.append(encloseField(f));
         return quoted.join(QLatin1Char(','));
     }
     case ListFamily::Tab:

@@ -265,6 +265,9 @@ TEST(TextListFormatTest, RecordsWrittenBack)
         {bar, 3, "John|12345|old|", false, 2, -1, true, B, T, "John|12345|FADT|"},
         {comma, 3, "\"John, Jr\",12345,old", false, 2, -1, true, B, T, "\"John, Jr\",\"12345\",\"FADT\""},
         {comma, 3, "John,12345,old", false, 2, -1, true, B, T, "John,12345,FADT"},
+        // A quote inside an unquoted field is doubled when the line is written quoted, or the name would end there.
+        {comma, 3, "Dwayne \"The Rock\" Johnson,12345,old", false, 2, -1, true, B, T,
+         "\"Dwayne \"\"The Rock\"\" Johnson\",\"12345\",\"FADT\""},
         // Doubled quotes or quoted line breaks: only the chosen fields change, every other byte stays as read.
         {comma, 3, "\"Robert \"\"Bob\"\" Smith\",12345,old", false, 2, -1, true, B, T,
          "\"Robert \"\"Bob\"\" Smith\",12345,\"FADT\""},
