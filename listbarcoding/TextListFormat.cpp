@@ -28,6 +28,24 @@ QString enclose(const QString &value)
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
+// A field of a rebuilt comma line, quoted: a quote inside it is doubled, or the field would end there when the
+// line is read again.
+QString encloseField(const QString &value)
+{
+    if (!value.contains(u'"'))
+        return enclose(value);
+    QString escaped = value;
+    escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return enclose(escaped);
+}
+
+// A field of a rebuilt tab or bar line. Reading drops the quotes around such a field, so a value that itself
+// starts and ends with a quote (a lone quote too) gets its quotes back, or it would lose them when read again.
+QString tabOrBarField(const QString &value)
+{
+    return (value.startsWith(u'"') && value.endsWith(u'"')) ? enclose(value) : value;
+}
+
 // A bar line normally ends with "|". One that does not (but holds something) gets it before a value is
 // appended, so that the value never runs into the line's last field.
 QString closedBarLine(const QString &line)
@@ -335,7 +353,7 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
     case ListFamily::Bar: {
         QString line;
         for (const QString &f : fields)
-            line += f + QLatin1Char('|');
+            line += tabOrBarField(f) + QLatin1Char('|');
         return line;
     }
     case ListFamily::Comma: {
@@ -347,10 +365,16 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
         QStringList quoted;
         quoted.reserve(fields.size());
         for (const QString &f : fields)
-            quoted.append(enclose(f));
+            quoted.append(encloseField(f));
         return quoted.join(QLatin1Char(','));
     }
-    case ListFamily::Tab:
+    case ListFamily::Tab: {
+        QStringList kept;
+        kept.reserve(fields.size());
+        for (const QString &f : fields)
+            kept.append(tabOrBarField(f));
+        return kept.join(QLatin1Char('\t'));
+    }
     case ListFamily::NotText:
         break;
     }

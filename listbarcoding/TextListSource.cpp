@@ -243,6 +243,9 @@ char *TextListSource::outputRoom(qsizetype bytes)
 
 void TextListSource::appendOutput(QByteArrayView bytes)
 {
+    // An empty line (a record whose only field was emptied) may come without any storage: nothing to copy.
+    if (bytes.isEmpty())
+        return;
     std::memcpy(outputRoom(bytes.size()), bytes.data(), size_t(bytes.size()));
     m_outputUsed += bytes.size();
 }

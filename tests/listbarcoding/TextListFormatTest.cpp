@@ -263,8 +263,14 @@ TEST(TextListFormatTest, RecordsWrittenBack)
         // Chosen columns: the line is rebuilt from its fields.
         {tab, 3, "John\t\"12345\"\told", false, 2, -1, true, B, T, "John\t12345\tFADT"},
         {bar, 3, "John|12345|old|", false, 2, -1, true, B, T, "John|12345|FADT|"},
+        // A value that is itself quoted keeps its quotes: read again it is still the same value.
+        {tab, 3, "\"\"Jo\"\"\t\"\"\"\told", false, 2, -1, true, B, T, "\"\"Jo\"\"\t\"\"\"\tFADT"},
+        {bar, 3, "\"\"\"|12345|old|", false, 2, -1, true, B, T, "\"\"\"|12345|FADT|"},
         {comma, 3, "\"John, Jr\",12345,old", false, 2, -1, true, B, T, "\"John, Jr\",\"12345\",\"FADT\""},
         {comma, 3, "John,12345,old", false, 2, -1, true, B, T, "John,12345,FADT"},
+        // A quote inside an unquoted field is doubled when the line is written quoted, or the name would end there.
+        {comma, 3, "Dwayne \"The Rock\" Johnson,12345,old", false, 2, -1, true, B, T,
+         "\"Dwayne \"\"The Rock\"\" Johnson\",\"12345\",\"FADT\""},
         // Doubled quotes or quoted line breaks: only the chosen fields change, every other byte stays as read.
         {comma, 3, "\"Robert \"\"Bob\"\" Smith\",12345,old", false, 2, -1, true, B, T,
          "\"Robert \"\"Bob\"\" Smith\",12345,\"FADT\""},

@@ -250,6 +250,24 @@ TEST(TextListSourceTest, LinesWithMoreFieldsThanTheFirstKeepThemWhenRebuilt)
     }
 }
 
+TEST(TextListSourceTest, RecordsWhoseOnlyFieldIsEmptiedKeepTheirLines)
+{
+    // One column, chosen for the barcode, and no record gets one: every line is written back empty.
+    testsupport::TempHome home;
+    const QString path = home.documentsDir() + QStringLiteral("zips.txt");
+    testsupport::writeFile(path, "1\r\n2\n");
+    TextListSource list = openList(path, listtypes::tabDelimited, 1);
+    RunOptions options = intoList(home);
+    options.columns.barcode = 0;
+    options.trackingApplies = false;
+    QString error;
+    ASSERT_TRUE(list.beginRun(options, &error)) << error.toStdString();
+    for (int r = 1; r <= list.recordCount(); ++r)
+        EXPECT_TRUE(list.writeRecord(r, QString(), QString()));
+    ASSERT_TRUE(list.finishRun(&error)) << error.toStdString();
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("\r\n\n"));
+}
+
 TEST(TextListSourceTest, TheRunDecodesOnlyTheColumnsItUses)
 {
     testsupport::TempHome home;
