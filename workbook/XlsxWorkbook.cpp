@@ -95,13 +95,25 @@ QString decodeEscapes(const QString &s)
     return out;
 }
 
+// Characters XML cannot carry: controls other than tab and line breaks, U+FFFE, U+FFFF, and a half of a surrogate
+// pair that stands alone (an escape such as _xD800_ in the file), which UTF-8 could only write as "?".
+bool needsEscape(const QString &s, qsizetype i)
+{
+    const ushort u = s.at(i).unicode();
+    if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF)
+        return true;
+    if (QChar::isHighSurrogate(u))
+        return i + 1 >= s.size() || !s.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(u))
+        return i == 0 || !s.at(i - 1).isHighSurrogate();
+    return false;
+}
+
 QString encodeEscapes(const QString &s)
 {
     bool plain = !s.contains(QLatin1String("_x"));
-    for (qsizetype i = 0; plain && i < s.size(); ++i) {
-        const ushort u = s.at(i).unicode();
-        plain = !((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF);
-    }
+    for (qsizetype i = 0; plain && i < s.size(); ++i)
+        plain = !needsEscape(s, i);
     if (plain)
         return s;
     QString out;
@@ -109,7 +121,7 @@ QString encodeEscapes(const QString &s)
     for (int i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
         const ushort u = c.unicode();
-        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF)
+        if (needsEscape(s, i))
             out += QStringLiteral("_x%1_").arg(u, 4, 16, QLatin1Char('0')).toUpper().replace(QStringLiteral("_X"), QStringLiteral("_x"));
         else if (isHexEscape(s, i))
             out += QStringLiteral("_x005F_");
@@ -805,6 +817,15 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
                 return false;
             }
             sheet.part = rel.target;
+            // Each sheet is written back to its own part: two sheets on one part would overwrite each other.
+            for (const Sheet &other : m_sheets) {
+                if (other.part == sheet.part) {
+                    setError(error,
+                             workbookerrors::damaged(QStringLiteral("sheets ") + other.name + QStringLiteral(" and ") +
+                                                     sheet.name + QStringLiteral(" share the part ") + sheet.part));
+                    return false;
+                }
+            }
             // Tables and comments name cells of the sheet from parts of their own.
             QHash<QString, Relationship> sheetRels;
             if (!readRelationships(m_package, sheet.part, sheetRels, error))

@@ -764,6 +764,12 @@ TEST(XlsxWorkbookTest, BadInputGivesAClearErrorAndLeavesTheFileAlone)
         {"norelationship.xlsx",
          onePackage(goodSheet, {{"xl/_rels/workbook.xml.rels", QByteArray(workbookRels).replace("rId1", "rId7")}}),
          errors::damaged(QStringLiteral("the part of sheet Sheet1 is missing"))},
+        {"shared.xlsx",
+         onePackage(goodSheet,
+                    {{"xl/workbook.xml", QByteArray(workbookXml)
+                                             .replace("</sheets>", "<sheet name=\"Copy\" "
+                                                                   "sheetId=\"2\" r:id=\"rId1\"/></sheets>")}}),
+         errors::damaged(QStringLiteral("sheets Sheet1 and Copy share the part xl/worksheets/sheet1.xml"))},
         {"nosheets.xlsx", onePackage(goodSheet, {{"xl/workbook.xml", "<workbook><sheets/></workbook>"}}),
          errors::damaged(QStringLiteral("it has no sheets"))},
         {"badworkbook.xlsx", onePackage(goodSheet, {{"xl/workbook.xml", "<workbook><sheets>"}}),
@@ -973,6 +979,27 @@ TEST(XlsxWorkbookTest, FormulasWithoutCachedResultsOpenAndAreFlagged)
     ASSERT_TRUE(calc.workbook) << qPrintable(calc.error);
     EXPECT_TRUE(calc.workbook->formulaWithoutResult(1, 1));
     EXPECT_FALSE(calc.workbook->formulaWithoutResult(1, 2));
+}
+
+TEST(XlsxWorkbookTest, EscapedCharactersOutsideUnicodeSurviveASave)
+{
+    // Halves of surrogate pairs on their own, and a control character, travel as escapes; a real pair as itself.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("escapes.xlsx"));
+    writeFile(path, onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_xD800_b_xDC00_"
+                                        "_x0001_\xF0\x9F\x98\x80</t></is></c></row></sheetData>")));
+    const QString expected = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QChar(0x01) +
+                             QString::fromUtf8("\xF0\x9F\x98\x80");
+    Opened opened = openWorkbook(path);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), expected);
+    ASSERT_TRUE(opened.workbook->setCellValue(1, 2, s("added")));
+    ASSERT_TRUE(opened.workbook->save(path));
+
+    Opened again = openWorkbook(path);
+    ASSERT_TRUE(again.workbook) << qPrintable(again.error);
+    EXPECT_EQ(again.workbook->getStringFromCell(1, 1), expected);
+    EXPECT_EQ(again.workbook->getStringFromCell(1, 2), s("added"));
 }
 
 TEST(XlsxWorkbookTest, AUtf16PartIsWrittenBackWithAMatchingDeclaration)
