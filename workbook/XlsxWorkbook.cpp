@@ -809,8 +809,11 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
         const QString id = text(attributeNamed(s, "id").value());
         const Relationship rel = rels.value(id);
         sheet.worksheet = rel.type == QStringLiteral("worksheet");
-        // A sheet that names no relationship at all is not a chart sheet but one whose part cannot be found.
-        if (sheet.worksheet || !rels.contains(id)) {
+        // A sheet that names no relationship, or one of no kind of sheet, is not a chart sheet but one whose part
+        // cannot be found.
+        static const QStringList otherSheets = {QStringLiteral("chartsheet"), QStringLiteral("dialogsheet"),
+                                                QStringLiteral("xlMacrosheet"), QStringLiteral("xlIntlMacrosheet")};
+        if (sheet.worksheet || !otherSheets.contains(rel.type)) {
             if (!sheet.worksheet || !m_package.contains(rel.target)) {
                 setError(error, workbookerrors::damaged(QStringLiteral("the part of sheet ") + sheet.name +
                                                         QStringLiteral(" is missing")));
