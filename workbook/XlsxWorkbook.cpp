@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace workbook {
@@ -431,9 +432,9 @@ qint64 stringIndex(const char *value)
     qint64 index = 0;
     int digits = 0;
     for (; *value >= '0' && *value <= '9'; ++value, ++digits) {
-        if (digits == 10) // more than any table holds, and more would overflow
-            return -1;
         index = index * 10 + (*value - '0');
+        if (index > std::numeric_limits<qint32>::max()) // more than any table holds, and more would overflow
+            return -1;
     }
     while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r')
         ++value;

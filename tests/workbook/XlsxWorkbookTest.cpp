@@ -1114,6 +1114,11 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
     Opened opened = openWorkbook(fine);
     ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
     EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), s("first"));
+    // An index may carry blanks and leading zeros.
+    writeFile(fine, onePackage(QByteArray(oneString).replace("<v>0</v>", "<v> 000000000000 </v>"), parts));
+    Opened zeros = openWorkbook(fine);
+    ASSERT_TRUE(zeros.workbook) << qPrintable(zeros.error);
+    EXPECT_EQ(zeros.workbook->getStringFromCell(1, 1), s("first"));
 }
 
 TEST(XlsxWorkbookTest, ARowGivenTwiceKeepsOneCellPerColumnThroughASave)
