@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace workbook {
@@ -95,13 +96,25 @@ QString decodeEscapes(const QString &s)
     return out;
 }
 
+// Characters XML cannot carry: controls other than tab and line breaks, U+FFFE, U+FFFF, and a half of a surrogate
+// pair that stands alone (an escape such as _xD800_ in the file), which UTF-8 could only write as "?".
+bool needsEscape(const QString &s, qsizetype i)
+{
+    const ushort u = s.at(i).unicode();
+    if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF)
+        return true;
+    if (QChar::isHighSurrogate(u))
+        return i + 1 >= s.size() || !s.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(u))
+        return i == 0 || !s.at(i - 1).isHighSurrogate();
+    return false;
+}
+
 QString encodeEscapes(const QString &s)
 {
     bool plain = !s.contains(QLatin1String("_x"));
-    for (qsizetype i = 0; plain && i < s.size(); ++i) {
-        const ushort u = s.at(i).unicode();
-        plain = !((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF);
-    }
+    for (qsizetype i = 0; plain && i < s.size(); ++i)
+        plain = !needsEscape(s, i);
     if (plain)
         return s;
     QString out;
@@ -109,7 +122,7 @@ QString encodeEscapes(const QString &s)
     for (int i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
         const ushort u = c.unicode();
-        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF)
+        if (needsEscape(s, i))
             out += QStringLiteral("_x%1_").arg(u, 4, 16, QLatin1Char('0')).toUpper().replace(QStringLiteral("_X"), QStringLiteral("_x"));
         else if (isHexEscape(s, i))
             out += QStringLiteral("_x005F_");
@@ -288,6 +301,25 @@ bool readPart(const ZipArchive &package, const QString &name, QByteArray &out, Q
     return false;
 }
 
+// Rows are parsed a few megabytes at a time; the part is unpacked a megabyte at a time.
+constexpr qsizetype rowPieceSize = 4 * 1024 * 1024;
+constexpr qsizetype unpackSize = 1024 * 1024;
+
+QString partError(ZipArchive::Status status, const QString &part)
+{
+    switch (status) {
+    case ZipArchive::Status::Encrypted:
+        return workbookerrors::encrypted();
+    case ZipArchive::Status::TooLarge:
+        return workbookerrors::tooLarge();
+    case ZipArchive::Status::Missing:
+        return workbookerrors::damaged(part + QStringLiteral(" is missing"));
+    default:
+        break;
+    }
+    return workbookerrors::damaged(QStringLiteral("cannot unpack ") + part);
+}
+
 // A relationship target taken relative to the folder of the part that names it.
 QString resolveTarget(const QString &baseFolder, const QString &target)
 {
@@ -390,6 +422,23 @@ bool parseDouble(const char *value, double &number)
         ++value;
     const auto result = std::from_chars(value, end, number);
     return result.ec == std::errc() && result.ptr == end && value != end;
+}
+
+// The index of a shared string, plain digits between blanks; -1 when the text is not one.
+qint64 stringIndex(const char *value)
+{
+    while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r')
+        ++value;
+    qint64 index = 0;
+    int digits = 0;
+    for (; *value >= '0' && *value <= '9'; ++value, ++digits) {
+        index = index * 10 + (*value - '0');
+        if (index > std::numeric_limits<qint32>::max()) // more than any table holds, and more would overflow
+            return -1;
+    }
+    while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r')
+        ++value;
+    return digits > 0 && *value == 0 ? index : -1;
 }
 
 // The column of a cell reference such as "AB12" or "$AB$12"; 0 when it is not one.
@@ -761,13 +810,26 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
         const QString id = text(attributeNamed(s, "id").value());
         const Relationship rel = rels.value(id);
         sheet.worksheet = rel.type == QStringLiteral("worksheet");
-        if (sheet.worksheet) {
-            if (!m_package.contains(rel.target)) {
+        // A sheet that names no relationship, or one of no kind of sheet, is not a chart sheet but one whose part
+        // cannot be found.
+        static const QStringList otherSheets = {QStringLiteral("chartsheet"), QStringLiteral("dialogsheet"),
+                                                QStringLiteral("xlMacrosheet"), QStringLiteral("xlIntlMacrosheet")};
+        if (sheet.worksheet || !otherSheets.contains(rel.type)) {
+            if (!sheet.worksheet || !m_package.contains(rel.target)) {
                 setError(error, workbookerrors::damaged(QStringLiteral("the part of sheet ") + sheet.name +
                                                         QStringLiteral(" is missing")));
                 return false;
             }
             sheet.part = rel.target;
+            // Each sheet is written back to its own part: two sheets on one part would overwrite each other.
+            for (const Sheet &other : m_sheets) {
+                if (other.part == sheet.part) {
+                    setError(error,
+                             workbookerrors::damaged(QStringLiteral("sheets ") + other.name + QStringLiteral(" and ") +
+                                                     sheet.name + QStringLiteral(" share the part ") + sheet.part));
+                    return false;
+                }
+            }
             // Tables and comments name cells of the sheet from parts of their own.
             QHash<QString, Relationship> sheetRels;
             if (!readRelationships(m_package, sheet.part, sheetRels, error))
@@ -786,8 +848,25 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
     for (Sheet &sheet : m_sheets)
         if (sheet.worksheet && !loadSheet(sheet, error))
             return false;
-    if (!sharedStringsPart.isEmpty() && !loadSharedStrings(sharedStringsPart, error))
+    if (!loadSharedStrings(sharedStringsPart, error))
         return false;
+    // Every other part is carried over into a saved copy as it is: one that cannot be unpacked is found now, not
+    // once a run has ended and its results cannot be saved.
+    QSet<QString> read = {sharedStringsPart};
+    for (const Sheet &sheet : m_sheets)
+        read.insert(sheet.part);
+    for (const QString &name : m_package.names()) {
+        if (read.contains(name) || name.endsWith(QLatin1Char('/')))
+            continue;
+        ZipArchive::EntryReader reader(m_package, name, maxWorkbookPartSize);
+        QByteArray piece;
+        while (reader.readMore(piece, unpackSize))
+            piece.clear();
+        if (reader.status() != ZipArchive::Status::Ok) {
+            setError(error, partError(reader.status(), name));
+            return false;
+        }
+    }
     m_active = 1;
     return true;
 }
@@ -807,6 +886,10 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
                 }
     if (needed == 0)
         return true;
+    if (part.isEmpty()) {
+        setError(error, workbookerrors::damaged(QStringLiteral("a cell refers to a missing shared string")));
+        return false;
+    }
     if (needed > 4 * cells + 65536) {
         setError(error, workbookerrors::tooLarge());
         return false;
@@ -846,6 +929,10 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
              si && qint64(m_sharedStrings.size()) < needed; si = si.next_sibling())
             if (isNamed(si, "si"))
                 m_sharedStrings.push_back(m_sharedTexts.append(stringItemText(si)));
+    }
+    if (qint64(m_sharedStrings.size()) < needed) {
+        setError(error, workbookerrors::damaged(QStringLiteral("a cell refers to a missing shared string")));
+        return false;
     }
     return true;
 }
@@ -956,7 +1043,11 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReadin
         if (std::strcmp(type, "s") == 0) {
             if (hasValue) {
                 cell.type = CellType::SharedString;
-                cell.slot = v.text().as_int(-1);
+                cell.slot = stringIndex(value);
+                if (cell.slot < 0) {
+                    setError(error, workbookerrors::damaged(sheet.part + QStringLiteral(" has a bad number")));
+                    return false;
+                }
             }
         } else if (std::strcmp(type, "inlineStr") == 0) {
             if (is) {
@@ -1054,29 +1145,6 @@ bool XlsxWorkbook::loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &r
         return false;
     return true;
 }
-
-namespace {
-
-// Rows are parsed a few megabytes at a time; the part is unpacked a megabyte at a time.
-constexpr qsizetype rowPieceSize = 4 * 1024 * 1024;
-constexpr qsizetype unpackSize = 1024 * 1024;
-
-QString partError(ZipArchive::Status status, const QString &part)
-{
-    switch (status) {
-    case ZipArchive::Status::Encrypted:
-        return workbookerrors::encrypted();
-    case ZipArchive::Status::TooLarge:
-        return workbookerrors::tooLarge();
-    case ZipArchive::Status::Missing:
-        return workbookerrors::damaged(part + QStringLiteral(" is missing"));
-    default:
-        break;
-    }
-    return workbookerrors::damaged(QStringLiteral("cannot unpack ") + part);
-}
-
-} // namespace
 
 // Reads the rows while the part is unpacked, never holding more than a few megabytes of it: the sheet before and after
 // the rows, and one piece of rows at a time. The results are those of reading the whole part first: a part that
@@ -1252,10 +1320,17 @@ bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
                 }
                 std::stable_sort(cells.begin(), cells.end(),
                                  [](const Cell &a, const Cell &b) { return a.column < b.column; });
+                // A column given in more than one of them keeps its last cell, as within one row.
                 row.first = sheet.cells.size();
-                row.count = int(cells.size());
-                for (const Cell &cell : cells)
+                row.count = 0;
+                for (const Cell &cell : cells) {
+                    if (row.count > 0 && sheet.cells[row.first + row.count - 1].column == cell.column) {
+                        sheet.cells[row.first + row.count - 1] = cell;
+                        continue;
+                    }
                     sheet.cells.push_back(cell);
+                    ++row.count;
+                }
             }
             unique.push_back(row);
             i = end;

@@ -132,6 +132,13 @@ bool ZipArchive::open(const QByteArray &bytes)
         const char *name = zip_get_name(m_archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         m_names << (name ? QString::fromUtf8(name) : QString());
     }
+    // Two entries of one name leave it open which one is the part, and no copy could hold both.
+    if (QSet<QString>(m_names.cbegin(), m_names.cend()).size() != m_names.size()) {
+        zip_discard(m_archive);
+        m_archive = nullptr;
+        m_names.clear();
+        return false;
+    }
     return true;
 }
 

@@ -25,7 +25,8 @@ public:
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
 
-    // Takes the whole file's bytes; false for bytes that are not a consistent zip archive.
+    // Takes the whole file's bytes; false for bytes that are not a consistent zip archive, or that hold two entries
+    // of the same name.
     bool open(const QByteArray &bytes);
     bool contains(const QString &name) const;
     QStringList names() const { return m_names; }

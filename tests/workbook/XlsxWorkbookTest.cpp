@@ -722,6 +722,12 @@ TEST(XlsxWorkbookTest, BadInputGivesAClearErrorAndLeavesTheFileAlone)
                                 "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                 "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lol2;&xxe;</t></is></c>"
                                 "</row></sheetData></worksheet>";
+    // Two entries named as the sheet: the names of a second sheet entry changed to those of the first.
+    const QByteArray twice =
+        onePackage(goodSheet, {{"xl/worksheets/sheet2.xml", goodSheet}}, true).replace("sheet2.xml", "sheet1.xml");
+    // A part that is never read but carried into every saved copy, no longer matching its checksum.
+    QByteArray carried = onePackage(goodSheet, {{"docProps/app.xml", "<Properties>Maker</Properties>"}}, true);
+    carried[carried.indexOf("Maker")] = 'X';
     const QString damagedSignature = errors::damaged(QStringLiteral("unknown file signature"));
     const struct
     {
@@ -732,7 +738,8 @@ TEST(XlsxWorkbookTest, BadInputGivesAClearErrorAndLeavesTheFileAlone)
         {"text.xlsx", "Name,Address\nAnn,12 Oak St\n", damagedSignature},
         {"empty.xlsx", "", damagedSignature},
         {"list.txt", "Name,Address\n", errors::notAWorkbook()},
-        {"truncated.xlsx", good.left(good.size() * 3 / 5), errors::damaged(QStringLiteral("not a readable zip package"))},
+        {"truncated.xlsx", good.left(good.size() * 3 / 5),
+         errors::damaged(QStringLiteral("not a readable zip package"))},
         {"corrupt.xlsx", corrupt, errors::damaged(QStringLiteral("cannot unpack xl/worksheets/sheet1.xml"))},
         {"document.xlsx", makeZip({{"[Content_Types].xml", contentTypes}, {"word/document.xml", "<w/>"}}),
          errors::notAWorkbook()},
@@ -752,6 +759,22 @@ TEST(XlsxWorkbookTest, BadInputGivesAClearErrorAndLeavesTheFileAlone)
          onePackage(goodSheet, {{"xl/_rels/workbook.xml.rels",
                                  QByteArray(workbookRels).replace("worksheets/", "../../../../worksheets/")}}),
          errors::damaged(QStringLiteral("the part of sheet Sheet1 is missing"))},
+        {"twice.xlsx", twice, errors::damaged(QStringLiteral("not a readable zip package"))},
+        {"carried.xlsx", carried, errors::damaged(QStringLiteral("cannot unpack docProps/app.xml"))},
+        {"notasheet.xlsx",
+         onePackage(goodSheet,
+                    {{"xl/_rels/workbook.xml.rels",
+                      QByteArray(workbookRels).replace("relationships/worksheet", "relationships/workshee")}}),
+         errors::damaged(QStringLiteral("the part of sheet Sheet1 is missing"))},
+        {"norelationship.xlsx",
+         onePackage(goodSheet, {{"xl/_rels/workbook.xml.rels", QByteArray(workbookRels).replace("rId1", "rId7")}}),
+         errors::damaged(QStringLiteral("the part of sheet Sheet1 is missing"))},
+        {"shared.xlsx",
+         onePackage(goodSheet,
+                    {{"xl/workbook.xml", QByteArray(workbookXml)
+                                             .replace("</sheets>", "<sheet name=\"Copy\" "
+                                                                   "sheetId=\"2\" r:id=\"rId1\"/></sheets>")}}),
+         errors::damaged(QStringLiteral("sheets Sheet1 and Copy share the part xl/worksheets/sheet1.xml"))},
         {"nosheets.xlsx", onePackage(goodSheet, {{"xl/workbook.xml", "<workbook><sheets/></workbook>"}}),
          errors::damaged(QStringLiteral("it has no sheets"))},
         {"badworkbook.xlsx", onePackage(goodSheet, {{"xl/workbook.xml", "<workbook><sheets>"}}),
@@ -963,6 +986,27 @@ TEST(XlsxWorkbookTest, FormulasWithoutCachedResultsOpenAndAreFlagged)
     EXPECT_FALSE(calc.workbook->formulaWithoutResult(1, 2));
 }
 
+TEST(XlsxWorkbookTest, EscapedCharactersOutsideUnicodeSurviveASave)
+{
+    // Halves of surrogate pairs on their own, and a control character, travel as escapes; a real pair as itself.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("escapes.xlsx"));
+    writeFile(path, onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_xD800_b_xDC00_"
+                                        "_x0001_\xF0\x9F\x98\x80</t></is></c></row></sheetData>")));
+    const QString expected = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QChar(0x01) +
+                             QString::fromUtf8("\xF0\x9F\x98\x80");
+    Opened opened = openWorkbook(path);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), expected);
+    ASSERT_TRUE(opened.workbook->setCellValue(1, 2, s("added")));
+    ASSERT_TRUE(opened.workbook->save(path));
+
+    Opened again = openWorkbook(path);
+    ASSERT_TRUE(again.workbook) << qPrintable(again.error);
+    EXPECT_EQ(again.workbook->getStringFromCell(1, 1), expected);
+    EXPECT_EQ(again.workbook->getStringFromCell(1, 2), s("added"));
+}
+
 TEST(XlsxWorkbookTest, AUtf16PartIsWrittenBackWithAMatchingDeclaration)
 {
     QTemporaryDir dir;
@@ -1034,14 +1078,27 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
         QByteArray bytes;
         QString error;
     } cases[] = {
-        {"letters.xlsx", onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"inenlin\"><v>1</v></c></row></sheetData>")),
+        {"letters.xlsx",
+         onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"inenlin\"><v>1</v></c></row></sheetData>")),
          errors::damaged(QStringLiteral("xl/worksheets/sheet1.xml has a bad cell reference"))},
-        {"fourletters.xlsx", onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"AAAA1\"><v>1</v></c></row></sheetData>")),
+        {"fourletters.xlsx",
+         onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"AAAA1\"><v>1</v></c></row></sheetData>")),
          errors::damaged(QStringLiteral("xl/worksheets/sheet1.xml has a bad cell reference"))},
         {"longformat.xlsx", onePackage(oneString, with("xl/styles.xml", stylesWithFormat(QByteArray(256, '0')))),
          errors::damaged(QStringLiteral("xl/styles.xml has a number format that is too long"))},
         // One cell asking for string 99,999 of a table of empty items: far more than the cells could use.
         {"strings.xlsx", onePackage(farString, parts), errors::tooLarge()},
+        // Strings the table does not hold, or a table that is not there, would show as empty cells.
+        {"paststrings.xlsx",
+         onePackage(QByteArray(oneString).replace("<v>0</v>", "<v>2</v>"),
+                    with("xl/sharedStrings.xml", sharedStrings(2))),
+         errors::damaged(QStringLiteral("a cell refers to a missing shared string"))},
+        {"nostrings.xlsx", onePackage(oneString),
+         errors::damaged(QStringLiteral("a cell refers to a missing shared string"))},
+        {"minusstring.xlsx", onePackage(QByteArray(oneString).replace("<v>0</v>", "<v>-1</v>"), parts),
+         errors::damaged(QStringLiteral("xl/worksheets/sheet1.xml has a bad number"))},
+        {"wordstring.xlsx", onePackage(QByteArray(oneString).replace("<v>0</v>", "<v>first</v>"), parts),
+         errors::damaged(QStringLiteral("xl/worksheets/sheet1.xml has a bad number"))},
     };
     for (const auto &c : cases) {
         const QString path = dir.filePath(QString::fromUtf8(c.name));
@@ -1057,6 +1114,37 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
     Opened opened = openWorkbook(fine);
     ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
     EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), s("first"));
+    // An index may carry blanks and leading zeros.
+    writeFile(fine, onePackage(QByteArray(oneString).replace("<v>0</v>", "<v> 000000000000 </v>"), parts));
+    Opened zeros = openWorkbook(fine);
+    ASSERT_TRUE(zeros.workbook) << qPrintable(zeros.error);
+    EXPECT_EQ(zeros.workbook->getStringFromCell(1, 1), s("first"));
+}
+
+TEST(XlsxWorkbookTest, ARowGivenTwiceKeepsOneCellPerColumnThroughASave)
+{
+    // Row 1 twice, both times with a cell in A: the later one counts, as for a column repeated within one row.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("twice.xlsx"));
+    writeFile(path, onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>old</t></is></c>"
+                                        "</row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row><row r=\"1\"><c r=\"A1\" "
+                                        "t=\"inlineStr\"><is><t>new</t></is></c><c r=\"B1\"><v>7</v></c></row>"
+                                        "</sheetData>")));
+    Opened opened = openWorkbook(path);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    EXPECT_EQ(opened.workbook->rowStrings(1, 2), QStringList({s("new"), s("7")}));
+    ASSERT_TRUE(opened.workbook->setCellValue(1, 1, s("set")));
+    ASSERT_TRUE(opened.workbook->save(path, nullptr));
+
+    Opened saved = openWorkbook(path);
+    ASSERT_TRUE(saved.workbook) << qPrintable(saved.error);
+    EXPECT_EQ(saved.workbook->rowStrings(1, 2), QStringList({s("set"), s("7")}));
+    EXPECT_EQ(saved.workbook->getStringFromCell(2, 1), s("2"));
+    workbook::ZipArchive package;
+    ASSERT_TRUE(package.open(testsupport::readFile(path)));
+    QByteArray part;
+    ASSERT_EQ(package.read(s("xl/worksheets/sheet1.xml"), part, 1 << 20), workbook::ZipArchive::Status::Ok);
+    EXPECT_EQ(part.count("r=\"A1\""), 1);
 }
 
 TEST(XlsxWorkbookTest, ManyCellsClaimingOneSharedFormulaLoseItInOnePass)
