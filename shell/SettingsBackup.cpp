@@ -181,6 +181,12 @@ bool SettingsBackup::restoreFrom(const QString &backupPath)
     }
     const QStringList contents = lines.mid(1);
     const int toWrite = int(qMin(names.size(), contents.size()));
+    // Names without any content line (a backup cut short after its first line) would restore nothing, yet
+    // end the application as if the settings had been brought back.
+    if (toWrite == 0) {
+        platform::showWarning(notProperBackup(fileName));
+        return false;
+    }
 
     // Only plain names in the settings folder are ever written; one bad name refuses the whole backup,
     // so that a damaged or foreign file changes nothing.

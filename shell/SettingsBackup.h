@@ -33,7 +33,8 @@ public:
     static bool restore(QWidget *parent);
 
     // The restore of one chosen backup file, without the dialog. A file whose first line names no settings
-    // file ("prefs.dat") is not a backup: a warning, and nothing is written.
+    // file ("prefs.dat"), or that has no content line after it, is not a backup: a warning, and nothing is
+    // written.
     static bool restoreFrom(const QString &backupPath);
 };
 

@@ -252,15 +252,25 @@ TEST_F(SettingsBackupTest, LinesThatAreNotUtf8ComeBackByteForByte)
     EXPECT_EQ(readFile(prefsPath()), settings);
 }
 
-TEST_F(SettingsBackupTest, NamesOnlyRestoresNothingButStillEnds)
+TEST_F(SettingsBackupTest, NamesWithoutContentAreNotAProperBackup)
 {
+    // A backup cut short after its first line restores nothing: it must not end the application as restored.
     writeSettings(settingsLines(55));
     const QByteArray before = readFile(prefsPath());
-    writeFile(backupPath(), "prefs.dat\n");
-    EXPECT_TRUE(SettingsBackup::restoreFrom(backupPath()));
-    EXPECT_EQ(readFile(prefsPath()), before);
-    ASSERT_EQ(messages().boxes.size(), 1u);
-    EXPECT_EQ(messages().boxes[0].text, restoredMessage);
+    for (const QByteArray &text :
+         {QByteArray("prefs.dat\n"), QByteArray("prefs.dat"), QByteArray(bom + "prefs.dat\r\n"),
+          QByteArray("prefs.dat|other.dat\n"), QByteArray("..|prefs.dat\n")}) {
+        SCOPED_TRACE(text.toStdString());
+        messages().boxes.clear();
+        writeFile(backupPath(), text);
+        EXPECT_FALSE(SettingsBackup::restoreFrom(backupPath()));
+        ASSERT_EQ(messages().boxes.size(), 1u);
+        EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(messages().boxes[0].text, notProper(QStringLiteral("TarnwickBackup.txt")));
+        EXPECT_EQ(readFile(prefsPath()), before);
+        EXPECT_EQ(QDir(m_home.prefsDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList{QStringLiteral("prefs.dat")});
+    }
 }
 
 TEST_F(SettingsBackupTest, ANameThatIsNotAPlainFileNameRefusesTheWholeBackup)
