@@ -46,6 +46,16 @@ QString tabOrBarField(const QString &value)
     return (value.startsWith(u'"') && value.endsWith(u'"')) ? enclose(value) : value;
 }
 
+// Each field in the form the line is written in.
+QStringList eachField(const QStringList &fields, QString (*form)(const QString &))
+{
+    QStringList written;
+    written.reserve(fields.size());
+    for (const QString &f : fields)
+        written.append(form(f));
+    return written;
+}
+
 // A bar line normally ends with "|". One that does not (but holds something) gets it before a value is
 // appended, so that the value never runs into the line's last field.
 QString closedBarLine(const QString &line)
@@ -362,19 +372,10 @@ QString TextListFormat::rebuild(const QStringList &fields, ListFamily family, bo
                                                          [](const QString &f) { return f.contains(u','); });
         if (!quoteAll)
             return fields.join(QLatin1Char(','));
-        QStringList quoted;
-        quoted.reserve(fields.size());
-        for (const QString &f : fields)
-            quoted.append(encloseField(f));
-        return quoted.join(QLatin1Char(','));
+        return eachField(fields, encloseField).join(QLatin1Char(','));
     }
-    case ListFamily::Tab: {
-        QStringList kept;
-        kept.reserve(fields.size());
-        for (const QString &f : fields)
-            kept.append(tabOrBarField(f));
-        return kept.join(QLatin1Char('\t'));
-    }
+    case ListFamily::Tab:
+        return eachField(fields, tabOrBarField).join(QLatin1Char('\t'));
     case ListFamily::NotText:
         break;
     }

@@ -45,11 +45,11 @@ public:
         const QEvent::Type type = event->type();
         if (watched != m_box || (type != QEvent::KeyPress && type != QEvent::ContextMenu) || m_box->isReadOnly())
             return false;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
             paste();
             return true;
         }
-        if (event->type() == QEvent::ContextMenu) {
+        if (type == QEvent::ContextMenu) {
             // The box's own menu, with its Paste (known by the box's own caption for it) going through here.
             std::unique_ptr<QMenu> menu(m_box->createStandardContextMenu());
             for (QAction *action : menu->actions()) {
