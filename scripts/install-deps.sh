@@ -20,6 +20,8 @@ run_packages=(
   libcurl4-openssl-dev libzip-dev libpugixml-dev libgsf-1-dev
   # running
   fonts-roboto fonts-liberation libqt6printsupport6 xvfb xauth
+  # help pages open in the system's web browser
+  xdg-utils
 )
 
 test_packages=(
