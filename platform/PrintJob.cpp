@@ -59,6 +59,7 @@ QString printFailedMessage()
 
 PrintOutcome runPrintJob(QWidget *parent, const PrintJob &job, Printer &printer)
 {
+    printer.setTitle(job.title); // the dialog names a file to print to after it
     const PrintDialogResult answer = printer.runPrintDialog(parent, PrintDialogRequest{1, 1, 1});
     if (answer.outcome == PrintDialogResult::Outcome::NoPrinter) {
         showWarning(noPrinterMessage());

@@ -9,7 +9,7 @@ class QWidget;
 
 // What the printouts need of a printer: its resolutions, one document at a time to draw on in printer dots,
 // and the print dialog. The application prints through Qt (QtPrinter); tests install a scripted printer
-// whose dialog answers as told and whose documents land in images or PDF files.
+// (in the tests' support library) whose dialog answers as told and whose documents land in images or PDF files.
 namespace platform {
 
 // Dots per inch across and down.

@@ -386,7 +386,7 @@ void TMainWindow::Quit1Click()
 
 void TMainWindow::pagesetupClick()
 {
-    platform::showPageSetup(platform::sharedPrinter());
+    platform::showPageSetup(this);
 }
 
 void TMainWindow::BackupTarnwickSettings1Click()

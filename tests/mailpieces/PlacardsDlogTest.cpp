@@ -10,10 +10,10 @@
 #include "engine/SettingsStore.h"
 #include "platform/Blink.h"
 #include "platform/Pacer.h"
-#include "platform/ScriptedPrinter.h"
 #include "platform/UrlOpener.h"
 #include "support/BarcodeScan.h"
 #include "support/MailerSettings.h"
+#include "support/ScriptedPrinter.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -302,7 +302,7 @@ TEST_F(PlacardsDlogTest, ShowingRestoresTheLastPlacard)
 // Print enables with a top line, a level and an ID; its checks warn, flash the field and print nothing.
 TEST_F(PlacardsDlogTest, ChecksThroughPrint)
 {
-    platform::ScriptedPrinter printer;
+    testsupport::ScriptedPrinter printer;
     printer.dialogAnswers = {{Outcome::Confirmed, 1}};
     platform::setPrinter(&printer);
     m_dialog->show();
@@ -361,7 +361,7 @@ TEST_F(PlacardsDlogTest, ContainerIdRefusesCharactersTheBarcodeCannotCarry)
 TEST_F(PlacardsDlogTest, ThreeCopiesAreThreeJobsEachSaved)
 {
     SaveWatchingPrinter printer;
-    platform::ScriptedPrinter &scripted = printer.inner;
+    testsupport::ScriptedPrinter &scripted = printer.inner;
     scripted.listed = {{150, 150}};
     scripted.current = {150, 150};
     scripted.dialogAnswers = {{Outcome::Confirmed, 3}};
@@ -389,7 +389,7 @@ TEST_F(PlacardsDlogTest, ThreeCopiesAreThreeJobsEachSaved)
 // remembered in memory for this run.
 TEST_F(PlacardsDlogTest, UnsavedSettingsWarnOncePerPrint)
 {
-    platform::ScriptedPrinter printer;
+    testsupport::ScriptedPrinter printer;
     printer.listed = {{150, 150}};
     printer.current = {150, 150};
     printer.dialogAnswers = {{Outcome::Confirmed, 3}};
@@ -417,7 +417,7 @@ TEST_F(PlacardsDlogTest, CancelAndNoPrinterPrintNothing)
     ASSERT_TRUE(engine::prefs->save(engine::prefsFilePath()));
     const QByteArray before = testsupport::readFile(engine::prefsFilePath());
 
-    platform::ScriptedPrinter printer;
+    testsupport::ScriptedPrinter printer;
     printer.dialogAnswers = {{Outcome::Cancelled, 0}, {Outcome::NoPrinter, 0}};
     platform::setPrinter(&printer);
     m_dialog->show();

@@ -7,7 +7,7 @@
 #include "engine/SettingsStore.h"
 #include "platform/PrintFonts.h"
 #include "platform/PrintJob.h"
-#include "platform/ScriptedPrinter.h"
+#include "support/ScriptedPrinter.h"
 #include "platform/SettingsSave.h"
 #include "support/BarcodeScan.h"
 #include "support/TestSupport.h"
@@ -105,7 +105,7 @@ protected:
     std::vector<testsupport::RecordingMessages::Box> &boxes() { return testsupport::messages().boxes; }
 
     testsupport::TempHome m_home;
-    platform::ScriptedPrinter m_printer;
+    testsupport::ScriptedPrinter m_printer;
     TreplyDlog m_dialog;
 };
 

@@ -10,9 +10,9 @@
 #include "engine/SettingsStore.h"
 #include "mailpieces/MailclassDlog.h"
 #include "platform/PrintJob.h"
-#include "platform/ScriptedPrinter.h"
 #include "support/BarcodeScan.h"
 #include "support/MailerSettings.h"
+#include "support/ScriptedPrinter.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

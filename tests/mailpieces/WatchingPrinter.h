@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Printer.h"
-#include "platform/ScriptedPrinter.h"
+#include "support/ScriptedPrinter.h"
 
 // A scripted printer that lets a test look in as each document of a print begins and ends: what the dialogs save
 // between the copies of one print.
@@ -10,7 +10,7 @@ namespace testsupport {
 class WatchingPrinter : public platform::Printer
 {
 public:
-    platform::ScriptedPrinter inner;
+    testsupport::ScriptedPrinter inner;
 
     QList<platform::PrinterResolution> resolutions() const override { return inner.resolutions(); }
     platform::PrinterResolution currentResolution() const override { return inner.currentResolution(); }

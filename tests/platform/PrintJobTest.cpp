@@ -1,7 +1,7 @@
 #include "platform/PrintJob.h"
 
 #include "platform/PrintingHelpers.h"
-#include "platform/ScriptedPrinter.h"
+#include "support/ScriptedPrinter.h"
 
 #include "support/TestSupport.h"
 
@@ -42,7 +42,7 @@ protected:
 
     platform::PrintOutcome run() { return platform::runPrintJob(nullptr, m_job, m_printer); }
 
-    platform::ScriptedPrinter m_printer;
+    testsupport::ScriptedPrinter m_printer;
     platform::PrintJob m_job;
     QStringList m_events;
     bool m_busyWhileDrawing = false;

@@ -2,7 +2,7 @@
 
 #include "engine/DotConversion.h"
 #include "platform/PrintFonts.h"
-#include "platform/ScriptedPrinter.h"
+#include "support/ScriptedPrinter.h"
 
 #include "support/TestSupport.h"
 
@@ -35,7 +35,7 @@ class GetPrinterDPITest : public testing::TestWithParam<DpiCase>
 TEST_P(GetPrinterDPITest, ChoosesSelectsAndSetsBothFactors)
 {
     const DpiCase &c = GetParam();
-    platform::ScriptedPrinter printer;
+    testsupport::ScriptedPrinter printer;
     printer.listed = c.listed;
     printer.reportedPageWidth = c.pageWidth;
     printer.current = c.current;
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GetPrinterDPITest, RoundsEachDirectionWithItsOwnFactorHalvesToEven)
 {
     // 180 dpi across is 2.5 dots per point, 252 down is 3.5: one point is 2 dots across and 4 down.
-    platform::ScriptedPrinter printer;
+    testsupport::ScriptedPrinter printer;
     printer.listed = {{180, 252}};
     platform::GetPrinterDPI(printer);
     EXPECT_EQ(engine::toDots(1, platform::dotsPerPointX()), 2);

@@ -8,12 +8,14 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -22,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -42,6 +46,26 @@ public:
         return {platform::PrintDialogResult::Outcome::Confirmed, 1};
     }
     QPrinter m_qprinter;
+};
+
+// A Qt printer whose print dialog the test answers in place of the user: `answer` changes the dialog's printer as the
+// user would and says whether the dialog was confirmed. It records what the dialog proposed.
+class AnsweredPrinter final : public platform::QtPrinter
+{
+public:
+    explicit AnsweredPrinter(QPrinter &printer) : QtPrinter(printer) {}
+    std::function<bool(QPrinter &)> answer;
+    QStringList proposedDocNames;
+    QStringList proposedFiles;
+
+protected:
+    QStringList printerNames() const override { return {QStringLiteral("PDF")}; }
+    bool execPrintDialog(QPrintDialog &dialog) override
+    {
+        proposedDocNames << dialog.printer()->docName();
+        proposedFiles << dialog.printer()->outputFileName();
+        return answer(*dialog.printer());
+    }
 };
 
 // The poppler tools are installed by scripts/install-deps.sh: missing on CI they are a fault, elsewhere a skip.
@@ -167,6 +191,76 @@ TEST(QtPrinterTest, TheApplicationsPrinterTakesThePaperFromTheSharedPageSetup)
     EXPECT_EQ(platform::getoffsets(platform::printer()), QPointF(0, 0));
     EXPECT_EQ(platform::printer().pageWidth(), 5100);
     shared.setPageLayout(kept);
+}
+
+TEST(QtPrinterTest, FileNamesMadeOfTitles)
+{
+    struct Case
+    {
+        const char *title;
+        const char *name;
+    };
+    for (const Case &c :
+         {Case{"Tray/Sack Tags", "Tray-Sack Tags"}, Case{"Container Placard", "Container Placard"},
+          Case{"Print Reply Barcode", "Print Reply Barcode"}, Case{R"(a\b:c*d?e"f<g>h|i)", "a-b-c-d-e-f-g-h-i"}})
+        EXPECT_EQ(platform::fileNameForTitle(QString::fromUtf8(c.title)), QString::fromUtf8(c.name)) << c.title;
+    EXPECT_EQ(platform::copyFileName(QStringLiteral("/x/Tray-Sack Tags.pdf"), 2),
+              QStringLiteral("/x/Tray-Sack Tags (2).pdf"));
+    EXPECT_EQ(platform::copyFileName(QStringLiteral("/x/tags"), 3), QStringLiteral("/x/tags (3)"));
+}
+
+// Printing to a PDF file: the dialog proposes the title as a file in the user's documents, every copy is a one-page
+// file of its own (none replaces another, nor a file the user already had), the paper stays the page setup's whatever
+// the dialog put on the printer, and the next printout proposes its own name beside the last file.
+TEST(QtPrinterTest, PrintingToAFileProposesTheTitleAndKeepsEveryCopy)
+{
+    REQUIRE_TOOL("pdfinfo");
+    const testsupport::TempHome home;
+    const QString docs = home.documentsDir();
+    QFile already(docs + QStringLiteral("Tray-Sack Tags (2).pdf"));
+    ASSERT_TRUE(already.open(QIODevice::WriteOnly));
+    already.write("kept");
+    already.close();
+
+    QPrinter qprinter(QPrinter::HighResolution);
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setResolution(300);
+    qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+    AnsweredPrinter printer(qprinter);
+    // The user prints to the file proposed, 2 copies.
+    printer.answer = [](QPrinter &dialogs) {
+        dialogs.setOutputFormat(QPrinter::PdfFormat);
+        dialogs.setCopyCount(2);
+        dialogs.setPageSize(QPageSize(QPageSize::A4)); // as Qt's dialog does with a print queue's default paper
+        return true;
+    };
+    platform::PrintJob tags;
+    tags.title = QStringLiteral("Tray/Sack Tags");
+    tags.drawPage = [](QPainter &canvas) { canvas.fillRect(QRect(100, 100, 300, 50), Qt::black); };
+    ASSERT_EQ(platform::runPrintJob(nullptr, tags, printer), platform::PrintOutcome::Printed);
+    EXPECT_EQ(printer.proposedDocNames, QStringList{QStringLiteral("Tray-Sack Tags")});
+    EXPECT_EQ(printer.proposedFiles, QStringList{docs + QStringLiteral("Tray-Sack Tags.pdf")});
+
+    for (const QString &name : {QStringLiteral("Tray-Sack Tags.pdf"), QStringLiteral("Tray-Sack Tags (3).pdf")}) {
+        const QString info = run(QStringLiteral("pdfinfo"), {docs + name});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+            << name.toStdString() << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Tray/Sack Tags\\n"))))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts"))))
+            << info.toStdString();
+    }
+    ASSERT_TRUE(already.open(QIODevice::ReadOnly));
+    EXPECT_EQ(already.readAll(), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("Tray-Sack Tags (4).pdf")));
+    EXPECT_EQ(qprinter.pageLayout().pageSize().id(), QPageSize::Letter);
+
+    printer.answer = [](QPrinter &) { return false; };
+    platform::PrintJob placard;
+    placard.title = QStringLiteral("Container Placard");
+    EXPECT_EQ(platform::runPrintJob(nullptr, placard, printer), platform::PrintOutcome::Cancelled);
+    EXPECT_EQ(printer.proposedFiles.last(), docs + QStringLiteral("Container Placard.pdf"));
 }
 
 TEST(QtPrinterTest, DialogReportsNoPrinterOnAMachineWithout)

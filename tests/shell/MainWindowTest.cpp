@@ -2,6 +2,7 @@
 #include "listbarcoding/MainWindowProgressView.h"
 #include "listbarcoding/ProgressEnvelope.h"
 #include "engine/AppGlobals.h"
+#include "platform/PrintSettings.h"
 #include "shell/StartupWindows.h"
 #include "support/TestSupport.h"
 
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPageSize>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -395,6 +398,21 @@ TEST_F(MainWindowTest, UnboundItemsDoNothing)
          {"AddBarcodestoaFile1", "SingleReply", "IntelligentTags1", "ContainerPlacards1", "SerialNumbers1"})
         action(QString::fromLatin1(name))->trigger();
     EXPECT_EQ(m_main->IMBSetup(), 2);
+}
+
+// File > Page Setup runs the page-setup dialog over this window, on the layout the printouts use.
+TEST_F(MainWindowTest, PageSetupItemRunsThePageSetupDialog)
+{
+    std::vector<QWidget *> parents;
+    platform::setPageSetupDialogRun([&](QPrinter &printer, QWidget *parent) {
+        parents.push_back(parent);
+        printer.setPageSize(QPageSize(QPageSize::Legal));
+        return true;
+    });
+    action(QStringLiteral("pagesetup"))->trigger();
+    platform::setPageSetupDialogRun({});
+    EXPECT_EQ(parents, std::vector<QWidget *>{m_main.get()});
+    EXPECT_EQ(platform::pageSetupLayout().pageSize().id(), QPageSize::Legal);
 }
 
 TEST_F(MainWindowTest, HelpItemsOpenTheirPages)

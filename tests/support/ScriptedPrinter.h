@@ -14,9 +14,9 @@ class QPrinter;
 // A printer for tests: it lists the resolutions it is given, its print dialog answers with the prepared
 // outcomes, and each document becomes an image (white paper, printable area only) at the selected resolution,
 // or a PDF file when a folder is named. Everything asked of it is recorded.
-namespace platform {
+namespace testsupport {
 
-class ScriptedPrinter final : public Printer
+class ScriptedPrinter final : public platform::Printer
 {
 public:
     struct Document
@@ -30,23 +30,24 @@ public:
     ~ScriptedPrinter() override;
 
     // The script. Letter paper with 1-inch margins and 600 dpi unless a test says otherwise.
-    QList<PrinterResolution> listed;
-    PrinterResolution current{600, 600};
+    QList<platform::PrinterResolution> listed;
+    platform::PrinterResolution current{600, 600};
     QPageLayout layout;
-    int reportedPageWidth = -1;                  // -1: the layout's printable width at the current resolution
-    std::deque<PrintDialogResult> dialogAnswers; // consumed in order; when none is left the dialog is cancelled
-    bool refuseDocuments = false;                // beginDocument fails
-    QString pdfFolder;                           // not empty: documents are written there as PDF files
+    int reportedPageWidth = -1; // -1: the layout's printable width at the current resolution
+    std::deque<platform::PrintDialogResult>
+        dialogAnswers;            // consumed in order; when none is left the dialog is cancelled
+    bool refuseDocuments = false; // beginDocument fails
+    QString pdfFolder;            // not empty: documents are written there as PDF files
 
     // The record.
-    std::vector<PrintDialogRequest> dialogRequests;
-    std::vector<PrinterResolution> selectionRequests; // what selectResolution was asked for
-    std::vector<Document> documents;                  // the ended ones, in order
+    std::vector<platform::PrintDialogRequest> dialogRequests;
+    std::vector<platform::PrinterResolution> selectionRequests; // what selectResolution was asked for
+    std::vector<Document> documents;                            // the ended ones, in order
     int abortedDocuments = 0;
 
-    QList<PrinterResolution> resolutions() const override { return listed; }
-    PrinterResolution currentResolution() const override { return current; }
-    PrinterResolution selectResolution(int horizontal, int vertical) override;
+    QList<platform::PrinterResolution> resolutions() const override { return listed; }
+    platform::PrinterResolution currentResolution() const override { return current; }
+    platform::PrinterResolution selectResolution(int horizontal, int vertical) override;
     int pageWidth() const override;
     QPointF printableOffset() const override;
 
@@ -56,7 +57,7 @@ public:
     bool endDocument() override;
     void abortDocument() override;
 
-    PrintDialogResult runPrintDialog(QWidget *parent, const PrintDialogRequest &request) override;
+    platform::PrintDialogResult runPrintDialog(QWidget *parent, const platform::PrintDialogRequest &request) override;
 
 private:
     QString m_title;
@@ -66,4 +67,4 @@ private:
     std::unique_ptr<QPainter> m_painter;
 };
 
-} // namespace platform
+} // namespace testsupport

@@ -1,4 +1,4 @@
-#include "platform/ScriptedPrinter.h"
+#include "support/ScriptedPrinter.h"
 
 #include <QDir>
 #include <QMarginsF>
@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace testsupport {
 namespace {
 constexpr double MetresPerInch = 0.0254;
 }
@@ -23,10 +23,10 @@ ScriptedPrinter::~ScriptedPrinter()
     m_painter.reset(); // before the device it paints on
 }
 
-PrinterResolution ScriptedPrinter::selectResolution(int horizontal, int vertical)
+platform::PrinterResolution ScriptedPrinter::selectResolution(int horizontal, int vertical)
 {
     selectionRequests.push_back({horizontal, vertical});
-    const int index = nearestResolution(listed, {horizontal, vertical});
+    const int index = platform::nearestResolution(listed, {horizontal, vertical});
     if (index >= 0)
         current = listed.at(index);
     return current;
@@ -108,14 +108,14 @@ void ScriptedPrinter::abortDocument()
     ++abortedDocuments;
 }
 
-PrintDialogResult ScriptedPrinter::runPrintDialog(QWidget *, const PrintDialogRequest &request)
+platform::PrintDialogResult ScriptedPrinter::runPrintDialog(QWidget *, const platform::PrintDialogRequest &request)
 {
     dialogRequests.push_back(request);
     if (dialogAnswers.empty())
-        return {PrintDialogResult::Outcome::Cancelled, 0};
-    const PrintDialogResult answer = dialogAnswers.front();
+        return {platform::PrintDialogResult::Outcome::Cancelled, 0};
+    const platform::PrintDialogResult answer = dialogAnswers.front();
     dialogAnswers.pop_front();
     return answer;
 }
 
-} // namespace platform
+} // namespace testsupport
