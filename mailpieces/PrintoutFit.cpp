@@ -56,7 +56,7 @@ double lineHeight(double points, bool bold)
     return largestInPoints(points, bold, [](const QPainter &canvas) { return platform::RndTextHeight(canvas, {}); });
 }
 
-TagOverflow tagOverflow(const TrayTag &tag)
+TagOverflow tagOverflow(const TrayTag &tag, const QString &mailerId)
 {
     using namespace tagLayout;
     // The ZIP code and the code at the right are centred on one line down the tag; the name and the content line
@@ -66,12 +66,13 @@ TagOverflow tagOverflow(const TrayTag &tag)
         return TagOverflow::DestinationName;
 
     // The content line is the tables' own text (with at most one character of the user's) and always clears the ZIP
-    // code; a long code at the right may reach it.
+    // code. The text at the right shares its height with the content line and with the Mailer ID below it.
     if (!tag.sideText.isEmpty()) {
-        const double contentRight = textLeft + textWidth(tag.contentLine, nameSize);
+        const double leftNeighbour =
+            std::max(textLeft + textWidth(tag.contentLine, nameSize), mailerIdLeft + textWidth(mailerId, originSize));
         const double sideHalf = textWidth(tag.sideText, secondSize) / 2;
         const double cuttingEdge = tagWidth - cuttingBoxShift;
-        if (rightCentre + sideHalf + textGap > cuttingEdge || contentRight + textGap > rightCentre - sideHalf)
+        if (rightCentre + sideHalf + textGap > cuttingEdge || leftNeighbour + textGap > rightCentre - sideHalf)
             return TagOverflow::SecondLine;
     }
     return TagOverflow::None;

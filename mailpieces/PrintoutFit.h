@@ -26,9 +26,10 @@ constexpr double textGap = 1;
 enum class TagOverflow {
     None,
     DestinationName, // into the ZIP code at its right
-    SecondLine,      // the code at the right, over the content line or past the tag's right edge
+    SecondLine,      // the text at the right, over the content line or Mailer ID or past the tag's right edge
 };
-TagOverflow tagOverflow(const TrayTag &tag);
+// mailerId: settings line 9, printed beside the origin line.
+TagOverflow tagOverflow(const TrayTag &tag, const QString &mailerId);
 
 // What of a placard would run past the right margin (540 pt) or the bottom of the page. The content line comes from the
 // tables, not from the user, and is not judged here.

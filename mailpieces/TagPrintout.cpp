@@ -32,7 +32,6 @@ constexpr double tagHeight = 144;
 constexpr double nameMiddle = 18.1008;      // 0.2514 in
 constexpr double contentMiddle = 26.1072;   // 0.3626 in
 constexpr double originMiddle = 34.1136;    // 0.4738 in: origin line and Mailer ID
-constexpr double mailerIdLeft = 137.2536;   // 1.9063 in
 constexpr double zipMiddle = 16.0992;       // 0.2236 in
 constexpr double secondMiddle = 31.1112;    // 0.4321 in
 constexpr double barcodeLeft = 42.48;       // 0.59 in
@@ -41,9 +40,6 @@ constexpr double readableCentre = 126;      // 1.75 in
 constexpr double readableMiddle = 114.9156; // 1.59605 in
 
 constexpr double originLimit = 117.9; // widest origin line, with a blank measured after it
-
-// Font sizes in points.
-constexpr double originSize = 8;
 
 void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString &originLine, const TagSheet &sheet,
              float dppX, float dppY)

@@ -35,6 +35,7 @@ void TagsRules::show(const engine::SettingsStore &prefs, int categoryCode)
     m_trayMaxLength = TrayTag::trayWidth(prefs.line(engine::prefMailerID));
     m_drawbox = prefs.line(engine::prefDrawbox) == QLatin1String("t");
     m_categoryCode = categoryCode;
+    m_mailerID = prefs.line(engine::prefMailerID);
     m_levels = TagSortLevels::levels(categoryCode);
     m_header = TagSortLevels::header(categoryCode);
     for (int n = 1; n <= rowCount; ++n) {
@@ -176,11 +177,11 @@ TagsRules::TagCheck TagsRules::CheckTags() const
     }
     // Nothing may print over the tag's other texts or past its cutting edge unseen.
     for (int n = 1; n <= rowCount; ++n) {
-        const TrayTag tag = TrayTag::compose(row(n), m_categoryCode, QString());
+        const TrayTag tag = TrayTag::compose(row(n), m_categoryCode, m_mailerID);
         if (!tag.prints)
             continue;
         const QString tagName = QStringLiteral("tag ") + QString::number(n);
-        switch (printoutFit::tagOverflow(tag)) {
+        switch (printoutFit::tagOverflow(tag, m_mailerID)) {
         case printoutFit::TagOverflow::None:
             break;
         case printoutFit::TagOverflow::DestinationName:
@@ -189,6 +190,8 @@ TagsRules::TagCheck TagsRules::CheckTags() const
                         QStringLiteral(" is too long to fit on the tag. Please shorten the destination name."),
                     n};
         case printoutFit::TagOverflow::SecondLine:
+            if (m_rows[n - 1].second.size() < 2)
+                break; // "AUTO" is the tag's own, not the user's to shorten
             return {false,
                     QStringLiteral("The carrier route code or scheme letter of ") + tagName +
                         QStringLiteral(" is too long to fit on the tag. Please shorten it."),

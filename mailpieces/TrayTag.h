@@ -11,8 +11,10 @@ namespace tagLayout {
 constexpr double tagWidth = 252;
 constexpr double cuttingBoxShift = 4;    // the box sits this far left of the tag's nominal area
 constexpr double textLeft = 15.7536;     // 0.2188 in: name, content line, origin line
+constexpr double mailerIdLeft = 137.2536; // 1.9063 in
 constexpr double rightCentre = 204.7536; // 2.8438 in: ZIP and second line
 constexpr double nameSize = 11;          // name and content line
+constexpr double originSize = 8;         // origin line, Mailer ID and the digits under the barcode
 constexpr double zipSize = 27;
 constexpr double secondSize = 19;
 } // namespace tagLayout

@@ -6,7 +6,9 @@
 
 #include "mailpieces/PlacardFace.h"
 #include "mailpieces/PlacardPrintout.h"
+#include "mailpieces/TagContent.h"
 #include "mailpieces/TagPrintout.h"
+#include "mailpieces/TagSortLevels.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
@@ -73,7 +75,8 @@ int dots(double points, int dpi)
 }
 
 // Tag 1 alone (its corner 58 pt from the paper's left edge and 36 pt from its top) with only the given texts.
-QImage tagImage(int dpi, const QString &name, const QString &zip, const QString &content, const QString &side)
+QImage tagImage(int dpi, const QString &name, const QString &zip, const QString &content, const QString &side,
+                const QString &mailerId)
 {
     TrayTag face;
     face.prints = true;
@@ -83,6 +86,7 @@ QImage tagImage(int dpi, const QString &name, const QString &zip, const QString 
     face.sideText = side;
     TagSheet sheet;
     sheet.faces[0] = face;
+    sheet.mailerId = mailerId;
     QImage image = page(dpi, 612, 36 + 144);
     QPainter canvas(&image);
     const float dpp = float(dpi) / 72.0f;
@@ -90,10 +94,11 @@ QImage tagImage(int dpi, const QString &name, const QString &zip, const QString 
     return image;
 }
 
-// The part of tag 1 above its barcode, where the name, content line, ZIP code and second-line code print.
-QRect tagTextInk(int dpi, const QString &name, const QString &zip, const QString &content, const QString &side)
+// The part of tag 1 above its barcode, where the name, content line, ZIP code, second-line code and Mailer ID print.
+QRect tagTextInk(int dpi, const QString &name, const QString &zip, const QString &content, const QString &side,
+                 const QString &mailerId = {})
 {
-    return inked(tagImage(dpi, name, zip, content, side), dots(36, dpi), dots(36 + 48, dpi));
+    return inked(tagImage(dpi, name, zip, content, side, mailerId), dots(36, dpi), dots(36 + 48, dpi));
 }
 
 TEST(PrintoutFitTest, LongestTagNameStaysClearOfItsZipCode)
@@ -103,7 +108,7 @@ TEST(PrintoutFitTest, LongestTagNameStaysClearOfItsZipCode)
         TrayTag tag;
         tag.destinationName = name;
         tag.zip = zip;
-        return mailpieces::printoutFit::tagOverflow(tag) == TagOverflow::None;
+        return mailpieces::printoutFit::tagOverflow(tag, s("123456")) == TagOverflow::None;
     };
     for (const QString &pattern : {s("SOUTH SAN FRANCISCO REGIONAL DISTRIBUTION CENTER CA"), s("W"), s("I")}) {
         const QString name = longestThatFits(pattern, fits);
@@ -120,29 +125,59 @@ TEST(PrintoutFitTest, LongestTagNameStaysClearOfItsZipCode)
     EXPECT_FALSE(fits(s("SOUTH SAN FRANCISCO REGIONAL DISTRIBUTION CENTER CA")));
 }
 
-TEST(PrintoutFitTest, LongestSecondLineCodeStaysOnTheTagAndOffTheContentLine)
+// The code at the right shares its height with the content line and the Mailer ID: the longest code that passes
+// stays clear of both, with a 6- and a 9-digit Mailer ID, and inside the tag's cutting edge.
+TEST(PrintoutFitTest, LongestSecondLineCodeStaysOnTheTag)
 {
     const QString content = s("STD LTR BC LOT");
-    const auto fits = [&](const QString &code) {
-        TrayTag tag;
-        tag.destinationName = s("HUB");
-        tag.zip = s("62704");
-        tag.contentLine = content;
-        tag.sideText = code;
-        return mailpieces::printoutFit::tagOverflow(tag) == TagOverflow::None;
-    };
-    for (const QString &pattern : {s("C001 "), s("W"), s("1")}) {
-        const QString code = longestThatFits(pattern, fits);
-        ASSERT_GE(code.size(), 2) << pattern.toStdString();
-        for (const int dpi : resolutions) {
-            const QRect codeInk = tagTextInk(dpi, QString(), QString(), QString(), code);
-            const QRect contentInk = tagTextInk(dpi, QString(), QString(), content, QString());
-            ASSERT_FALSE(codeInk.isEmpty());
-            EXPECT_LT(contentInk.right(), codeInk.left()) << code.toStdString() << " at " << dpi;
-            // The cutting box's right edge, 4 pt left of the tag's nominal right edge.
-            EXPECT_LT(codeInk.right(), dots(58 + 252 - 4, dpi)) << code.toStdString() << " at " << dpi;
+    for (const QString &mailerId : {s("123456"), s("912345678")}) {
+        const auto fits = [&](const QString &code) {
+            TrayTag tag;
+            tag.destinationName = s("HUB");
+            tag.zip = s("62704");
+            tag.contentLine = content;
+            tag.sideText = code;
+            return mailpieces::printoutFit::tagOverflow(tag, mailerId) == TagOverflow::None;
+        };
+        for (const QString &pattern : {s("C001 "), s("W"), s("1")}) {
+            const QString code = longestThatFits(pattern, fits);
+            ASSERT_GE(code.size(), 2) << pattern.toStdString();
+            for (const int dpi : resolutions) {
+                const QRect codeInk = tagTextInk(dpi, QString(), QString(), QString(), code);
+                const QRect leftInk = tagTextInk(dpi, QString(), QString(), content, QString(), mailerId);
+                ASSERT_FALSE(codeInk.isEmpty());
+                EXPECT_LT(leftInk.right(), codeInk.left()) << code.toStdString() << " at " << dpi;
+                // The cutting box's right edge, 4 pt left of the tag's nominal right edge.
+                EXPECT_LT(codeInk.right(), dots(58 + 252 - 4, dpi)) << code.toStdString() << " at " << dpi;
+            }
+        }
+        // A carrier-route code as the post office writes it fits.
+        EXPECT_TRUE(fits(s("C001"))) << mailerId.toStdString();
+    }
+}
+
+// The content line is not checked before printing: the tables' texts, with the widest one-character code where a
+// level takes one, all end clear of a 5-digit ZIP code and, in the "AUTO" categories, of "AUTO".
+TEST(PrintoutFitTest, EveryTagContentLineClearsTheZipCodeAndAuto)
+{
+    using namespace mailpieces;
+    using printoutFit::textWidth;
+    const double zipLeft = tagLayout::rightCentre - textWidth(s("00000"), tagLayout::zipSize) / 2;
+    const double autoLeft = tagLayout::rightCentre - textWidth(s("AUTO"), tagLayout::secondSize) / 2;
+    int checked = 0;
+    for (int code = 1; code <= 505; ++code) {
+        for (const QString &level : TagSortLevels::levels(code)) {
+            const bool takesCode = TagSortLevels::takesSecondLine(level);
+            const QString line = TagContent::contentFor(code, level).line + (takesCode ? s(" W") : QString());
+            const double right = tagLayout::textLeft + textWidth(line, tagLayout::nameSize) + printoutFit::textGap;
+            EXPECT_LE(right, zipLeft) << code << " " << line.toStdString();
+            if (TagContent::isAutoCategory(code)) {
+                EXPECT_LE(right, autoLeft) << code << " " << line.toStdString();
+            }
+            ++checked;
         }
     }
+    EXPECT_GT(checked, 150);
 }
 
 // A placard with the longest name, company line and mailer-area lines that pass, a full mailer area of lines with

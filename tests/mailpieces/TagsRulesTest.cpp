@@ -256,6 +256,18 @@ TEST_F(TagsRulesTest, TextsThatDoNotFitOnTheTagAreRefused)
         EXPECT_EQ(check.message, c.message ? *c.message : QString()) << c.destination << " | " << c.second;
         EXPECT_EQ(check.row, c.message ? 4 : 0) << c.destination << " | " << c.second;
     }
+    // A 9-digit Mailer ID reaches further right: a code that clears the 6-digit one may run into it. "AUTO" is the
+    // tag's own and never refused.
+    for (const char *mailerId : {"123456", "912345678"}) {
+        prefs.setLine(engine::prefMailerID, s(mailerId));
+        showFor(103);
+        rules.clear();
+        fill(1, "HUB 12345", "5-Digit", "", "1");
+        fill(2, "HUB 12345", "Carrier Rte - Basic", "C001", "2");
+        EXPECT_TRUE(rules.CheckTags().ok) << mailerId;
+        fill(2, "HUB 12345", "Carrier Rte - Basic", "C001 C", "2");
+        EXPECT_EQ(rules.CheckTags().row, s(mailerId).size() == 9 ? 2 : 0) << mailerId;
+    }
 }
 
 } // namespace
