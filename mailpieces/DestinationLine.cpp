@@ -21,11 +21,21 @@ DestinationLine DestinationLine::split(const QString &text)
         return out;
     }
     out.name = trimmed.left(blank);
-    out.zip = trimmed.mid(blank + 1, 5);
+    out.lastWord = trimmed.mid(blank + 1);
+    out.zip = out.lastWord.left(5);
     for (QChar &c : out.zip)
         if (c < u'0' || c > u'9')
             c = u'0';
     return out;
+}
+
+bool DestinationLine::zipIsDigits() const
+{
+    const QString used = lastWord.left(5);
+    for (QChar c : used)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !used.isEmpty();
 }
 
 } // namespace mailpieces

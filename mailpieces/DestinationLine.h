@@ -10,10 +10,15 @@ struct DestinationLine
     QString name;  // everything before the last blank, after the blanks at both ends were removed
     QString zip;   // the last word cut to 5 characters, every character other than 0-9 turned into "0"
     bool hasBlank; // false when the trimmed text is a single word: then name is that word and zip is empty
+    QString lastWord; // the word the ZIP code is taken from, as typed; empty without a blank
 
     static DestinationLine split(const QString &text);
     // Whether the line names both a destination and a ZIP code, as the dialogs' checks demand.
     bool isComplete() const { return hasBlank && !name.isEmpty() && !zip.isEmpty(); }
+    // Whether the characters the ZIP code is made of (the last word's first 5) are all digits. A mistyped letter
+    // would otherwise print as "0" and route the mail by a wrong but scannable ZIP code; what follows the first 5
+    // (the ZIP+4 of "62704-1234") is never printed and may be anything.
+    bool zipIsDigits() const;
 };
 
 } // namespace mailpieces

@@ -5,6 +5,19 @@
 
 namespace mailpieces {
 
+// The places and sizes on the placard page that both the printout and the checks before printing go by, in points
+// from the paper's corner.
+namespace placardLayout {
+constexpr double margin = 36;
+constexpr double rightEdge = 540;
+constexpr double lineWidth = 468; // from 72 to 540 pt
+constexpr double memoTop = 396;
+constexpr double memoPitch = 28;
+constexpr double bigSize = 37; // top line and content line
+constexpr double companySize = 12;
+constexpr double memoSize = 32;
+} // namespace placardLayout
+
 // One container placard as it is printed: what the dialog's fields and the settings compose, and what the printout
 // draws. The barcode data and the human-readable line are derived from the Mailer ID and the container ID, so the
 // two can never disagree.

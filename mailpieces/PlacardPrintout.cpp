@@ -14,17 +14,11 @@ namespace mailpieces {
 namespace {
 
 using engine::halfDots;
+using namespace placardLayout;
 using platform::RndTextWidth;
 using platform::textOut;
 
 const QColor ink = QColor::fromRgba(0xFF000000);
-
-// The page, in points from the paper's corner.
-constexpr double margin = 36;
-constexpr double rightEdge = 540;
-constexpr double lineWidth = 468; // from 72 to 540 pt
-constexpr double memoTop = 396;
-constexpr double memoPitch = 28;
 
 // Steps down the page, in points.
 constexpr double bigLine = 28.8;
@@ -42,11 +36,8 @@ constexpr double thickRule = 10;
 constexpr int bandGapDots = 50; // between the band text and each bar, in dots whatever the resolution
 
 // Font sizes in points.
-constexpr double bigSize = 37;
-constexpr double companySize = 12;
 constexpr double bandSize = 19;
 constexpr double readableSize = 16;
-constexpr double memoSize = 32;
 
 const QString scanRequired = QStringLiteral("USPS SCAN REQUIRED");
 

@@ -4,6 +4,7 @@
 #include "engine/SettingsStore.h"
 #include "mailpieces/DestinationLine.h"
 #include "mailpieces/PlacardSortLevels.h"
+#include "mailpieces/PrintoutFit.h"
 
 namespace mailpieces {
 namespace {
@@ -82,7 +83,7 @@ void PlacardRules::clear()
     m_memo.clear();
 }
 
-PlacardRules::PlacardCheck PlacardRules::CheckTags() const
+PlacardRules::PlacardCheck PlacardRules::CheckTags(const engine::SettingsStore *prefs) const
 {
     if (!printEnabled()) {
         const Field empty = m_destination.isEmpty() ? Field::Destination
@@ -103,6 +104,55 @@ PlacardRules::PlacardCheck PlacardRules::CheckTags() const
     const QString problem = containerIDProblem(m_containerID);
     if (!problem.isEmpty())
         return {false, problem, Field::ContainerID};
+    // A letter in the ZIP code would print as "0": a wrong ZIP code for the container.
+    const DestinationLine line = DestinationLine::split(m_destination);
+    if (!line.zipIsDigits())
+        return {false,
+                QStringLiteral("The zip code of the placard, \"") + line.lastWord +
+                    QStringLiteral("\", is not a number. Please correct the top line before printing."),
+                Field::Destination};
+    return fitCheck(prefs);
+}
+
+PlacardRules::PlacardCheck PlacardRules::fitCheck(const engine::SettingsStore *prefs) const
+{
+    // Nothing may print past the margin or below the page unseen.
+    PlacardFace face =
+        prefs ? placard(*prefs) : PlacardFace::compose(m_destination, sortLevel(), QString(), QString(), m_containerID);
+    face.memoLines = m_memo;
+    using What = printoutFit::PlacardOverflow::What;
+    const printoutFit::PlacardOverflow overflow = printoutFit::placardOverflow(face);
+    switch (overflow.what) {
+    case What::None:
+        break;
+    case What::Name:
+        return {false,
+                QStringLiteral("The destination name is too long to fit on the placard. Please shorten the top "
+                               "line."),
+                Field::Destination};
+    case What::CompanyName:
+        return {false,
+                QStringLiteral("The company name is too long to fit on the placard. Please shorten it in the "
+                               "previous step."),
+                Field::None};
+    case What::CityState:
+        return {false,
+                QStringLiteral("The city and state are too long to fit on the placard. Please shorten them in the "
+                               "previous step."),
+                Field::None};
+    case What::MemoLineWidth:
+        return {false,
+                QStringLiteral("Line ") + QString::number(overflow.memoLine) +
+                    QStringLiteral(" of the mailer area is too long to fit on the placard. Please shorten it."),
+                Field::Memo};
+    case What::MemoLineCount: {
+        const QString lines = QString::number(printoutFit::placardMemoLinesThatFit());
+        return {false,
+                QStringLiteral("The mailer area of the placard has room for ") + lines +
+                    QStringLiteral(" lines. Please shorten it to at most ") + lines + QStringLiteral(" lines."),
+                Field::Memo};
+    }
+    }
     return {};
 }
 

@@ -52,14 +52,15 @@ public:
 
     // `CheckTags`: the checks before printing; ok, or the message of the first failure and the field that
     // needs attention.
-    enum class Field { None, Destination, SortLevel, ContainerID };
+    enum class Field { None, Destination, SortLevel, ContainerID, Memo };
     struct PlacardCheck
     {
         bool ok = true;
         QString message;
         Field field = Field::None;
     };
-    PlacardCheck CheckTags() const;
+    // With the settings list, the company name and city of lines 7 and 8 are measured on the page as well.
+    PlacardCheck CheckTags(const engine::SettingsStore *prefs = nullptr) const;
 
     // What a print writes into lines 51 to 54 (nothing when top line or sort level is empty; the caller has
     // emptied them before).
@@ -69,6 +70,8 @@ public:
     PlacardFace placard(const engine::SettingsStore &prefs) const;
 
 private:
+    PlacardCheck fitCheck(const engine::SettingsStore *prefs) const;
+
     QString m_destination;
     QStringList m_levels;
     int m_level = -1;

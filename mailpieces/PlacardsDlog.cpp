@@ -206,6 +206,9 @@ void TplacardsDlog::flash(PlacardRules::Field field)
     case PlacardRules::Field::ContainerID:
         platform::blinkField(m_placard);
         break;
+    case PlacardRules::Field::Memo:
+        m_memo->setFocus(Qt::OtherFocusReason);
+        break;
     case PlacardRules::Field::None:
         break;
     }
@@ -213,7 +216,7 @@ void TplacardsDlog::flash(PlacardRules::Field field)
 
 void TplacardsDlog::printBtnClick()
 {
-    const PlacardRules::PlacardCheck check = m_rules.CheckTags();
+    const PlacardRules::PlacardCheck check = m_rules.CheckTags(engine::prefs.get());
     if (!check.ok) {
         platform::showWarning(check.message);
         flash(check.field);

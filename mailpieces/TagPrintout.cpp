@@ -16,6 +16,7 @@ namespace mailpieces {
 namespace {
 
 using engine::halfDots;
+using namespace tagLayout;
 using platform::RndTextHeight;
 using platform::RndTextWidth;
 
@@ -25,17 +26,12 @@ const QColor ink = QColor::fromRgba(0xFF000000);
 constexpr double leftColumn = 58;
 constexpr double rightColumn = 310;
 constexpr double gridTop = 36;
-constexpr double tagWidth = 252;
 constexpr double tagHeight = 144;
-constexpr double cuttingBoxShift = 4; // the box sits this far left of the tag's nominal area
 
 // Places on a tag, in points from its top-left corner: inch measures x 72, used exactly as they are.
-constexpr double textLeft = 15.7536;        // 0.2188 in: name, content line, origin line
 constexpr double nameMiddle = 18.1008;      // 0.2514 in
 constexpr double contentMiddle = 26.1072;   // 0.3626 in
 constexpr double originMiddle = 34.1136;    // 0.4738 in: origin line and Mailer ID
-constexpr double mailerIdLeft = 137.2536;   // 1.9063 in
-constexpr double rightCentre = 204.7536;    // 2.8438 in: ZIP and second line
 constexpr double zipMiddle = 16.0992;       // 0.2236 in
 constexpr double secondMiddle = 31.1112;    // 0.4321 in
 constexpr double barcodeLeft = 42.48;       // 0.59 in
@@ -44,12 +40,6 @@ constexpr double readableCentre = 126;      // 1.75 in
 constexpr double readableMiddle = 114.9156; // 1.59605 in
 
 constexpr double originLimit = 117.9; // widest origin line, with a blank measured after it
-
-// Font sizes in points.
-constexpr double nameSize = 11;
-constexpr double originSize = 8;
-constexpr double zipSize = 27;
-constexpr double secondSize = 19;
 
 void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString &originLine, const TagSheet &sheet,
              float dppX, float dppY)

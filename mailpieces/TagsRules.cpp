@@ -4,6 +4,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/SettingsValues.h"
 #include "mailpieces/DestinationLine.h"
+#include "mailpieces/PrintoutFit.h"
 
 #include <QSet>
 
@@ -33,6 +34,8 @@ void TagsRules::show(const engine::SettingsStore &prefs, int categoryCode)
 {
     m_trayMaxLength = TrayTag::trayWidth(prefs.line(engine::prefMailerID));
     m_drawbox = prefs.line(engine::prefDrawbox) == QLatin1String("t");
+    m_categoryCode = categoryCode;
+    m_mailerID = prefs.line(engine::prefMailerID);
     m_levels = TagSortLevels::levels(categoryCode);
     m_header = TagSortLevels::header(categoryCode);
     for (int n = 1; n <= rowCount; ++n) {
@@ -162,6 +165,39 @@ TagsRules::TagCheck TagsRules::CheckTags() const
                         QStringLiteral(" is too long. With your Mailer ID it may have at most ") +
                         QString::number(m_trayMaxLength) + QStringLiteral(" digits."),
                     n};
+    // A letter in the ZIP code would print as "0": a wrong ZIP code that scans, and a tray routed by it.
+    for (int n = 1; n <= rowCount; ++n) {
+        const DestinationLine line = DestinationLine::split(m_rows[n - 1].destination);
+        if (line.hasBlank && !line.zipIsDigits())
+            return {false,
+                    QStringLiteral("The zip code of tag ") + QString::number(n) + QStringLiteral(", \"") +
+                        line.lastWord +
+                        QStringLiteral("\", is not a number. Please correct the top line before printing."),
+                    n};
+    }
+    // Nothing may print over the tag's other texts or past its cutting edge unseen.
+    for (int n = 1; n <= rowCount; ++n) {
+        const TrayTag tag = TrayTag::compose(row(n), m_categoryCode, m_mailerID);
+        if (!tag.prints)
+            continue;
+        const QString tagName = QStringLiteral("tag ") + QString::number(n);
+        switch (printoutFit::tagOverflow(tag, m_mailerID)) {
+        case printoutFit::TagOverflow::None:
+            break;
+        case printoutFit::TagOverflow::DestinationName:
+            return {false,
+                    QStringLiteral("The top line of ") + tagName +
+                        QStringLiteral(" is too long to fit on the tag. Please shorten the destination name."),
+                    n};
+        case printoutFit::TagOverflow::SecondLine:
+            if (m_rows[n - 1].second.size() < 2)
+                break; // "AUTO" is the tag's own, not the user's to shorten
+            return {false,
+                    QStringLiteral("The carrier route code or scheme letter of ") + tagName +
+                        QStringLiteral(" is too long to fit on the tag. Please shorten it."),
+                    n};
+        }
+    }
     return {};
 }
 

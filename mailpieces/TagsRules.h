@@ -92,6 +92,8 @@ private:
     SecondLineHeader m_header = SecondLineHeader::None;
     int m_trayMaxLength = 8;
     bool m_drawbox = false;
+    int m_categoryCode = 0; // the category of the last showing, which the content lines follow
+    QString m_mailerID;     // line 9 at the last showing, printed on every tag
 };
 
 } // namespace mailpieces

@@ -5,6 +5,20 @@
 
 namespace mailpieces {
 
+// The places and sizes on a printed tag that both the printout and the checks before printing go by, in points from
+// the tag's top-left corner.
+namespace tagLayout {
+constexpr double tagWidth = 252;
+constexpr double cuttingBoxShift = 4;    // the box sits this far left of the tag's nominal area
+constexpr double textLeft = 15.7536;     // 0.2188 in: name, content line, origin line
+constexpr double mailerIdLeft = 137.2536; // 1.9063 in
+constexpr double rightCentre = 204.7536; // 2.8438 in: ZIP and second line
+constexpr double nameSize = 11;          // name and content line
+constexpr double originSize = 8;         // origin line, Mailer ID and the digits under the barcode
+constexpr double zipSize = 27;
+constexpr double secondSize = 19;
+} // namespace tagLayout
+
 // One row of the tags dialog as the user entered it.
 struct TagRow
 {

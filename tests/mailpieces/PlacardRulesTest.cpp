@@ -262,4 +262,96 @@ TEST_F(PlacardRulesTest, ClearEmptiesTheFieldsButNotTheSettings)
     EXPECT_EQ(prefs.line(engine::prefPlacardDest), s("HUB 12345"));
 }
 
+// The ZIP code's characters that print (the last word's first 5) must be digits: a letter would print and scan as "0".
+// Refused after the other checks; 3-digit ZIP codes and ZIP+4 print as before.
+TEST_F(PlacardRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
+{
+    rules.show(prefs, 1);
+    const struct
+    {
+        const char *destination;
+        const char *lastWord; // quoted in the message; nullptr when it passes
+    } cases[] = {
+        {"SPRINGFIELD IL 62704", nullptr},
+        {"HUB CITY 070", nullptr},
+        {"SPRINGFIELD IL 62704-1234", nullptr},
+        {"HUB 62A04", "62A04"},
+        {"CHICAGO IL", "IL"},
+        {"SPRINGFIELD IL 62704 USA", "USA"},
+    };
+    for (const auto &c : cases) {
+        fill(c.destination, "5-Digit", "1");
+        const auto check = rules.CheckTags(&prefs);
+        EXPECT_EQ(check.ok, c.lastWord == nullptr) << c.destination;
+        if (c.lastWord) {
+            EXPECT_EQ(check.message, s("The zip code of the placard, \"") + s(c.lastWord) +
+                                         s("\", is not a number. Please correct the top line before printing."))
+                << c.destination;
+            EXPECT_EQ(check.field, PlacardRules::Field::Destination) << c.destination;
+        }
+    }
+    // A remembered ID the barcode cannot carry is still named first.
+    fill("HUB 62A04", "5-Digit", "CAFÉ");
+    EXPECT_EQ(rules.CheckTags(&prefs).field, PlacardRules::Field::ContainerID);
+}
+
+// What would print past the right margin or below the page is refused with what to shorten: the top line at 37 pt,
+// the company and the city line at 12 pt (each on a line of its own when they do not fit side by side), and the
+// mailer-area lines at 32 pt, of which 12 fit from 396 pt down to half an inch above the bottom of the page (each
+// line 35.7 pt high, 28 pt apart). Where exactly each limit lies is shown on the printed page in PrintoutFitTest.
+TEST_F(PlacardRulesTest, TextsThatDoNotFitOnThePageAreRefused)
+{
+    using F = PlacardRules::Field;
+    const QString twelve = s("The mailer area of the placard has room for 12 lines. Please shorten it to at most 12 "
+                             "lines.");
+    const QStringList memo12(12, s("SORTED BY ZIP"));
+    const QString wide = QString(60, u'W'); // about 566 pt at 12 pt
+    const struct
+    {
+        const char *destination;
+        QString company;
+        QString city;
+        QStringList memo;
+        QString message; // "" when it fits
+        F field;
+    } cases[] = {
+        {"SPRINGFIELD IL 62704", s("ACME LETTERSHOP"), s("HUB IL"), memo12, QString(), F::None},
+        {"SOUTH SAN FRANCISCO CA 94080",
+         s("ACME LETTERSHOP"),
+         s("HUB IL"),
+         {},
+         s("The destination name is too long to fit on the placard. Please shorten the top line."),
+         F::Destination},
+        {"SOUTH SAN FRANCISCO 94080", s("ACME LETTERSHOP"), s("HUB IL"), {}, QString(), F::None}, // the ZIP moves down
+        {"HUB 12345",
+         wide,
+         s("HUB IL"),
+         {},
+         s("The company name is too long to fit on the placard. Please shorten it in the previous step."),
+         F::None},
+        {"HUB 12345",
+         s("ACME LETTERSHOP"),
+         wide,
+         {},
+         s("The city and state are too long to fit on the placard. Please shorten them in the previous step."),
+         F::None},
+        {"HUB 12345", QString(30, u'W'), QString(30, u'W'), {}, QString(), F::None}, // on two lines, each fits
+        {"HUB 12345", s("ACME"), s("HUB IL"), memo12 + QStringList{s("THIRTEEN")}, twelve, F::Memo},
+        {"HUB 12345", s("ACME"), s("HUB IL"), memo12 + QStringList{QString(), s("  ")}, QString(), F::None},
+        {"HUB 12345", s("ACME"), s("HUB IL"), QStringList{s("ONE"), QString(20, u'M'), QString(20, u'M')},
+         s("Line 2 of the mailer area is too long to fit on the placard. Please shorten it."), F::Memo},
+    };
+    rules.show(prefs, 1);
+    for (const auto &c : cases) {
+        fill(c.destination, "5-Digit", "1");
+        prefs.setLine(engine::prefOriginName, c.company);
+        prefs.setLine(engine::prefOriginCitystate, c.city);
+        rules.setMemoLines(c.memo);
+        const auto check = rules.CheckTags(&prefs);
+        EXPECT_EQ(check.ok, c.message.isEmpty()) << c.destination << " | " << c.company.toStdString();
+        EXPECT_EQ(check.message, c.message) << c.destination;
+        EXPECT_EQ(check.field, c.field) << c.destination;
+    }
+}
+
 } // namespace

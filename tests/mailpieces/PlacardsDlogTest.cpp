@@ -333,6 +333,62 @@ TEST_F(PlacardsDlogTest, ChecksThroughPrint)
     EXPECT_EQ(edit("placard1")->text(), s("CAFÉ")); // the fields stay as they were
 }
 
+// A ZIP code with a letter, a name wider than the page, a company line from step 1 or a mailer area that would run
+// past the margin or below the page: Print warns, flashes the field and prints nothing. Within the limits it prints.
+TEST_F(PlacardsDlogTest, ZipCodeAndTextsThatDoNotFitRefusedThroughPrint)
+{
+    platform::ScriptedPrinter printer;
+    printer.dialogAnswers = {{Outcome::Confirmed, 1}};
+    platform::setPrinter(&printer);
+    m_dialog->show();
+    const auto print = [&] {
+        testsupport::messages().boxes.clear();
+        m_pacer.pink.clear();
+        click("printBtn");
+    };
+    const auto retype = [&](const char *text) {
+        edit("dest1")->selectAll();
+        QTest::keyClicks(edit("dest1"), s(text));
+    };
+    QTest::keyClicks(edit("dest1"), s("hub 62a04"));
+    choose("3-Digit");
+    QTest::keyClicks(edit("placard1"), s("1"));
+    print();
+    EXPECT_EQ(boxTexts(), std::vector<QString>{s("The zip code of the placard, \"62A04\", is not a number. Please "
+                                                 "correct the top line before printing.")});
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(m_pacer.pink, QStringList(3, s("dest1")));
+
+    retype("SOUTH SAN FRANCISCO CA 94080");
+    print();
+    EXPECT_EQ(boxTexts(), std::vector<QString>{s("The destination name is too long to fit on the placard. Please "
+                                                 "shorten the top line.")});
+
+    retype("SOUTH SAN FRANCISCO 94080");
+    QStringList sixteen;
+    for (int i = 1; i <= 16; ++i)
+        sixteen << s("LINE %1").arg(i);
+    memo()->setPlainText(sixteen.join(u'\n'));
+    print();
+    EXPECT_EQ(boxTexts(), std::vector<QString>{s("The mailer area of the placard has room for 12 lines. Please shorten "
+                                                 "it to at most 12 lines.")});
+    EXPECT_EQ(m_dialog->focusWidget(), memo());
+
+    memo()->setPlainText(sixteen.mid(0, 12).join(u'\n'));
+    engine::prefs->setLine(engine::prefOriginName, QString(60, u'W'));
+    print();
+    EXPECT_EQ(boxTexts(),
+              std::vector<QString>{s("The company name is too long to fit on the placard. Please shorten it "
+                                     "in the previous step.")});
+    EXPECT_TRUE(printer.dialogRequests.empty());
+    EXPECT_TRUE(printer.documents.empty());
+
+    engine::prefs->setLine(engine::prefOriginName, s("MY COMPANY"));
+    print();
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(printer.documents.size(), 1u);
+}
+
 // A character outside codes 32 to 127, typed or pasted, is refused with a message; what the box held stays.
 TEST_F(PlacardsDlogTest, ContainerIdRefusesCharactersTheBarcodeCannotCarry)
 {

@@ -316,6 +316,13 @@ TEST_F(TagsDlogTest, CheckTagsMessagesThroughThePrintButton)
          {{1, "HUB 60601|12"}, {2, "HUB 60602|12"}},
          "Each tray/sack number must be unique. You have duplicate tray/sack numbers."},
         {"12 and 012 differ", {{1, "HUB 60601|12"}, {2, "HUB 60602|012"}}, ""},
+        {"letter in the zip code",
+         {{1, "HUB 60601|1"}, {3, "HUB 62A04|3"}},
+         "The zip code of tag 3, \"62A04\", is not a number. Please correct the top line before printing."},
+        {"3-digit zip code and zip+4", {{1, "HUB 606|1"}, {2, "HUB 60601-1234|2"}}, ""},
+        {"name into its zip code",
+         {{1, "HUB 60601|1"}, {2, "SOUTH SAN FRANCISCO REGIONAL DISTRIBUTION CENTER CA 94080|2"}},
+         "The top line of tag 2 is too long to fit on the tag. Please shorten the destination name."},
     };
     for (const auto &c : cases) {
         showForCategory("103");

@@ -184,4 +184,90 @@ TEST_F(TagsRulesTest, ShowingRestoresRememberedRows)
     EXPECT_EQ(rules.row(2).sortLevel, QString());
 }
 
+// The ZIP code prints as the first 5 characters of the top line's last word; a character there that is not a digit
+// would print, and scan, as "0". Such a row is refused, named in the message; 3-digit ZIP codes and longer ones cut to
+// 5 digits print as before.
+TEST_F(TagsRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
+{
+    const struct
+    {
+        const char *destination;
+        const char *lastWord; // quoted in the message; nullptr when the row passes
+    } cases[] = {
+        {"SPRINGFIELD IL 62704", nullptr},
+        {"HUB CITY 070", nullptr},   // a 3-digit ZIP code
+        {"HUB 62704-1234", nullptr}, // ZIP+4: the first 5 print
+        {"HUB 627041234", nullptr},  // 9 digits
+        {"HUB 62704-12A4", nullptr}, // what is cut off is never printed
+        {"HUB 62A04", "62A04"},      // would print and scan as 62004
+        {"CHICAGO IL", "IL"},        // no ZIP code: would print 00
+        {"HUB IL 62704 USA", "USA"}, // a pasted line ending in a word: 00000 in the barcode
+        {"HUB 6270O", "6270O"},      // the letter O for a zero
+        {"HUB 62704 ", nullptr},     // blanks at the end are no word
+        {" HUB -62704 ", "-62704"},
+    };
+    for (const auto &c : cases) {
+        showFor(103);
+        rules.clear();
+        fill(1, "HUB 12345", "5-Digit", "", "1");
+        fill(3, c.destination, "5-Digit", "", "3");
+        const auto check = rules.CheckTags();
+        EXPECT_EQ(check.ok, c.lastWord == nullptr) << c.destination;
+        if (c.lastWord) {
+            EXPECT_EQ(check.row, 3) << c.destination;
+            EXPECT_EQ(check.message, s("The zip code of tag 3, \"") + s(c.lastWord) +
+                                         s("\", is not a number. Please correct the top line before printing."))
+                << c.destination;
+        }
+    }
+}
+
+// A destination name running into its own ZIP code, or a code at the right running over the content line or past the
+// tag's edge, is refused with the row named. Measured in the printout's font: where exactly the limit lies is shown
+// on the printed tag in PrintoutFitTest.
+TEST_F(TagsRulesTest, TextsThatDoNotFitOnTheTagAreRefused)
+{
+    const QString longName = s("The top line of tag 4 is too long to fit on the tag. Please shorten the destination "
+                               "name.");
+    const QString longCode =
+        s("The carrier route code or scheme letter of tag 4 is too long to fit on the tag. Please shorten it.");
+    const struct
+    {
+        const char *destination;
+        const char *level;
+        const char *second;
+        const QString *message; // nullptr when the row fits
+    } cases[] = {
+        {"SPRINGFIELD IL 62704", "5-Digit", "", nullptr},
+        {"SOUTH SAN FRANCISCO REGIONAL DISTRIBUTION CENTER CA 94080", "5-Digit", "", &longName},
+        {"SOUTH SAN FRANCISCO REGIONAL DISTRIBUTION CENTER CA 94080", "Carrier Rte - Basic", "C001", &longName},
+        {"SOUTH SAN FRANCISCO 94080", "5-Digit", "", nullptr},
+        {"SPRINGFIELD IL 62704", "Carrier Rte - Basic", "C001", nullptr},
+        {"SPRINGFIELD IL 62704", "Carrier Rte - Basic", "C001 C002", &longCode},
+        {"SPRINGFIELD IL 62704", "Carrier Rte - Basic", "WWWWW", &longCode}, // past the tag's cutting edge
+    };
+    for (const auto &c : cases) {
+        showFor(103);
+        rules.clear();
+        fill(1, "HUB 12345", "5-Digit", "", "1");
+        fill(4, c.destination, c.level, c.second, "4");
+        const auto check = rules.CheckTags();
+        EXPECT_EQ(check.ok, c.message == nullptr) << c.destination << " | " << c.second;
+        EXPECT_EQ(check.message, c.message ? *c.message : QString()) << c.destination << " | " << c.second;
+        EXPECT_EQ(check.row, c.message ? 4 : 0) << c.destination << " | " << c.second;
+    }
+    // A 9-digit Mailer ID reaches further right: a code that clears the 6-digit one may run into it. "AUTO" is the
+    // tag's own and never refused.
+    for (const char *mailerId : {"123456", "912345678"}) {
+        prefs.setLine(engine::prefMailerID, s(mailerId));
+        showFor(103);
+        rules.clear();
+        fill(1, "HUB 12345", "5-Digit", "", "1");
+        fill(2, "HUB 12345", "Carrier Rte - Basic", "C001", "2");
+        EXPECT_TRUE(rules.CheckTags().ok) << mailerId;
+        fill(2, "HUB 12345", "Carrier Rte - Basic", "C001 C", "2");
+        EXPECT_EQ(rules.CheckTags().row, s(mailerId).size() == 9 ? 2 : 0) << mailerId;
+    }
+}
+
 } // namespace

@@ -1,0 +1,114 @@
+#include "mailpieces/PrintoutFit.h"
+
+#include "mailpieces/PlacardFace.h"
+#include "mailpieces/PrintoutFont.h"
+#include "mailpieces/TrayTag.h"
+#include "platform/PrintingHelpers.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mailpieces::printoutFit {
+namespace {
+
+// The lowest resolution a print job accepts, the one it asks for otherwise, and a fine one.
+constexpr int resolutions[] = {300, 600, 1200};
+constexpr double metresPerInch = 0.0254;
+
+// The lowest a placard's text may reach: half an inch above the bottom of a letter page, as far from it as the tag
+// grid ends and the placard begins from the top. Printers cannot print the last few points of a sheet.
+constexpr double lowestText = 792 - 36;
+
+template <class Measure> double largestInPoints(double points, bool bold, Measure measure)
+{
+    double largest = 0;
+    for (const int dpi : resolutions) {
+        QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+        device.setDotsPerMeterX(int(std::lround(dpi / metresPerInch)));
+        device.setDotsPerMeterY(int(std::lround(dpi / metresPerInch)));
+        QPainter canvas(&device);
+        const float dotsPerPoint = float(dpi) / 72.0f;
+        setPrintoutFont(canvas, points, bold, dotsPerPoint);
+        largest = std::max(largest, measure(canvas) / double(dotsPerPoint));
+    }
+    return largest;
+}
+
+bool isBlank(const QString &line)
+{
+    return line.trimmed().isEmpty();
+}
+
+} // namespace
+
+double textWidth(const QString &text, double points, bool bold)
+{
+    if (text.isEmpty())
+        return 0;
+    return largestInPoints(points, bold, [&](const QPainter &canvas) { return platform::RndTextWidth(canvas, text); });
+}
+
+double lineHeight(double points, bool bold)
+{
+    return largestInPoints(points, bold, [](const QPainter &canvas) { return platform::RndTextHeight(canvas, {}); });
+}
+
+TagOverflow tagOverflow(const TrayTag &tag, const QString &mailerId)
+{
+    using namespace tagLayout;
+    // The ZIP code and the code at the right are centred on one line down the tag; the name and the content line
+    // start at the left and share their heights.
+    const double zipLeft = rightCentre - textWidth(tag.zip, zipSize) / 2;
+    if (textLeft + textWidth(tag.destinationName, nameSize) + textGap > zipLeft)
+        return TagOverflow::DestinationName;
+
+    // The content line is the tables' own text (with at most one character of the user's) and always clears the ZIP
+    // code. The text at the right shares its height with the content line and with the Mailer ID below it.
+    if (!tag.sideText.isEmpty()) {
+        const double leftNeighbour =
+            std::max(textLeft + textWidth(tag.contentLine, nameSize), mailerIdLeft + textWidth(mailerId, originSize));
+        const double sideHalf = textWidth(tag.sideText, secondSize) / 2;
+        const double cuttingEdge = tagWidth - cuttingBoxShift;
+        if (rightCentre + sideHalf + textGap > cuttingEdge || leftNeighbour + textGap > rightCentre - sideHalf)
+            return TagOverflow::SecondLine;
+    }
+    return TagOverflow::None;
+}
+
+int placardMemoLinesThatFit()
+{
+    using namespace placardLayout;
+    return int(std::floor((lowestText - memoTop - lineHeight(memoSize)) / memoPitch)) + 1;
+}
+
+PlacardOverflow placardOverflow(const PlacardFace &face)
+{
+    using namespace placardLayout;
+    using What = PlacardOverflow::What;
+    // Each line starts at the left margin and must end by the right one; the ZIP code moves to a line of its own
+    // when it does not fit beside the name, so the name alone must.
+    const double room = lineWidth - textGap;
+    if (textWidth(face.name, bigSize) > room)
+        return {What::Name};
+    if (textWidth(face.companyName + QLatin1Char(' ') + face.cityState, companySize) > room) {
+        // Printed on two lines then, each of which must fit by itself.
+        if (textWidth(face.companyName, companySize) > room)
+            return {What::CompanyName};
+        if (textWidth(face.cityState, companySize) > room)
+            return {What::CityState};
+    }
+    qsizetype printed = face.memoLines.size();
+    while (printed > 0 && isBlank(face.memoLines.at(printed - 1)))
+        --printed; // blank lines at the end put no ink below the others
+    for (qsizetype i = 0; i < printed; ++i)
+        if (textWidth(face.memoLines.at(i), memoSize) > room)
+            return {What::MemoLineWidth, int(i + 1)};
+    if (printed > placardMemoLinesThatFit())
+        return {What::MemoLineCount};
+    return {};
+}
+
+} // namespace mailpieces::printoutFit
