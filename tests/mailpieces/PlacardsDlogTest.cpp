@@ -337,7 +337,7 @@ TEST_F(PlacardsDlogTest, ChecksThroughPrint)
 // past the margin or below the page: Print warns, flashes the field and prints nothing. Within the limits it prints.
 TEST_F(PlacardsDlogTest, ZipCodeAndTextsThatDoNotFitRefusedThroughPrint)
 {
-    platform::ScriptedPrinter printer;
+    testsupport::ScriptedPrinter printer;
     printer.dialogAnswers = {{Outcome::Confirmed, 1}};
     platform::setPrinter(&printer);
     m_dialog->show();
