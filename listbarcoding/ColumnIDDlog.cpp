@@ -203,6 +203,7 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
     connect(cancel, &QPushButton::clicked, this, [this]() { done(2); });
     connect(ok, &QPushButton::clicked, this, &TColumnIDDlog::OKBtnClick);
     connect(m_addColumns, &QCheckBox::toggled, this, &TColumnIDDlog::addColumnsChange);
+    m_selection.setBeforeWarning([this] { refresh(); });
 }
 
 QStringList TColumnIDDlog::memoLines() const

@@ -11,6 +11,9 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace listbarcoding;
@@ -133,6 +136,49 @@ TEST_F(ColumnIDDlogTest, UserPicksClearsAndTheAddColumnsBox)
     child<QPushButton>("ClearBtn")->click();
     EXPECT_EQ(child<QComboBox>("barcode")->currentIndex(), -1);
     dialog.close();
+}
+
+// Notes what the lists show at the moment a message box comes up.
+class ListsAtMessage final : public platform::MessageSink
+{
+public:
+    explicit ListsAtMessage(TColumnIDDlog &dialog) : m_dialog(dialog) {}
+    void show(platform::MessageKind, const QString &text) override
+    {
+        texts << text;
+        for (const char *name : {"zip", "oel", "barcode"})
+            shown[name] = m_dialog.findChild<QComboBox *>(QString::fromLatin1(name))->currentIndex();
+    }
+    QStringList texts;
+    std::map<std::string, int> shown;
+
+private:
+    TColumnIDDlog &m_dialog;
+};
+
+TEST_F(ColumnIDDlogTest, TheWarningComesAfterTheOtherRoleWasCleared)
+{
+    engine::prefs->setLine(engine::prefOels, QStringLiteral("t"));
+    const struct
+    {
+        const char *taken; // the input role whose column the barcode output takes
+        int column;
+        const char *named;
+    } cases[] = {{"zip", 1, "zip code"}, {"oel", 4, "oel"}};
+    for (const auto &c : cases) {
+        open("NAME\tZIP\tDP\tBARCODE\tOEL\nAnn\t12345\t12\t\tX\n", listtypes::tabMerge);
+        ASSERT_EQ(child<QComboBox>(c.taken)->currentIndex(), c.column) << c.taken;
+        ListsAtMessage sink(dialog);
+        platform::setMessageSink(&sink);
+        userPicks("barcode", c.column);
+        platform::setMessageSink(&testsupport::messages());
+        ASSERT_EQ(sink.texts.size(), 1) << c.taken;
+        EXPECT_TRUE(sink.texts[0].contains(QStringLiteral("barcode information into your ") +
+                                           QString::fromLatin1(c.named) + QStringLiteral(" column.")));
+        EXPECT_EQ(sink.shown[c.taken], -1) << c.taken << " still showed its column beside the warning";
+        EXPECT_EQ(sink.shown["barcode"], c.column) << c.taken;
+        dialog.close();
+    }
 }
 
 TEST_F(ColumnIDDlogTest, FinishFlashesOnAFailedCheckAndAcceptsValidChoices)
