@@ -19,6 +19,10 @@ TColumnIDDlog *ColumnIDDlog = nullptr;
 
 namespace {
 
+// Wide enough for the longest column names the dialog knows ("[DELIVERY_LINE_1]", "OWNERDELIVERYPT") to show
+// in full: a list that cuts them leaves the user guessing which column is chosen.
+constexpr int dropDownWidth = 140;
+
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h, bool wrap = false)
 {
     QLabel *l = ui::label(parent, name, text, x, y, w, h);
@@ -127,12 +131,12 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
     ui::theme::setTextColour(m_panel3->findChild<QLabel *>(QStringLiteral("Label2")), QColor(0xA0, 0x00, 0x00));
     m_labels[size_t(Role::Barcode)] = label(m_panel3, "barcodeLabel", QStringLiteral("Barcodes:"), 10, 44, 70, 24);
     m_barcodeRequired = redMark(m_panel3, "barcodeRequired", 80, 44);
-    m_trackingLabel = label(m_panel3, "trackingLabel", QStringLiteral("USPS Tracking #s:"), 250, 44, 125, 24);
+    m_trackingLabel = label(m_panel3, "trackingLabel", QStringLiteral("USPS Tracking #s:"), 275, 44, 125, 24);
     m_labels[size_t(Role::Tracking)] = m_trackingLabel;
     m_addColumns =
         ui::checkBox(m_panel3, "addColumns",
                      QStringLiteral("Add a new column to my data file for any item to the left that I leave blank."),
-                     540, 38, 405, 34);
+                     580, 38, 365, 34);
 
     // Drop-down lists with their clear pictures: where each role's list stands.
     const struct
@@ -150,20 +154,21 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
         {Role::Serialread, p2, 645, 186, "serialread", "serialReadClear"},
         {Role::Oel, p2, 250, 186, "oel", "oelClear"},
         {Role::Barcode, m_panel3, 95, 44, "barcode", "barcodeClear"},
-        {Role::Tracking, m_panel3, 378, 44, "tracking", "trackingClear"},
+        {Role::Tracking, m_panel3, 403, 44, "tracking", "trackingClear"},
     };
     const QIcon clearIcon(clearPicture());
     for (const auto &place : places) {
         auto *combo = new QComboBox(place.parent);
         combo->setObjectName(QString::fromLatin1(place.name));
-        combo->setGeometry(place.x, place.y, 110, 24);
+        combo->setGeometry(place.x, place.y, dropDownWidth, 24);
+        ui::theme::styleDropDown(combo);
         combo->setMaxVisibleItems(20);
         combo->setFocusPolicy(Qt::ClickFocus);
         combo->setProperty("Tag", roleTag(place.role));
         m_combos[size_t(place.role)] = combo;
         auto *clear = new QToolButton(place.parent);
         clear->setObjectName(QString::fromLatin1(place.clearName));
-        clear->setGeometry(place.x + 114, place.y + 5, 19, 13);
+        clear->setGeometry(place.x + dropDownWidth + 4, place.y + 5, 19, 13);
         clear->setIcon(clearIcon);
         clear->setIconSize(QSize(19, 13));
         clear->setAutoRaise(true);
@@ -203,6 +208,7 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
     connect(cancel, &QPushButton::clicked, this, [this]() { done(2); });
     connect(ok, &QPushButton::clicked, this, &TColumnIDDlog::OKBtnClick);
     connect(m_addColumns, &QCheckBox::toggled, this, &TColumnIDDlog::addColumnsChange);
+    m_selection.setBeforeWarning([this] { refresh(); });
 }
 
 QStringList TColumnIDDlog::memoLines() const

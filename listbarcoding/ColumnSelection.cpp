@@ -269,6 +269,8 @@ void ColumnSelection::fieldWarning(int tag, int clearedTag)
         phrase = QStringLiteral(" with dBase files or with Act! files (depending on which you are using)");
     else if (m_listType == listtypes::excel)
         phrase = QStringLiteral(" with Excel files");
+    if (m_beforeWarning)
+        m_beforeWarning();
     platform::showWarning(QStringLiteral("Be careful. You may have just told Tarnwick to put ") + output +
                           QStringLiteral(" information into your ") + input + QStringLiteral(" column.") + twoBreaks +
                           QStringLiteral("The ") + output +

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace listbarcoding {
 
 class ListSource;
@@ -55,6 +57,10 @@ public:
     void pick(Role role, int column);
     void ClearDupSelection(int roleTag, int column);
     void fieldWarning(int roleTag, int clearedTag);
+    // Runs right before fieldWarning shows its message, when the roles already hold their new columns: the
+    // form redraws its lists there, so that the user never reads the warning beside the column still shown
+    // for the role it was taken from.
+    void setBeforeWarning(std::function<void()> hook) { m_beforeWarning = std::move(hook); }
     // A role's clear picture: clears the role when its drop-down list is enabled.
     void clearRole(Role role);
     void clearAll(); // Clear All Selections
@@ -103,6 +109,7 @@ private:
     bool m_addColumns = false;
     QString m_fileTypeLabel;
     QString m_trackingLabel = QStringLiteral("USPS Tracking #s:");
+    std::function<void()> m_beforeWarning;
 };
 
 } // namespace listbarcoding

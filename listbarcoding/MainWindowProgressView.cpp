@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -25,34 +24,17 @@ int cappedInterval(int ms)
 }
 } // namespace
 
-MainWindowProgressView::MainWindowProgressView(QWidget *mainWindow) : m_window(mainWindow)
+MainWindowProgressView::MainWindowProgressView(const ProgressWidgets &widgets)
+    : m_window(widgets.window), m_startPanel(widgets.startPanel), m_progressPanel(widgets.progressPanel),
+      m_label(widgets.label), m_canvas(widgets.canvas), m_timer(widgets.timer), m_dim(widgets.dimMainMenu),
+      m_undim(widgets.undimMainMenu)
 {
-    m_startPanel = mainWindow->findChild<QWidget *>(QStringLiteral("Panel1"));
-    m_progressPanel = mainWindow->findChild<QWidget *>(QStringLiteral("Panel3"));
-    m_label = mainWindow->findChild<QLabel *>(QStringLiteral("progressLabel"));
-    m_canvas = mainWindow->findChild<QLabel *>(QStringLiteral("envelopeCanvas"));
-    m_timer = mainWindow->findChild<QTimer *>(QStringLiteral("EnvelopeTimer"));
     if (!m_timer) {
-        m_timer = new QTimer(mainWindow);
+        m_timer = new QTimer(widgets.window);
         m_timer->setObjectName(QStringLiteral("EnvelopeTimer"));
         m_timer->setInterval(envelopeTickMs);
     }
     m_requestedInterval = m_timer->interval();
-    const QPointer<QWidget> window = mainWindow;
-    m_dim = [window] {
-        if (window)
-            QMetaObject::invokeMethod(window, "dimMainMenu", Qt::DirectConnection);
-    };
-    m_undim = [window] {
-        if (window)
-            QMetaObject::invokeMethod(window, "undimMainMenu", Qt::DirectConnection);
-    };
-}
-
-void MainWindowProgressView::setMenuDimmer(std::function<void()> dim, std::function<void()> undim)
-{
-    m_dim = std::move(dim);
-    m_undim = std::move(undim);
 }
 
 QString MainWindowProgressView::label() const
@@ -154,7 +136,7 @@ namespace {
 class EnvelopeHolder final : public QObject
 {
 public:
-    explicit EnvelopeHolder(QWidget *mainWindow) : QObject(mainWindow), view(mainWindow), envelope(view)
+    explicit EnvelopeHolder(const ProgressWidgets &widgets) : QObject(widgets.window), view(widgets), envelope(view)
     {
         setObjectName(QStringLiteral("progressEnvelope"));
     }
@@ -169,11 +151,9 @@ public:
 
 } // namespace
 
-ProgressEnvelope *installProgressEnvelope(QWidget *mainWindow, std::function<void()> dim, std::function<void()> undim)
+ProgressEnvelope *installProgressEnvelope(const ProgressWidgets &widgets)
 {
-    auto *holder = new EnvelopeHolder(mainWindow);
-    if (dim && undim)
-        holder->view.setMenuDimmer(std::move(dim), std::move(undim));
+    auto *holder = new EnvelopeHolder(widgets);
     QObject::connect(holder->view.timer(), &QTimer::timeout, holder,
                      [holder] { holder->envelope.EnvelopeTimerTimer(); });
     setRunProgress(&holder->envelope);

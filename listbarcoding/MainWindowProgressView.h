@@ -16,16 +16,25 @@ namespace listbarcoding {
 
 class ProgressEnvelope;
 
-// Binds the progress envelope to the main window's widgets, found by objectName: Panel1, Panel3,
-// progressLabel, envelopeCanvas (a QLabel showing the bitmap) and the QTimer EnvelopeTimer (made here when
-// the window has none). dimMainMenu and undimMainMenu are invoked on the window by name unless the window
-// hands over functions of its own.
+// What the progress display works with, handed over by the window that shows it. A component left out is
+// simply not driven; without a timer one is made on the window.
+struct ProgressWidgets
+{
+    QWidget *window = nullptr;        // takes the busy cursor; owns the envelope
+    QWidget *startPanel = nullptr;    // Panel1
+    QWidget *progressPanel = nullptr; // Panel3
+    QLabel *label = nullptr;          // progressLabel
+    QLabel *canvas = nullptr;         // envelopeCanvas, showing the bitmap
+    QTimer *timer = nullptr;          // EnvelopeTimer
+    std::function<void()> dimMainMenu;
+    std::function<void()> undimMainMenu;
+};
+
+// Binds the progress envelope to the components the main window hands over.
 class MainWindowProgressView final : public ProgressView
 {
 public:
-    explicit MainWindowProgressView(QWidget *mainWindow);
-
-    void setMenuDimmer(std::function<void()> dim, std::function<void()> undim);
+    explicit MainWindowProgressView(const ProgressWidgets &widgets);
 
     // For tests: while the timer runs, every interval the envelope asks for (its 500 ms tick, its 4 s pause) is
     // cut to at most ms, in every view; 0 restores the real intervals.
@@ -58,10 +67,7 @@ private:
 };
 
 // Makes the main window's progress envelope and makes it the one that inputRdr shows: the envelope, its
-// view and the timer connection live as long as the window. Call once after the window's widgets exist:
-//   installProgressEnvelope(MainWindow, &dimMainMenu, &undimMainMenu);
-// Without dim and undim functions the window's own dimMainMenu and undimMainMenu slots are invoked by name.
-ProgressEnvelope *installProgressEnvelope(QWidget *mainWindow, std::function<void()> dim = {},
-                                          std::function<void()> undim = {});
+// view and the timer connection live as long as widgets.window. Call once after the window's widgets exist.
+ProgressEnvelope *installProgressEnvelope(const ProgressWidgets &widgets);
 
 } // namespace listbarcoding

@@ -70,6 +70,7 @@ void TplacardsDlog::buildForm()
     m_contents = new QComboBox(panel);
     m_contents->setObjectName(QStringLiteral("contents1"));
     m_contents->setGeometry(335, 66, 240, 23);
+    ui::theme::styleDropDown(m_contents);
 
     label(panel, "Label4", QStringLiteral("Container ID number (assigned by mailer):"), 10, 100, 320, 21);
     m_placard = ui::editBox(panel, "placard1", 335, 100, 140, 21);

@@ -84,6 +84,7 @@ void TtagsDlog::buildForm()
         forceUpperCase(row.dest);
         row.contents = named(new QComboBox(panel), QStringLiteral("contents") + number);
         row.contents->setGeometry(contentsLeft, top, contentsWidth, boxHeight);
+        ui::theme::styleDropDown(row.contents);
         row.second =
             named(ui::editBox(panel, "", secondLeft, top, secondWidth, boxHeight), QStringLiteral("second") + number);
         forceUpperCase(row.second);

@@ -41,7 +41,7 @@ ApplicationWindows startApplication(engine::StartupEnvironment &environment, con
     windows.MainWindow = [&] {
         mainWindow = std::make_unique<TMainWindow>();
         listbarcoding::ProgressEnvelope *envelope =
-            listbarcoding::installProgressEnvelope(mainWindow.get(), &dimMainMenu, &undimMainMenu);
+            listbarcoding::installProgressEnvelope(mainWindow->progressWidgets());
         result.progressEnvelope = envelope;
         mainWindow->setFormShowHook([envelope] { envelope->resetState(); });
         mainWindow->setSerialNumbersHandler(&listbarcoding::SerialNumbers1Click);

@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -325,6 +326,27 @@ void TMainWindow::dimMainMenu()
 void TMainWindow::undimMainMenu()
 {
     setTopMenusEnabled(true);
+}
+
+listbarcoding::ProgressWidgets TMainWindow::progressWidgets()
+{
+    listbarcoding::ProgressWidgets widgets;
+    widgets.window = this;
+    widgets.startPanel = m_panel1;
+    widgets.progressPanel = m_panel3;
+    widgets.label = m_progressLabel;
+    widgets.canvas = m_envelopeCanvas;
+    widgets.timer = m_envelopeTimer;
+    const QPointer<TMainWindow> window = this;
+    widgets.dimMainMenu = [window] {
+        if (window)
+            window->dimMainMenu();
+    };
+    widgets.undimMainMenu = [window] {
+        if (window)
+            window->undimMainMenu();
+    };
+    return widgets;
 }
 
 int TMainWindow::IMBSetup()

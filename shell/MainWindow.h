@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listbarcoding/MainWindowProgressView.h"
 #include "ui/DialogHook.h"
 
 #include <QImage>
@@ -29,9 +30,8 @@ public:
 
     // Operations other modules call.
     void EndApplication();
-    // Invokable by name: the progress display reaches them that way when it is given no functions of its own.
-    Q_INVOKABLE void dimMainMenu();
-    Q_INVOKABLE void undimMainMenu();
+    void dimMainMenu();
+    void undimMainMenu();
     int IMBSetup(); // the barcode setup dialog with Tag 1; its modal result (2 when not bound)
 
     // Hooks.
@@ -56,6 +56,8 @@ public:
     QImage &envelopeBitmap() { return m_envelopeBitmap; }
     void showEnvelopeBitmap();
     QTimer *envelopeTimer() const { return m_envelopeTimer; }
+    // The components and menu operations the progress display drives, handed to it from here.
+    listbarcoding::ProgressWidgets progressWidgets();
     QScrollArea *vertScrollBox() const { return m_vertScrollBox; }
     QFrame *outerScrollBarRect() const { return m_outerScrollBarRect; }
 

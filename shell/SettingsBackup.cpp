@@ -147,7 +147,8 @@ bool SettingsBackup::restore(QWidget *parent)
     platform::OpenRequest request;
     request.title = QStringLiteral("Open the backup file");
     request.initialFolder = engine::documentsDir;
-    request.fileName = QStringLiteral("*.txt");
+    // Offered as a filter: typed into the name box, "*.txt" would be taken for the name of the file to open.
+    request.filter = QStringLiteral("text files (*.txt)");
     const QString chosen = platform::fileChooser().openFile(parent, request);
     if (chosen.isEmpty())
         return false;

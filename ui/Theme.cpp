@@ -93,4 +93,13 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
+void styleDropDown(QWidget *dropDown)
+{
+    QPalette palette = dropDown->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Base));
+    palette.setColor(QPalette::Disabled, QPalette::Button, palette.color(QPalette::Disabled, QPalette::Base));
+    dropDown->setPalette(palette);
+}
+
 } // namespace ui::theme

@@ -34,5 +34,8 @@ void styleForm(QWidget *form, const QColor &fill = formFill());
 void setFill(QWidget *widget, const QColor &fill);
 // A label or option in another text colour than the form's (enabled only; disabled stays grey).
 void setTextColour(QWidget *widget, const QColor &colour);
+// A drop-down list: enabled, its face is the white of an edit box; disabled, the grey of a disabled edit box.
+// The plain face is that same grey, so beside disabled edit boxes an enabled list would look disabled too.
+void styleDropDown(QWidget *dropDown);
 
 } // namespace ui::theme

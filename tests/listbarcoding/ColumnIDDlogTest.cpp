@@ -9,7 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
+
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +137,90 @@ TEST_F(ColumnIDDlogTest, UserPicksClearsAndTheAddColumnsBox)
 
     child<QPushButton>("ClearBtn")->click();
     EXPECT_EQ(child<QComboBox>("barcode")->currentIndex(), -1);
+    dialog.close();
+}
+
+// Notes what the lists show at the moment a message box comes up.
+class ListsAtMessage final : public platform::MessageSink
+{
+public:
+    explicit ListsAtMessage(TColumnIDDlog &dialog) : m_dialog(dialog) {}
+    void show(platform::MessageKind, const QString &text) override
+    {
+        texts << text;
+        for (const char *name : {"zip", "oel", "barcode"})
+            shown[name] = m_dialog.findChild<QComboBox *>(QString::fromLatin1(name))->currentIndex();
+    }
+    QStringList texts;
+    std::map<std::string, int> shown;
+
+private:
+    TColumnIDDlog &m_dialog;
+};
+
+TEST_F(ColumnIDDlogTest, TheWarningComesAfterTheOtherRoleWasCleared)
+{
+    engine::prefs->setLine(engine::prefOels, QStringLiteral("t"));
+    const struct
+    {
+        const char *taken; // the input role whose column the barcode output takes
+        int column;
+        const char *named;
+    } cases[] = {{"zip", 1, "zip code"}, {"oel", 4, "oel"}};
+    for (const auto &c : cases) {
+        open("NAME\tZIP\tDP\tBARCODE\tOEL\nAnn\t12345\t12\t\tX\n", listtypes::tabMerge);
+        ASSERT_EQ(child<QComboBox>(c.taken)->currentIndex(), c.column) << c.taken;
+        ListsAtMessage sink(dialog);
+        platform::setMessageSink(&sink);
+        userPicks("barcode", c.column);
+        platform::setMessageSink(&testsupport::messages());
+        ASSERT_EQ(sink.texts.size(), 1) << c.taken;
+        EXPECT_TRUE(sink.texts[0].contains(QStringLiteral("barcode information into your ") +
+                                           QString::fromLatin1(c.named) + QStringLiteral(" column.")));
+        EXPECT_EQ(sink.shown[c.taken], -1) << c.taken << " still showed its column beside the warning";
+        EXPECT_EQ(sink.shown["barcode"], c.column) << c.taken;
+        dialog.close();
+    }
+}
+
+// The role lists look like the tags form's sort-level lists: the white face of an enabled edit box.
+TEST_F(ColumnIDDlogTest, EnabledDropDownsShowAWhiteFace)
+{
+    open(list, listtypes::tabMerge);
+    QComboBox *zip5 = child<QComboBox>("zip5");
+    ASSERT_TRUE(zip5->isEnabled());
+    ASSERT_EQ(zip5->currentIndex(), -1);
+    const QImage face = zip5->grab().toImage();
+    EXPECT_GE(qGray(face.pixel(5, zip5->height() / 2)), 250);
+    dialog.close();
+}
+
+// The longest column names the dialog knows for its roles show in full in every role's closed drop-down list.
+TEST_F(ColumnIDDlogTest, DropDownsShowTheLongestKnownColumnNamesInFull)
+{
+    engine::prefs->setLine(engine::prefOels, QStringLiteral("t"));
+    engine::prefs->setLine(engine::prefSerials, QStringLiteral("2"));
+    engine::prefs->setLine(engine::prefIVTracking, QStringLiteral("t"));
+    const QStringList longest = {QStringLiteral("[DELIVERY_LINE_1]"), QStringLiteral("[DELIVERY_POINT]"),
+                                 QStringLiteral("OWNERDELIVERYPT"),   QStringLiteral("DELIVERY_LINE_1"),
+                                 QStringLiteral("[FULL_ZIPCODE]"),    QStringLiteral("TAXPAYERADDR1"),
+                                 QStringLiteral("DELIVERY POINT"),    QStringLiteral("TRACKING_NO")};
+    open(longest.join(QLatin1Char('\t')).toLatin1() + "\n" + QByteArray(longest.size() - 1, '\t') + "\n",
+         listtypes::tabMerge);
+    for (const char *name : {"zip", "zip5", "zip4", "dp", "address", "serialread", "oel", "barcode", "tracking"}) {
+        QComboBox *combo = child<QComboBox>(name);
+        ASSERT_TRUE(combo->isVisible()) << name;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.frame = true;
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        // The label is drawn one pixel in from each side of the field.
+        for (const QString &text : longest)
+            EXPECT_GE(field.width() - 2, combo->fontMetrics().horizontalAdvance(text))
+                << name << " cuts " << text.toStdString();
+    }
     dialog.close();
 }
 
@@ -277,7 +366,7 @@ TEST_F(ColumnIDDlogTest, FormTextsAndNames)
     for (const auto &c : combos) {
         QComboBox *combo = child<QComboBox>(c.name);
         EXPECT_EQ(combo->property("Tag").toInt(), c.tag) << c.name;
-        EXPECT_EQ(combo->size(), QSize(110, 24)) << c.name;
+        EXPECT_EQ(combo->size(), QSize(140, 24)) << c.name;
         EXPECT_EQ(combo->maxVisibleItems(), 20) << c.name;
         EXPECT_FALSE(combo->focusPolicy() & Qt::TabFocus) << c.name;
     }

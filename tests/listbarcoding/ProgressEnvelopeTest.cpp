@@ -181,41 +181,36 @@ TEST(ProgressEnvelopeTest, WindowShownAgainDuringFinishedStillReturnsToTheStartP
     EXPECT_EQ(view.interval, 500);
 }
 
-// The main window offers dimMainMenu and undimMainMenu as slots.
-class FakeMainWindow : public QWidget
+// The components carry no object names: the view drives what it is handed and looks nothing up.
+TEST(ProgressEnvelopeTest, DrivesTheComponentsItIsHanded)
 {
-    Q_OBJECT
-public slots:
-    void dimMainMenu() { ++dims; }
-    void undimMainMenu() { ++undims; }
-
-public:
-    int dims = 0;
-    int undims = 0;
-};
-
-TEST(ProgressEnvelopeTest, BindsTheMainWindowWidgetsByName)
-{
-    FakeMainWindow window;
+    QWidget window;
     auto *startPanel = new QWidget(&window);
-    startPanel->setObjectName(QStringLiteral("Panel1"));
     auto *progressPanel = new QWidget(&window);
-    progressPanel->setObjectName(QStringLiteral("Panel3"));
     auto *label = new QLabel(progressPanel);
-    label->setObjectName(QStringLiteral("progressLabel"));
     auto *canvas = new QLabel(progressPanel);
-    canvas->setObjectName(QStringLiteral("envelopeCanvas"));
     auto *timer = new QTimer(&window);
-    timer->setObjectName(QStringLiteral("EnvelopeTimer"));
     timer->setInterval(500);
     progressPanel->hide();
     window.show();
+    int dims = 0;
+    int undims = 0;
 
-    ProgressEnvelope *envelope = installProgressEnvelope(&window);
+    ProgressWidgets widgets;
+    widgets.window = &window;
+    widgets.startPanel = startPanel;
+    widgets.progressPanel = progressPanel;
+    widgets.label = label;
+    widgets.canvas = canvas;
+    widgets.timer = timer;
+    widgets.dimMainMenu = [&dims] { ++dims; };
+    widgets.undimMainMenu = [&undims] { ++undims; };
+    ProgressEnvelope *envelope = installProgressEnvelope(widgets);
     ASSERT_EQ(runProgress(), envelope);
 
-    envelope->beginProgress(); // returns after one real tick of EnvelopeTimer
-    EXPECT_EQ(window.dims, 1);
+    envelope->beginProgress(); // returns after one real tick of the timer handed over
+    EXPECT_EQ(dims, 1);
+    EXPECT_EQ(undims, 0);
     EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
     EXPECT_FALSE(startPanel->isVisibleTo(&window));
     EXPECT_TRUE(progressPanel->isVisibleTo(&window));
@@ -234,27 +229,33 @@ TEST(ProgressEnvelopeTest, BindsTheMainWindowWidgetsByName)
     envelope->EnvelopeTimerTimer(); // what the timer does four seconds later
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(timer->interval(), 500);
-    EXPECT_EQ(window.undims, 1);
+    EXPECT_EQ(undims, 1);
     EXPECT_TRUE(startPanel->isVisibleTo(&window));
     EXPECT_FALSE(progressPanel->isVisibleTo(&window));
 }
 
-TEST(ProgressEnvelopeTest, MenusCanBeDimmedByTheWindowsOwnFunctions)
+// A window that hands over no timer gets one of its own, ticking every half second; components it leaves out
+// are not driven.
+TEST(ProgressEnvelopeTest, MakesItsOwnTimerWhenHandedNone)
 {
     QWidget window;
-    auto *timer = new QTimer(&window);
-    timer->setObjectName(QStringLiteral("EnvelopeTimer"));
     int dims = 0;
     int undims = 0;
-    ProgressEnvelope *envelope = installProgressEnvelope(
-        &window, [&] { ++dims; }, [&] { ++undims; });
-    envelope->beginProgress();
-    envelope->endProgress();
-    envelope->EnvelopeTimerTimer();
+    ProgressWidgets widgets;
+    widgets.window = &window;
+    widgets.dimMainMenu = [&dims] { ++dims; };
+    widgets.undimMainMenu = [&undims] { ++undims; };
+    MainWindowProgressView view(widgets);
+    ASSERT_NE(view.timer(), nullptr);
+    EXPECT_EQ(view.timer()->parent(), &window);
+    EXPECT_EQ(view.timer()->interval(), 500);
+    view.setLabel(QStringLiteral("Creating and Saving Barcodes"));
+    EXPECT_EQ(view.label(), QString());
+    view.showProgressPanel();
+    view.dimMainMenu();
+    view.undimMainMenu();
     EXPECT_EQ(dims, 1);
     EXPECT_EQ(undims, 1);
 }
 
 } // namespace
-
-#include "ProgressEnvelopeTest.moc"

@@ -267,6 +267,34 @@ TEST_F(TagsDlogTest, SecondLineBoxAndPrintButtonFollowTheRows)
     EXPECT_EQ(m_dialog.rules().row(1).secondLine, QString());
 }
 
+// The face colour a component shows, a few pixels in from its left edge halfway down (where no text stands
+// in an empty list or box).
+QRgb faceOf(QWidget *widget)
+{
+    return widget->grab().toImage().pixel(5, widget->height() / 2);
+}
+
+// Beside the disabled carrier-route boxes, an enabled sort-level list shows the white of the enabled edit boxes;
+// only a disabled list takes the disabled boxes' grey.
+TEST_F(TagsDlogTest, EnabledSortLevelListsDoNotLookLikeTheDisabledBoxes)
+{
+    showForCategory("101");
+    QLineEdit *second = rowBox<QLineEdit>("second", 1);
+    ASSERT_TRUE(second->isVisible());
+    ASSERT_FALSE(second->isEnabled());
+    QComboBox *list = rowBox<QComboBox>("contents", 1);
+    ASSERT_TRUE(list->isEnabled());
+    ASSERT_EQ(list->currentIndex(), -1);
+    const QRgb enabledBox = faceOf(rowBox<QLineEdit>("dest", 1));
+    const QRgb disabledBox = faceOf(second);
+    ASSERT_NE(enabledBox, disabledBox);
+
+    EXPECT_GE(qGray(faceOf(list)), qGray(enabledBox) - 4); // white, give or take the face's slight shading
+    EXPECT_GT(qGray(faceOf(list)), qGray(disabledBox) + 8);
+    list->setEnabled(false);
+    EXPECT_LE(qAbs(qGray(faceOf(list)) - qGray(disabledBox)), 6);
+}
+
 // Tray boxes take digits only, 8 of them with a 6-digit Mailer ID and 5 with a 9-digit one. A remembered number
 // longer than that is shown whole and refused before printing, naming the tag.
 TEST_F(TagsDlogTest, TrayBoxesLimitedByTheMailerId)

@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, ShowingTheWindowResetsTheProgressStateAndRaisesTheBanner)
 
 TEST_F(MainWindowTest, ProgressDisplayDrivesThisWindowsOwnComponents)
 {
-    MainWindowProgressView view(m_main.get());
+    MainWindowProgressView view(m_main->progressWidgets());
     ASSERT_EQ(view.timer(), m_main->envelopeTimer()); // no second timer of its own
 
     view.dimMainMenu();

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -177,11 +179,28 @@ TEST_F(SettingsBackupTest, BackupThenRestoreBringsBackTheSameLines)
     ASSERT_EQ(s_chooser.openRequests.size(), 1u);
     EXPECT_EQ(s_chooser.openRequests[0].title, QStringLiteral("Open the backup file"));
     EXPECT_EQ(s_chooser.openRequests[0].initialFolder, m_home.documentsDir());
-    EXPECT_EQ(s_chooser.openRequests[0].fileName, QStringLiteral("*.txt"));
+    // "*.txt" is a filter: in the name box it would be taken for the name of a file to open.
+    EXPECT_EQ(s_chooser.openRequests[0].fileName, QString());
+    EXPECT_EQ(s_chooser.openRequests[0].filter, QStringLiteral("text files (*.txt)"));
     EXPECT_EQ(readFile(prefsPath()), originalBytes);
     ASSERT_EQ(messages().boxes.size(), 1u);
     EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Information);
     EXPECT_EQ(messages().boxes[0].text, restoredMessage);
+}
+
+TEST_F(SettingsBackupTest, RestoreDialogOpensWithAnEmptyNameAndTheTextFilter)
+{
+    EXPECT_FALSE(SettingsBackup::restore(nullptr)); // cancelled; the request is kept
+    ASSERT_EQ(s_chooser.openRequests.size(), 1u);
+    const std::unique_ptr<QFileDialog> dialog = platform::makeOpenDialog(nullptr, s_chooser.openRequests[0]);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open the backup file"));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("text files (*.txt)")});
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    const auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString());
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(m_home.documentsDir()).absolutePath());
 }
 
 TEST_F(SettingsBackupTest, CancelledRestoreDoesNothing)
