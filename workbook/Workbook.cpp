@@ -60,8 +60,10 @@ Kind kindOf(const QString &text)
     {
         QString text;
         Kind kind;
-    } fixed[] = {{unsupported(), Kind::Unsupported},       {notAWorkbook(), Kind::NotAWorkbook},
-                 {encrypted(), Kind::Encrypted},           {binaryWorkbook(), Kind::BinaryWorkbook},
+    } fixed[] = {{unsupported(), Kind::Unsupported},
+                 {notAWorkbook(), Kind::NotAWorkbook},
+                 {encrypted(), Kind::Encrypted},
+                 {binaryWorkbook(), Kind::BinaryWorkbook},
                  {tooLarge(), Kind::TooLarge}};
     for (const auto &entry : fixed)
         if (text == entry.text)

@@ -494,7 +494,8 @@ TEST_F(WorkbookFileListTest, DamagedWorkbooksAreRefusedWithoutHarm)
             // Damage can set a zip entry's encryption flag: such a file is refused as protected, not as damaged.
             QString error;
             EXPECT_FALSE(Workbook::open(path, &error));
-            const bool protectedFile = workbook::workbookerrors::kindOf(error) == workbook::workbookerrors::Kind::Encrypted;
+            const bool protectedFile =
+                workbook::workbookerrors::kindOf(error) == workbook::workbookerrors::Kind::Encrypted;
             EXPECT_EQ(m_warning, protectedFile ? WorkbookListSource::couldNotReadMessage(path)
                                                : WorkbookListSource::damagedMessage(path))
                 << name << " variant " << i << " " << error.toStdString();

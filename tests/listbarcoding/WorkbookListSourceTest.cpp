@@ -240,8 +240,10 @@ TEST_F(WorkbookListSourceTest, FailuresWhileOpeningGiveTheCouldNotReadMessage)
 TEST_F(WorkbookListSourceTest, DamagedWorkbooksAreToldApartFromFilesThatCannotBeOpened)
 {
     const QString dir = m_home.documentsDir();
-    const QByteArray xlsx = testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/one_sheet.xlsx")));
-    const QByteArray xls = testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/one_sheet.xls")));
+    const QByteArray xlsx =
+        testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/one_sheet.xlsx")));
+    const QByteArray xls =
+        testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/one_sheet.xls")));
     ASSERT_FALSE(xlsx.isEmpty());
     ASSERT_FALSE(xls.isEmpty());
     // The same package with its sheet's XML broken.
