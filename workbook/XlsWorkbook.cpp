@@ -329,7 +329,7 @@ bool XlsWorkbook::handleFormatRecord(quint16 id, const char *body, quint16 lengt
             code = decode8Bit(body + at + 1, quint8(body[at]), m_codePage);
             index = (m_biff == 5 && id == Format) ? u16(body) : m_formatOrder++;
         }
-        if (code.size() > maxFormatCodeLength)
+        if (!formatCodeWithinBounds(code))
             return failDamaged(error, "a number format is too long");
         m_formats.insert(index, code);
         break;
