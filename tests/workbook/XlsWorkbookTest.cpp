@@ -667,9 +667,9 @@ TEST_F(XlsWorkbookTest, DatesFollowThe1904DateSystem)
 }
 
 // A BIFF8 workbook stream of the given sheet bodies (the records between each sheet's BOF and EOF), no SST.
-QByteArray biff8Workbook(const std::vector<QByteArray> &bodies)
+QByteArray biff8Workbook(const std::vector<QByteArray> &bodies, const QByteArray &globalRecords = QByteArray())
 {
-    QByteArray globals = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
+    QByteArray globals = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0')) + globalRecords;
     std::vector<qsizetype> boundSheets;
     for (size_t i = 0; i < bodies.size(); ++i) {
         boundSheets.push_back(globals.size());
@@ -684,6 +684,29 @@ QByteArray biff8Workbook(const std::vector<QByteArray> &bodies)
                   record(0x000A, QByteArray());
     }
     return stream;
+}
+
+// A number format of more than 255 characters, as other programs write them, is read and shown; one of more parts
+// than a format may cost is damage.
+TEST_F(XlsWorkbookTest, LongNumberFormatsAreShownWithinTheirBounds)
+{
+    const auto withFormat = [](const QByteArray &code) {
+        // FORMAT 164 (compressed characters), one XF using it, and a cell using that XF.
+        const QByteArray format = record(0x041E, le16(164) + le16(quint16(code.size())) + '\0' + code);
+        const QByteArray xf = record(0x00E0, le16(0) + le16(164) + QByteArray(16, '\0'));
+        return biff8Workbook({record(0x0203, le16(0) + le16(0) + le16(0) + le64(2134))}, format + xf);
+    };
+    const QByteArray words = QByteArray("for this mailing list entry ").repeated(10);
+    const QString file = path("longformat.xls");
+    writeCompound(file, {{"Workbook", withFormat("\"ZIP Code \"00000\" " + words + "\"")}});
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->getStringFromCell(1, 1), u8("ZIP Code 02134 ") + QString::fromLatin1(words));
+
+    writeCompound(file, {{"Workbook", withFormat(QByteArray(1025, '0'))}});
+    QString error;
+    EXPECT_FALSE(Workbook::open(file, &error));
+    EXPECT_EQ(error, errors::damaged(u8("a number format is too long")));
 }
 
 TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
