@@ -24,6 +24,23 @@ QString WorkbookListSource::couldNotReadMessage(const QString &path)
     return listReadFailure(path);
 }
 
+QString WorkbookListSource::damagedMessage(const QString &path)
+{
+    return QStringLiteral("Tarnwick could not read ") + fileName(path) +
+           QStringLiteral(". The file is damaged, or it is not an Excel workbook. If Excel can open it, save it from"
+                          " Excel as a new workbook and try again.");
+}
+
+QString WorkbookListSource::refusalMessage(const QString &path, const QString &error)
+{
+    using workbook::workbookerrors::Kind;
+    const Kind kind = workbook::workbookerrors::kindOf(error);
+    if (kind == Kind::Damaged || kind == Kind::NotAWorkbook)
+        return damagedMessage(path);
+    // A file that cannot be opened or read through is most often held by another program.
+    return couldNotReadMessage(path);
+}
+
 QString WorkbookListSource::olderThanExcel97Message(const QString &path)
 {
     return fileName(path) + QStringLiteral(" was created by a version of Excel before Excel 97.") +
@@ -45,14 +62,16 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(const QString &path
     // Taken before reading: a change made meanwhile shows as a change when the run starts.
     const ListFileStamp stamp = ListFileStamp::of(path);
     std::unique_ptr<workbook::Workbook> workbook;
+    QString error;
     try {
-        workbook = workbook::Workbook::open(path);
+        workbook = workbook::Workbook::open(path, &error);
     } catch (const std::exception &) {
         workbook.reset();
+        error.clear();
     }
     if (!workbook) {
         if (warning)
-            *warning = couldNotReadMessage(path);
+            *warning = refusalMessage(path, error);
         return nullptr;
     }
     return openRead(std::move(workbook), path, chooseSheet, warning, stamp);

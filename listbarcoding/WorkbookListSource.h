@@ -34,6 +34,10 @@ public:
 
     // The messages of workbook lists, each naming the file without its folder.
     static QString couldNotReadMessage(const QString &path);
+    // A file the workbook reader finds broken or not a workbook at all: closing other programs would not help.
+    static QString damagedMessage(const QString &path);
+    // The message for a workbook the reader refused with the given error text.
+    static QString refusalMessage(const QString &path, const QString &error);
     static QString olderThanExcel97Message(const QString &path);
     static QString couldNotSaveMessage(const QString &path);
     // Shown once before a run whose ZIP, delivery point or address cells include formulas without results.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace workbook {
 namespace {
@@ -308,12 +309,15 @@ int runLength(const QString &s, int i, QChar letter)
     return n;
 }
 
-Section parseSection(const QString &code)
+// Stops early, with more than tokenLimit tokens, once the section has more.
+Section parseSection(const QString &code, qsizetype tokenLimit = std::numeric_limits<qsizetype>::max())
 {
     Section section;
     QVector<Token> &tokens = section.tokens;
     const int size = code.size();
     for (int i = 0; i < size;) {
+        if (tokens.size() > tokenLimit)
+            return section;
         const QChar c = code.at(i);
         const QChar lower = c.toLower();
         if (c == QLatin1Char('"')) {
@@ -1044,6 +1048,9 @@ QString renderSection(const Section &section, double value, bool date1904)
     return renderNumber(section.number, value);
 }
 
+// As many characters as 4096 codes of the longest length spreadsheet programs let users type.
+constexpr qsizetype maxParsedCharacters = qsizetype(4096) * 256;
+
 bool isGeneralCode(const QString &code)
 {
     // Checked for every cell: the common spelling first, the costlier comparison ignoring case only after it.
@@ -1053,16 +1060,34 @@ bool isGeneralCode(const QString &code)
 
 } // namespace
 
+bool formatCodeWithinBounds(const QString &formatCode)
+{
+    if (formatCode.size() > maxFormatCodeLength)
+        return false;
+    qsizetype parts = 0;
+    for (const QString &code : splitSections(formatCode)) {
+        parts += parseSection(code, maxFormatCodeParts - parts).tokens.size();
+        if (parts > maxFormatCodeParts)
+            return false;
+    }
+    return true;
+}
+
 QString formatNumber(double value, const QString &formatCode, bool date1904)
 {
     if (isGeneralCode(formatCode) || !std::isfinite(value))
         return general(value);
-    // A workbook uses a handful of codes for many cells: parse each once.
+    // A workbook uses a handful of codes for many cells: parse each once. What the parsed codes hold grows with their
+    // length, so the cache is bounded by the characters it keeps as well as by their number.
     static thread_local QHash<QString, QVector<Section>> parsed;
+    static thread_local qsizetype parsedCharacters = 0;
     auto found = parsed.constFind(formatCode);
     if (found == parsed.constEnd()) {
-        if (parsed.size() > 4096)
+        if (parsed.size() > 4096 || parsedCharacters + formatCode.size() > maxParsedCharacters) {
             parsed.clear();
+            parsedCharacters = 0;
+        }
+        parsedCharacters += formatCode.size();
         QVector<Section> fresh;
         for (const QString &code : splitSections(formatCode)) {
             fresh.append(parseSection(code));

@@ -45,6 +45,31 @@ QString cannotSave(const QString &path)
 {
     return QStringLiteral("Cannot save ") + path + QStringLiteral(".");
 }
+Kind kindOf(const QString &text)
+{
+    if (text.isEmpty())
+        return Kind::None;
+    // The texts with a variable part are told by their fixed beginning, the others by the whole text.
+    if (text.startsWith(QStringLiteral("The workbook is damaged: ")))
+        return Kind::Damaged;
+    if (text.startsWith(QStringLiteral("Cannot open ")))
+        return Kind::CannotOpen;
+    if (text.startsWith(QStringLiteral("Cannot save ")))
+        return Kind::CannotSave;
+    const struct
+    {
+        QString text;
+        Kind kind;
+    } fixed[] = {{unsupported(), Kind::Unsupported},
+                 {notAWorkbook(), Kind::NotAWorkbook},
+                 {encrypted(), Kind::Encrypted},
+                 {binaryWorkbook(), Kind::BinaryWorkbook},
+                 {tooLarge(), Kind::TooLarge}};
+    for (const auto &entry : fixed)
+        if (text == entry.text)
+            return entry.kind;
+    return Kind::Other;
+}
 void setError(QString *error, const QString &text)
 {
     if (error)

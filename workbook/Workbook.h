@@ -59,6 +59,20 @@ std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, QString *error); 
 
 // Stable error texts shared by the back ends.
 namespace workbookerrors {
+// The kinds of failure the texts below report, for a caller that words its own message.
+enum class Kind {
+    None,           // no failure: an empty text
+    CannotOpen,     // the file could not be opened or read through (held by another program, no permission)
+    Damaged,        // the content is broken, cut short or not what its name says
+    NotAWorkbook,   // a sound file of another kind
+    Unsupported,    // a workbook format that is not read
+    Encrypted,      // protected with a password
+    BinaryWorkbook, // an Excel Binary (.xlsb) workbook
+    TooLarge,       // beyond what is read
+    CannotSave,     // a save failed
+    Other,          // a text none of the above gives
+};
+
 QString cannotOpen(const QString &path);   // "Cannot open <path>."
 QString unsupported();                     // "The workbook format is unsupported."
 QString notAWorkbook();                    // "The file is not a workbook."
@@ -67,6 +81,9 @@ QString encrypted();                       // "The workbook is encrypted or prot
 QString binaryWorkbook();                  // "The workbook is an Excel Binary (.xlsb) file."
 QString tooLarge();                        // "The workbook is too large to read."
 QString cannotSave(const QString &path);   // "Cannot save <path>."
+
+// The kind of failure a text above reports.
+Kind kindOf(const QString &text);
 
 // Puts text into *error when the caller asked for a message.
 void setError(QString *error, const QString &text);

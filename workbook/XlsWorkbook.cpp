@@ -329,7 +329,7 @@ bool XlsWorkbook::handleFormatRecord(quint16 id, const char *body, quint16 lengt
             code = decode8Bit(body + at + 1, quint8(body[at]), m_codePage);
             index = (m_biff == 5 && id == Format) ? u16(body) : m_formatOrder++;
         }
-        if (code.size() > maxFormatCodeLength)
+        if (!formatCodeWithinBounds(code))
             return failDamaged(error, "a number format is too long");
         m_formats.insert(index, code);
         break;
@@ -509,7 +509,9 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
                             return false;
                         lastRow = r;
                         lastWasFormula = isFormulaId(id, m_biff);
-                        wantsString = lastWasFormula && sheet.rows[size_t(r)].cells.back().kind == Kind::OwnText;
+                        // A formula beyond the last column keeps its text result with its record, unread.
+                        wantsString = lastWasFormula && u16(body + 2) <= maxColumn &&
+                                      sheet.rows[size_t(r)].cells.back().kind == Kind::OwnText;
                     } else if (attached) {
                         Piece &owner = sheet.rows[size_t(lastRow)].pieces.back();
                         owner.length = next - owner.offset;
@@ -585,8 +587,11 @@ bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 l
 {
     const int r = u16(body);
     const quint16 col = u16(body + 2);
-    // A sheet of this format has 256 columns; a cell beyond them is damage (and would make every row that wide).
-    if (col > maxColumn)
+    // A sheet of this format has 256 columns, but other programs write cells beyond them and read them back. Such a
+    // cell is no part of the list: its record is kept as it stands and moves with its row, but it is never shown,
+    // counted or written. A column number that cannot be told from the mark of records that are not cells is damage.
+    const bool beyond = col > maxColumn;
+    if (col >= strayColumn)
         return failDamaged(error, "a cell lies outside the sheet");
     RowData &row = sheet.rows[size_t(r)];
     Piece piece{offset, 4u + length, false, col, col};
@@ -610,10 +615,10 @@ bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 l
         const int count = (length - 6) / entry;
         if (length < 6 + entry)
             return failDamaged(error, "a cell record is too short");
-        if (col + count - 1 > maxColumn)
+        if (col + count - 1 >= strayColumn)
             return failDamaged(error, "a cell lies outside the sheet");
         piece.colLast = quint16(col + count - 1);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && col + i <= maxColumn; ++i) {
             Cell c;
             c.col = quint16(col + i);
             c.xf = u16(body + 4 + entry * i);
@@ -720,7 +725,8 @@ bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 l
         break;
     }
     }
-    row.cells.push_back(cell);
+    if (!beyond)
+        row.cells.push_back(cell);
     row.pieces.push_back(piece);
     return true;
 }
@@ -1216,17 +1222,25 @@ void XlsWorkbook::writeSheet(QByteArray &out, const Sheet &sheet, const std::vec
     const bool writeIndex = m_biff >= 5 && sheet.index;
     const RowMap map(sheet.currentRow);
 
-    // Extent of the cells for DIMENSIONS and INDEX.
+    // Extent of the cells for DIMENSIONS and INDEX, with the cells kept beyond the last column.
     int firstRow = -1, lastRow = -1, firstCol = INT_MAX, lastCol = -1;
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
         const std::vector<Cell> &cells = sheet.rows[r].cells;
-        if (cells.empty())
+        int first = cells.empty() ? INT_MAX : cells.front().col;
+        int last = cells.empty() ? -1 : cells.back().col;
+        for (const Piece &piece : sheet.rows[r].pieces) {
+            if (piece.colFirst != strayColumn && piece.colLast > maxColumn) {
+                first = std::min<int>(first, piece.colFirst);
+                last = std::max<int>(last, piece.colLast);
+            }
+        }
+        if (last < 0)
             continue;
         if (firstRow < 0)
             firstRow = int(r);
         lastRow = int(r);
-        firstCol = std::min<int>(firstCol, cells.front().col);
-        lastCol = std::max<int>(lastCol, cells.back().col);
+        firstCol = std::min(firstCol, first);
+        lastCol = std::max(lastCol, last);
     }
     const bool empty = firstRow < 0;
     // Row blocks of 32 rows, each closed by a DBCELL record when the sheet keeps an INDEX.

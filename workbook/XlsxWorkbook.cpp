@@ -786,7 +786,7 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
                 if (!isNamed(f, "numFmt"))
                     continue;
                 const QString code = text(f.attribute("formatCode").value());
-                if (code.size() > maxFormatCodeLength) {
+                if (!formatCodeWithinBounds(code)) {
                     setError(error, workbookerrors::damaged(rel.target + QStringLiteral(" has a number format that is too long")));
                     return false;
                 }

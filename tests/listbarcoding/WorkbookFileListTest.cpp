@@ -462,8 +462,9 @@ TEST_F(WorkbookFileListTest, WorkbookOlderThanExcel97IsWarnedAboutAndStillOpens)
 
 namespace {
 
-// Damaged copies of real lists: cut short or with bytes overwritten. Each either opens or gives the could-not-read
-// message; a list that could not be opened stays byte for byte as it was.
+// Damaged copies of real lists: cut short or with bytes overwritten. Each either opens or gives the damaged-workbook
+// message (or, where the damage marks it so, the one for a protected file); a list that could not be opened stays byte
+// for byte as it was.
 TEST_F(WorkbookFileListTest, DamagedWorkbooksAreRefusedWithoutHarm)
 {
     for (const char *name : {"one_sheet.xlsx", "one_sheet.xls"}) {
@@ -490,7 +491,14 @@ TEST_F(WorkbookFileListTest, DamagedWorkbooksAreRefusedWithoutHarm)
                 continue;
             }
             ++refused;
-            EXPECT_EQ(m_warning, WorkbookListSource::couldNotReadMessage(path)) << name << " variant " << i;
+            // Damage can set a zip entry's encryption flag: such a file is refused as protected, not as damaged.
+            QString error;
+            EXPECT_FALSE(Workbook::open(path, &error));
+            const bool protectedFile =
+                workbook::workbookerrors::kindOf(error) == workbook::workbookerrors::Kind::Encrypted;
+            EXPECT_EQ(m_warning, protectedFile ? WorkbookListSource::couldNotReadMessage(path)
+                                               : WorkbookListSource::damagedMessage(path))
+                << name << " variant " << i << " " << error.toStdString();
             EXPECT_EQ(testsupport::readFile(path), damaged[i]) << name << " variant " << i;
         }
         EXPECT_GE(refused, 5) << name; // at least every cut-short copy

@@ -487,7 +487,9 @@ TEST_P(WorkbookListJobTest, SeveralSheetsAskTheSelectorAndCancellingEndsTheJobSi
 // Lists that end the job at the opening, before the column dialog: the dialog never shows.
 TEST(WorkbookOpeningJobTest, EmptyOrUnreadableWorkbooksEndTheJobAfterTheOpening)
 {
-    const QString couldNotRead = QStringLiteral(". The file may be in use by another application.");
+    const QString damaged =
+        QStringLiteral(". The file is damaged, or it is not an Excel workbook. If Excel can open it,"
+                       " save it from Excel as a new workbook and try again.");
     const struct
     {
         const char *name;
@@ -495,11 +497,15 @@ TEST(WorkbookOpeningJobTest, EmptyOrUnreadableWorkbooksEndTheJobAfterTheOpening)
         QStringList messages;
         int rowsAfter; // -1: the file stays byte for byte
     } cases[] = {
-        {"Empty.xlsx", testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/all_empty.xlsx"))),
-         {}, 0},
-        {"Damaged.xlsx", testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/damaged.xlsx"))),
-         {QStringLiteral("Tarnwick could not read Damaged.xlsx") + couldNotRead}, -1},
-        {"Text.xls", "Name,Zip\nAnn,12345\n", {QStringLiteral("Tarnwick could not read Text.xls") + couldNotRead}, -1},
+        {"Empty.xlsx",
+         testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/all_empty.xlsx"))),
+         {},
+         0},
+        {"Damaged.xlsx",
+         testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/damaged.xlsx"))),
+         {QStringLiteral("Tarnwick could not read Damaged.xlsx") + damaged},
+         -1},
+        {"Text.xls", "Name,Zip\nAnn,12345\n", {QStringLiteral("Tarnwick could not read Text.xls") + damaged}, -1},
     };
     testsupport::TempHome home;
     runfakes::installSettings(QStringLiteral("123456"));

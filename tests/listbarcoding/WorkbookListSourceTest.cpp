@@ -2,6 +2,7 @@
 
 #include "support/FakeWorkbook.h"
 #include "support/TestSupport.h"
+#include "workbook/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,22 +232,86 @@ TEST_F(WorkbookListSourceTest, FailuresWhileOpeningGiveTheCouldNotReadMessage)
     }
     EXPECT_FALSE(QFile::exists(listPath()));
 
-    // Files the workbook reader refuses, whatever the reason, give the same message and stay as they were.
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+// A broken file is told so (closing other programs would not help it); a file that cannot be opened at all gets the
+// in-use message. Either way the file stays as it was.
+TEST_F(WorkbookListSourceTest, DamagedWorkbooksAreToldApartFromFilesThatCannotBeOpened)
+{
+    const QString dir = m_home.documentsDir();
+    const QByteArray xlsx =
+        testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/one_sheet.xlsx")));
+    const QByteArray xls =
+        testsupport::readFile(testsupport::testDataPath(QStringLiteral("workbook_lists/one_sheet.xls")));
+    ASSERT_FALSE(xlsx.isEmpty());
+    ASSERT_FALSE(xls.isEmpty());
+    // The same package with its sheet's XML broken.
+    QByteArray badXml;
+    {
+        workbook::ZipArchive package;
+        ASSERT_TRUE(package.open(xlsx));
+        ASSERT_TRUE(package.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+        ASSERT_TRUE(package.write({{QStringLiteral("xl/worksheets/sheet1.xml"),
+                                    QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row>")}},
+                                  {}, {}, badXml));
+    }
+    // The compound file's header survives, its sector tables do not.
+    QByteArray badCompound = xls.left(512);
+    badCompound.append(QByteArray(xls.size() - 512, '\xEE'));
     static const char garbageBytes[] = "PK\x03\x04 not really a package";
-    const QByteArray garbage(garbageBytes, sizeof garbageBytes - 1);
-    const QString damaged = m_home.documentsDir() + QStringLiteral("mail.xlsx");
-    ASSERT_TRUE(testsupport::writeFile(damaged, garbage));
-    const QStringList refused = {damaged, testsupport::testDataPath(QStringLiteral("workbook_lists/damaged.xlsx")),
-                                 m_home.documentsDir() + QStringLiteral("missing.xls")};
-    for (const QString &path : refused) {
-        const QByteArray before = testsupport::readFile(path);
+
+    const QString damaged = QStringLiteral("Tarnwick could not read %1. The file is damaged, or it is not an Excel "
+                                           "workbook. If Excel can open it, save it from Excel as a new workbook and "
+                                           "try again.");
+    const QString inUse = QStringLiteral("Tarnwick could not read %1. The file may be in use by another application.");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes; // written to the file; a null array writes nothing
+        const QString &message;
+    } cases[] = {
+        {"cut.xlsx", xlsx.left(xlsx.size() / 2), damaged},
+        {"garbage.xlsx", QByteArray(garbageBytes, sizeof garbageBytes - 1), damaged},
+        {"text.xlsx", "Name,Address,ZIP\nAnn,12 Oak St,02134\n", damaged},
+        {"empty.xls", QByteArray(""), damaged},
+        {"badxml.xlsx", badXml, damaged},
+        {"badcompound.xls", badCompound, damaged},
+        {"cut.xls", xls.left(xls.size() * 2 / 3), damaged},
+        {"missing.xls", QByteArray(), inUse},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir + QString::fromLatin1(c.name);
+        if (!c.bytes.isNull()) {
+            ASSERT_TRUE(testsupport::writeFile(path, c.bytes)) << c.name;
+        }
         QString warning;
         EXPECT_FALSE(WorkbookListSource::open(
             path, [](const QStringList &) { return 1; }, &warning))
-            << qPrintable(path);
-        EXPECT_EQ(warning, WorkbookListSource::couldNotReadMessage(path));
-        EXPECT_TRUE(warning.startsWith(QStringLiteral("Tarnwick could not read ")));
-        EXPECT_EQ(testsupport::readFile(path), before);
+            << c.name;
+        EXPECT_EQ(warning, c.message.arg(QString::fromLatin1(c.name))) << c.name;
+        if (!c.bytes.isNull()) {
+            EXPECT_EQ(testsupport::readFile(path), c.bytes) << c.name;
+        }
+    }
+    // The workbook's file cannot be opened for reading. A folder in its place stands for that here, as a file's
+    // permissions do not hold for every user (the superuser reads any file).
+    const QString held = dir + QStringLiteral("held.xlsx");
+    ASSERT_TRUE(QDir().mkpath(held));
+    QString warning;
+    EXPECT_FALSE(WorkbookListSource::open(
+        held, [](const QStringList &) { return 1; }, &warning));
+    EXPECT_EQ(warning, inUse.arg(QStringLiteral("held.xlsx")));
+    // Where permissions do hold, a file this user may not read is the same case.
+    const QString locked = dir + QStringLiteral("locked.xlsx");
+    ASSERT_TRUE(testsupport::writeFile(locked, xlsx));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    QFile probe(locked);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        warning.clear();
+        EXPECT_FALSE(WorkbookListSource::open(
+            locked, [](const QStringList &) { return 1; }, &warning));
+        EXPECT_EQ(warning, inUse.arg(QStringLiteral("locked.xlsx")));
     }
     EXPECT_TRUE(testsupport::messages().boxes.empty());
 }

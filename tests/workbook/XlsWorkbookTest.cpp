@@ -119,6 +119,11 @@ QByteArray le16(quint16 v)
     return b;
 }
 
+QByteArray le32(quint32 v)
+{
+    return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16));
+}
+
 QByteArray le64(double v)
 {
     QByteArray b(8, '\0');
@@ -662,9 +667,9 @@ TEST_F(XlsWorkbookTest, DatesFollowThe1904DateSystem)
 }
 
 // A BIFF8 workbook stream of the given sheet bodies (the records between each sheet's BOF and EOF), no SST.
-QByteArray biff8Workbook(const std::vector<QByteArray> &bodies)
+QByteArray biff8Workbook(const std::vector<QByteArray> &bodies, const QByteArray &globalRecords = QByteArray())
 {
-    QByteArray globals = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
+    QByteArray globals = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0')) + globalRecords;
     std::vector<qsizetype> boundSheets;
     for (size_t i = 0; i < bodies.size(); ++i) {
         boundSheets.push_back(globals.size());
@@ -679,6 +684,29 @@ QByteArray biff8Workbook(const std::vector<QByteArray> &bodies)
                   record(0x000A, QByteArray());
     }
     return stream;
+}
+
+// A number format of more than 255 characters, as other programs write them, is read and shown; one of more parts
+// than a format may cost is damage.
+TEST_F(XlsWorkbookTest, LongNumberFormatsAreShownWithinTheirBounds)
+{
+    const auto withFormat = [](const QByteArray &code) {
+        // FORMAT 164 (compressed characters), one XF using it, and a cell using that XF.
+        const QByteArray format = record(0x041E, le16(164) + le16(quint16(code.size())) + '\0' + code);
+        const QByteArray xf = record(0x00E0, le16(0) + le16(164) + QByteArray(16, '\0'));
+        return biff8Workbook({record(0x0203, le16(0) + le16(0) + le16(0) + le64(2134))}, format + xf);
+    };
+    const QByteArray words = QByteArray("for this mailing list entry ").repeated(10);
+    const QString file = path("longformat.xls");
+    writeCompound(file, {{"Workbook", withFormat("\"ZIP Code \"00000\" " + words + "\"")}});
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->getStringFromCell(1, 1), u8("ZIP Code 02134 ") + QString::fromLatin1(words));
+
+    writeCompound(file, {{"Workbook", withFormat(QByteArray(1025, '0'))}});
+    QString error;
+    EXPECT_FALSE(Workbook::open(file, &error));
+    EXPECT_EQ(error, errors::damaged(u8("a number format is too long")));
 }
 
 TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
@@ -1162,30 +1190,109 @@ TEST_F(XlsWorkbookTest, FormulasWithoutResultsAreFlagged)
     EXPECT_EQ(book->rowStrings(1, 3), QStringList({QString(), u8("5"), QString()}));
 }
 
-TEST_F(XlsWorkbookTest, CellsBeyondTheLastColumnAreDamage)
+// Other programs write cells beyond the 256 columns of this format's sheet. The workbook opens; those cells are no
+// part of the list (not shown, counted or written) but stay in the file, each with its row.
+TEST_F(XlsWorkbookTest, CellsBeyondTheLastColumnAreKeptButNotListed)
 {
+    const QByteArray number = record(0x0203, le16(0) + le16(0) + le16(0) + le64(1));
     const struct
     {
         const char *name;
         QByteArray cells;
-    } cases[] = {
-        {"far.xls", record(0x0203, le16(65535) + le16(65534) + le16(0) + le64(1))},
-        {"column256.xls", record(0x0203, le16(0) + le16(256) + le16(0) + le64(1))},
-        {"mulblank.xls", record(0x00BE, le16(0) + le16(250) + QByteArray(2 * 10, '\0') + le16(259))},
+        int rows;   // as counted with the cells beyond left out
+        QString a1; // the first cell
+    } opened[] = {
+        {"column256.xls", record(0x0203, le16(0) + le16(256) + le16(0) + le64(1)), 0, QString()},
+        {"far.xls", number + record(0x0203, le16(65535) + le16(65534) + le16(0) + le64(1)), 1, u8("1")},
+        // Blanks from column 251 to 260: those up to the last column count as formatted cells.
+        {"mulblank.xls", record(0x00BE, le16(0) + le16(250) + QByteArray(2 * 10, '\0') + le16(259)), 1, QString()},
+        {"mulrk.xls",
+         number + record(0x00BD, le16(1) + le16(300) + QByteArray(le16(0) + le32(0x3FF00000)).repeated(2) + le16(301)),
+         1, u8("1")},
     };
-    for (const auto &c : cases) {
+    for (const auto &c : opened) {
         const QString file = path(c.name);
         writeCompound(file, {{"Workbook", biff8Workbook({c.cells})}});
-        QString error;
-        EXPECT_FALSE(Workbook::open(file, &error)) << c.name;
-        EXPECT_EQ(error, errors::damaged(u8("a cell lies outside the sheet"))) << c.name;
+        std::unique_ptr<Workbook> book = open(file);
+        ASSERT_TRUE(book) << c.name;
+        EXPECT_EQ(book->rowCount(), c.rows) << c.name;
+        EXPECT_EQ(book->colCountOnlyData(), c.a1.isEmpty() ? 0 : 1) << c.name;
+        EXPECT_EQ(book->getStringFromCell(1, 1), c.a1) << c.name;
+        EXPECT_EQ(book->getStringFromCell(1, 256), QString()) << c.name;
     }
-    // The last column itself is fine.
+    // A column number no sheet has, written where the format marks records that are not cells, is damage.
+    for (const QByteArray &cells : {record(0x0203, le16(0) + le16(65535) + le16(0) + le64(1)),
+                                    record(0x00BE, le16(0) + le16(65530) + QByteArray(2 * 6, '\0') + le16(65535))}) {
+        const QString file = path("nocolumn.xls");
+        writeCompound(file, {{"Workbook", biff8Workbook({cells})}});
+        QString error;
+        EXPECT_FALSE(Workbook::open(file, &error));
+        EXPECT_EQ(error, errors::damaged(u8("a cell lies outside the sheet")));
+    }
+    // The last column itself is part of the list.
     const QString last = path("last.xls");
     writeCompound(last, {{"Workbook", biff8Workbook({record(0x0203, le16(0) + le16(255) + le16(0) + le64(1))})}});
     std::unique_ptr<Workbook> book = open(last);
     ASSERT_TRUE(book);
     EXPECT_EQ(book->getStringFromCell(1, 256), u8("1"));
+    EXPECT_EQ(book->colCountOnlyData(), 256);
+}
+
+// A list whose rows carry cells in columns 301 and 1000 (tests/data/make_wide_xls.py): a run writes into it and a
+// row goes, and LibreOffice still finds the far cells in the saved file, each in its row.
+TEST_F(XlsWorkbookTest, CellsBeyondTheLastColumnSurviveASave)
+{
+    const QString file = copyFixture("wide.xls");
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->rowCount(), 4);
+    EXPECT_EQ(book->colCountOnlyData(), 2);
+    EXPECT_EQ(book->rowStrings(2, 2), QStringList({u8("Ann Lee"), u8("02134")}));
+    ASSERT_TRUE(book->setCellValue(2, 3, u8("written")));
+    ASSERT_TRUE(book->deleteRow(3)); // Bo Park, with "far text" in column 301
+    ASSERT_TRUE(book->save(file));
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rowCount(), 3);
+    EXPECT_EQ(again->colCountOnlyData(), 3);
+    EXPECT_EQ(again->rowStrings(3, 2), QStringList({u8("Cy Diaz"), u8("90210")}));
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        TARNWICK_SKIP_WITHOUT_TOOL("LibreOffice is not installed");
+    QTemporaryDir profile;
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    process.start(soffice,
+                  {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                   QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                   QStringLiteral("--outdir"), m_dir.path(), file});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        GTEST_SKIP() << "LibreOffice did not finish in time";
+    }
+    QFile csv(path("wide.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << process.readAllStandardError().toStdString();
+    QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    // Column by column, only the cells that hold something.
+    std::vector<std::map<int, QString>> rows;
+    for (const QString &line : lines) {
+        std::map<int, QString> cells;
+        const QStringList fields = line.split(QLatin1Char(','));
+        for (int c = 0; c < fields.size(); ++c)
+            if (!fields[c].isEmpty())
+                cells[c] = fields[c];
+        rows.push_back(cells);
+    }
+    const std::vector<std::map<int, QString>> expected = {
+        {{0, u8("NAME")}, {1, u8("ZIP")}, {300, u8("Far note")}},
+        {{0, u8("Ann Lee")}, {1, u8("02134")}, {2, u8("written")}, {300, u8("12345.5")}},
+        {{0, u8("Cy Diaz")}, {1, u8("90210")}, {999, u8("7.25")}},
+    };
+    EXPECT_EQ(rows, expected);
 }
 
 TEST_F(XlsWorkbookTest, RebuiltSharedStringTableKeepsOnlyStringsCellsUse)

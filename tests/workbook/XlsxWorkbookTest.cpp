@@ -1084,7 +1084,14 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
         {"fourletters.xlsx",
          onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"AAAA1\"><v>1</v></c></row></sheetData>")),
          errors::damaged(QStringLiteral("xl/worksheets/sheet1.xml has a bad cell reference"))},
-        {"longformat.xlsx", onePackage(oneString, with("xl/styles.xml", stylesWithFormat(QByteArray(256, '0')))),
+        // A format costs each cell under it time by its parts and memory by its length; one beyond either is refused.
+        {"manyparts.xlsx", onePackage(oneString, with("xl/styles.xml", stylesWithFormat(QByteArray(1025, '0')))),
+         errors::damaged(QStringLiteral("xl/styles.xml has a number format that is too long"))},
+        {"manysections.xlsx",
+         onePackage(oneString, with("xl/styles.xml", stylesWithFormat(QByteArray("0;").repeated(1025)))),
+         errors::damaged(QStringLiteral("xl/styles.xml has a number format that is too long"))},
+        {"longformat.xlsx",
+         onePackage(oneString, with("xl/styles.xml", stylesWithFormat("&quot;" + QByteArray(32767, 'x') + "&quot;"))),
          errors::damaged(QStringLiteral("xl/styles.xml has a number format that is too long"))},
         // One cell asking for string 99,999 of a table of empty items: far more than the cells could use.
         {"strings.xlsx", onePackage(farString, parts), errors::tooLarge()},
@@ -1108,7 +1115,26 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
         EXPECT_EQ(opened.error, c.error) << c.name;
     }
 
-    // The same table under a cell that uses its first string, and a format code of the longest allowed length.
+    // Formats at both bounds open and show numbers under them.
+    const QString number = dir.filePath(QStringLiteral("number.xlsx"));
+    const QByteArray numberCell =
+        sheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>42</v></c></row></sheetData>");
+    const struct
+    {
+        QByteArray code;
+        QString shown;
+    } bounds[] = {
+        {QByteArray(1024, '0'), QString(1022, QLatin1Char('0')) + s("42")},
+        {"&quot;" + QByteArray(32765, 'x') + "&quot;", QString(32765, QLatin1Char('x'))},
+    };
+    for (const auto &b : bounds) {
+        writeFile(number, onePackage(numberCell, with("xl/styles.xml", stylesWithFormat(b.code))));
+        Opened within = openWorkbook(number);
+        ASSERT_TRUE(within.workbook) << qPrintable(within.error);
+        EXPECT_EQ(within.workbook->getStringFromCell(1, 1), b.shown);
+    }
+
+    // The same table under a cell that uses its first string.
     const QString fine = dir.filePath(QStringLiteral("fine.xlsx"));
     writeFile(fine, onePackage(oneString, parts));
     Opened opened = openWorkbook(fine);
@@ -1119,6 +1145,22 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
     Opened zeros = openWorkbook(fine);
     ASSERT_TRUE(zeros.workbook) << qPrintable(zeros.error);
     EXPECT_EQ(zeros.workbook->getStringFromCell(1, 1), s("first"));
+}
+
+// openpyxl writes a format as long as it is given; LibreOffice shows these texts for the cells under it.
+TEST(XlsxWorkbookTest, FormatsLongerThanSpreadsheetProgramsLetUsersTypeAreShown)
+{
+    QTemporaryDir dir;
+    Opened opened = openWorkbook(copyFixture(dir, QStringLiteral("long_format.xlsx")));
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    EXPECT_EQ(opened.workbook->getStringFromCell(2, 2),
+              s("ZIP Code 02134 - five digits: this record gets a barcode without the ZIP+4 and the delivery point, so"
+                " the piece pays the five-digit price"));
+    EXPECT_EQ(opened.workbook->getStringFromCell(3, 2),
+              s("ZIP+4 12345-6789 - nine digits: this record gets a barcode with the ZIP+4 and the delivery point"
+                " taken from its address line"));
+    EXPECT_EQ(opened.workbook->getStringFromCell(4, 2),
+              s("Not a ZIP Code: 1,234,567,890.50 - check this record before the mailing"));
 }
 
 TEST(XlsxWorkbookTest, ARowGivenTwiceKeepsOneCellPerColumnThroughASave)
