@@ -19,6 +19,10 @@ struct DestinationLine
     // would otherwise print as "0" and route the mail by a wrong but scannable ZIP code; what follows the first 5
     // (the ZIP+4 of "62704-1234") is never printed and may be anything.
     bool zipIsDigits() const;
+    // Whether the ZIP code has a length the barcode can route by: 3 digits (a 3-digit area), or 5 and more (cut to
+    // 5). One, two or four digits would be padded with "0" into another area's ZIP code, such as 2134 into 21340 for a
+    // ZIP code that lost its leading zero.
+    bool zipHasRoutableLength() const { return lastWord.size() == 3 || lastWord.size() >= 5; }
 };
 
 } // namespace mailpieces

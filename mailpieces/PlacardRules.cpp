@@ -111,6 +111,11 @@ PlacardRules::PlacardCheck PlacardRules::CheckTags(const engine::SettingsStore *
                 QStringLiteral("The zip code of the placard, \"") + line.lastWord +
                     QStringLiteral("\", is not a number. Please correct the top line before printing."),
                 Field::Destination};
+    if (!line.zipHasRoutableLength())
+        return {false,
+                QStringLiteral("The zip code of the placard, \"") + line.lastWord +
+                    QStringLiteral("\", must have 3 or 5 digits. Please correct the top line before printing."),
+                Field::Destination};
     return fitCheck(prefs);
 }
 

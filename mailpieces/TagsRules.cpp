@@ -174,6 +174,12 @@ TagsRules::TagCheck TagsRules::CheckTags() const
                         line.lastWord +
                         QStringLiteral("\", is not a number. Please correct the top line before printing."),
                     n};
+        if (line.hasBlank && !line.zipHasRoutableLength())
+            return {false,
+                    QStringLiteral("The zip code of tag ") + QString::number(n) + QStringLiteral(", \"") +
+                        line.lastWord +
+                        QStringLiteral("\", must have 3 or 5 digits. Please correct the top line before printing."),
+                    n};
     }
     // Nothing may print over the tag's other texts or past its cutting edge unseen.
     for (int n = 1; n <= rowCount; ++n) {

@@ -263,7 +263,8 @@ TEST_F(PlacardRulesTest, ClearEmptiesTheFieldsButNotTheSettings)
 }
 
 // The ZIP code's characters that print (the last word's first 5) must be digits: a letter would print and scan as "0".
-// Refused after the other checks; 3-digit ZIP codes and ZIP+4 print as before.
+// One, two or four digits would be padded into another ZIP code. Refused after the other checks; 3-digit ZIP codes
+// and ZIP+4 print as before.
 TEST_F(PlacardRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
 {
     rules.show(prefs, 1);
@@ -271,6 +272,7 @@ TEST_F(PlacardRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
     {
         const char *destination;
         const char *lastWord; // quoted in the message; nullptr when it passes
+        const char *problem = "is not a number";
     } cases[] = {
         {"SPRINGFIELD IL 62704", nullptr},
         {"HUB CITY 070", nullptr},
@@ -278,14 +280,16 @@ TEST_F(PlacardRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
         {"HUB 62A04", "62A04"},
         {"CHICAGO IL", "IL"},
         {"SPRINGFIELD IL 62704 USA", "USA"},
+        {"HUB 2134", "2134", "must have 3 or 5 digits"}, // would be padded into 21340
+        {"HUB 07", "07", "must have 3 or 5 digits"},
     };
     for (const auto &c : cases) {
         fill(c.destination, "5-Digit", "1");
         const auto check = rules.CheckTags(&prefs);
         EXPECT_EQ(check.ok, c.lastWord == nullptr) << c.destination;
         if (c.lastWord) {
-            EXPECT_EQ(check.message, s("The zip code of the placard, \"") + s(c.lastWord) +
-                                         s("\", is not a number. Please correct the top line before printing."))
+            EXPECT_EQ(check.message, s("The zip code of the placard, \"") + s(c.lastWord) + s("\", ") +
+                                         s(c.problem) + s(". Please correct the top line before printing."))
                 << c.destination;
             EXPECT_EQ(check.field, PlacardRules::Field::Destination) << c.destination;
         }

@@ -185,14 +185,15 @@ TEST_F(TagsRulesTest, ShowingRestoresRememberedRows)
 }
 
 // The ZIP code prints as the first 5 characters of the top line's last word; a character there that is not a digit
-// would print, and scan, as "0". Such a row is refused, named in the message; 3-digit ZIP codes and longer ones cut to
-// 5 digits print as before.
+// would print, and scan, as "0". One, two or four digits would be padded with "0" into another area's ZIP code. Such a
+// row is refused, named in the message; 3-digit ZIP codes and longer ones cut to 5 digits print as before.
 TEST_F(TagsRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
 {
     const struct
     {
         const char *destination;
         const char *lastWord; // quoted in the message; nullptr when the row passes
+        const char *problem = "is not a number";
     } cases[] = {
         {"SPRINGFIELD IL 62704", nullptr},
         {"HUB CITY 070", nullptr},   // a 3-digit ZIP code
@@ -205,6 +206,9 @@ TEST_F(TagsRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
         {"HUB 6270O", "6270O"},      // the letter O for a zero
         {"HUB 62704 ", nullptr},     // blanks at the end are no word
         {" HUB -62704 ", "-62704"},
+        {"HUB 2134", "2134", "must have 3 or 5 digits"}, // a ZIP code that lost its leading zero: 21340
+        {"HUB 07", "07", "must have 3 or 5 digits"},
+        {"HUB 7", "7", "must have 3 or 5 digits"},
     };
     for (const auto &c : cases) {
         showFor(103);
@@ -215,8 +219,8 @@ TEST_F(TagsRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
         EXPECT_EQ(check.ok, c.lastWord == nullptr) << c.destination;
         if (c.lastWord) {
             EXPECT_EQ(check.row, 3) << c.destination;
-            EXPECT_EQ(check.message, s("The zip code of tag 3, \"") + s(c.lastWord) +
-                                         s("\", is not a number. Please correct the top line before printing."))
+            EXPECT_EQ(check.message, s("The zip code of tag 3, \"") + s(c.lastWord) + s("\", ") + s(c.problem) +
+                                         s(". Please correct the top line before printing."))
                 << c.destination;
         }
     }
