@@ -1,6 +1,7 @@
 #include "listbarcoding/PresortListSource.h"
 
 #include "engine/AppGlobals.h"
+#include "engine/FileReplacement.h"
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextCodec.h"
 
@@ -153,8 +154,9 @@ bool PresortListSource::finishRun(QString *error)
 
     bool ok = !m_writeFailed;
     if (m_output.isOpen()) {
-        ok = m_output.flush() && ok;
+        ok = engine::flushToDisk(m_output) && ok;
         m_output.close();
+        ok = m_output.error() == QFileDevice::NoError && ok;
     }
     const QString written = m_options.outputPath;
 
@@ -170,8 +172,10 @@ bool PresortListSource::finishRun(QString *error)
             ok = !piece.isEmpty() && out.write(piece) == piece.size();
         }
         temp.close();
-        ok = ok && out.commit();
-        if (!ok)
+        // The last piece may still be in the write buffer; the older "tst" file is replaced only once it is out.
+        if (ok)
+            ok = engine::commitSaveFile(out);
+        else
             out.cancelWriting();
     }
     if (ok) {

@@ -49,7 +49,7 @@ bool runInto(TextListSource &list, const RunOptions &options, QString *error, co
             list.readRunRecord(r, *used, &whole);
         else
             list.readRecord(r);
-        list.writeRecord(r, B, T);
+        (void)list.writeRecord(r, B, T); // as in the run, a failed write is reported by finishRun
     }
     return list.finishRun(error);
 }
@@ -517,7 +517,7 @@ TEST(TextListSourceTest, AListChangedDuringTheRunIsLeftAsTheOtherProgramSavedIt)
                     }
                 }
                 list.readRecord(r);
-                list.writeRecord(r, B, T);
+                (void)list.writeRecord(r, B, T); // a failed write is reported by finishRun
             }
             const bool finished = list.finishRun(&error);
             EXPECT_EQ(testsupport::readFile(path), c.edited) << c.how;
