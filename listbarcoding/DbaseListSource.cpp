@@ -31,7 +31,9 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
     m_record.clear();
     m_writeFailed = false;
     m_tableUsable = false;
-    (void)m_table.closeFile(); // the browsing handle, read only: the run opens the table again below
+    // The handle left open by browsing (read only), or by a run that stopped at a failed write, which that run
+    // reported and after which nothing is left to write: the run opens the table again below.
+    (void)m_table.closeFile();
     m_separate.reset();
 
     if (!options.intoList) {
