@@ -65,12 +65,18 @@ void BM_DbaseInPlaceRun(benchmark::State &state)
         options.columns.tracking = 4;
         state.ResumeTiming();
         QString error;
-        source->beginRun(options, &error);
+        if (!source->beginRun(options, &error)) {
+            state.SkipWithError("cannot start the run");
+            return;
+        }
         for (int r = 1; r <= records; ++r) {
             benchmark::DoNotOptimize(source->readRecord(r));
-            source->writeRecord(r, bars, tracking);
+            benchmark::DoNotOptimize(source->writeRecord(r, bars, tracking));
         }
-        source->finishRun(&error);
+        if (!source->finishRun(&error)) {
+            state.SkipWithError("cannot save the list");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * records);
 }

@@ -63,10 +63,13 @@ void runList(benchmark::State &state, const char *name)
             state.SkipWithError("cannot open the list");
             return;
         }
-        list->beginRun(options, nullptr);
+        if (!list->beginRun(options, nullptr)) {
+            state.SkipWithError("cannot start the run");
+            return;
+        }
         for (int r = 1; r <= list->recordCount(); ++r) {
             benchmark::DoNotOptimize(list->readRecord(r));
-            list->writeRecord(r, bars, QStringLiteral("00270123456000000042"));
+            benchmark::DoNotOptimize(list->writeRecord(r, bars, QStringLiteral("00270123456000000042")));
         }
         QString error;
         if (!list->finishRun(&error)) {

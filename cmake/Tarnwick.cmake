@@ -7,7 +7,8 @@ set(TARNWICK_QT_DEFINES
     QT_DISABLE_DEPRECATED_BEFORE=0x060000)
 
 function(tarnwick_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # A dropped success result (a save, a write, a commit) is an error, not a warning that scrolls past.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror=unused-result)
 endfunction()
 
 # tarnwick_add_library(<name> DEPS <targets...>): a static library of every .cpp in this folder.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -100,6 +101,35 @@ InPlaceCopy copyInPlace(const QString &sourcePath, const QString &targetPath)
         return InPlaceCopy::Incomplete;
     return InPlaceCopy::Copied;
 #endif
+}
+
+bool flushToDisk(QFileDevice &file)
+{
+    if (!file.isOpen() || !file.flush() || file.error() != QFileDevice::NoError)
+        return false;
+#ifdef Q_OS_UNIX
+    const int fd = file.handle();
+    if (fd < 0)
+        return true;
+    int synced;
+    do {
+        synced = ::fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    // A file system that cannot sync (a pipe, some network or special file systems) has nothing to report.
+    return synced == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+#else
+    return true;
+#endif
+}
+
+bool commitSaveFile(QSaveFile &file)
+{
+    if (!flushToDisk(file)) {
+        file.cancelWriting();
+        (void)file.commit(); // only deletes the temporary file after cancelWriting()
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace engine

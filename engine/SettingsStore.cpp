@@ -1,6 +1,7 @@
 #include "engine/SettingsStore.h"
 
 #include "engine/AppGlobals.h"
+#include "engine/FileReplacement.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -13,6 +14,12 @@ std::unique_ptr<SettingsStore> prefs;
 QString prefsFilePath()
 {
     return prefsDir + QStringLiteral("prefs.dat");
+}
+
+QString settingsNotSavedMessage(const QString &path, const QString &consequence)
+{
+    return QStringLiteral("Sorry, Tarnwick could not save its settings to ") + path + QStringLiteral(". ") +
+           consequence;
 }
 
 QString SettingsStore::line(int i) const
@@ -126,7 +133,8 @@ bool SettingsStore::save(const QString &path) const
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    // The file is small enough to sit in the write buffer until the end, so a full disk shows only then.
+    return engine::commitSaveFile(file);
 }
 
 bool SettingsStore::save() const

@@ -32,12 +32,13 @@ public:
     // Loads a settings file: UTF-8 with or without a byte-order mark; lines end at LF, CR or CR LF. A line that
     // is not valid UTF-8 is read as Latin-1, and saved back as its own bytes as long as it is not changed.
     // A file that cannot be read gives an empty list and false.
-    bool load(const QString &path);
+    [[nodiscard]] bool load(const QString &path);
     // Writes every line followed by a line feed, with the UTF-8 byte-order mark, through a temporary
     // file renamed over the target, so that a failure never leaves a half-written file behind.
-    bool save(const QString &path) const;
+    // False, with the target unchanged, when any byte did not reach the disk.
+    [[nodiscard]] bool save(const QString &path) const;
     // Saves to prefsDir + "prefs.dat".
-    bool save() const;
+    [[nodiscard]] bool save() const;
 
     static QStringList parse(const QByteArray &bytes);
     static QByteArray serialize(const QStringList &lines);
@@ -55,5 +56,9 @@ extern std::unique_ptr<SettingsStore> prefs;
 
 // The settings file's full path: prefsDir + "prefs.dat".
 QString prefsFilePath();
+
+// "Sorry, Tarnwick could not save its settings to <path>. <consequence>": a settings save that failed, told to the
+// user with what the failure costs.
+QString settingsNotSavedMessage(const QString &path, const QString &consequence);
 
 } // namespace engine

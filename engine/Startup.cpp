@@ -88,6 +88,12 @@ QString replaceMacOS(QString folder)
 
 } // namespace
 
+QString startupSettingsNotSaved()
+{
+    return QStringLiteral("Tarnwick will start with its standard settings, and the settings you change may not be "
+                          "remembered.");
+}
+
 QStringList newSettingsLines()
 {
     QStringList lines(prefsMinLines, QString());
@@ -147,8 +153,11 @@ void setupfiles()
         prefs->lines() = newSettingsLines();
     }
     repairSettingsLines(prefs->lines());
-    if (saveBack)
-        prefs->save(path); // a failed save is not reported; the list in memory stays usable
+    // Nothing is shown here. A save that fails leaves the file on disk as it was, and the list in memory stays
+    // usable: the repaired lines go out with the next save, whose failure that save reports. A file that could
+    // not be made at all has been reported once already, by prepareStartup.
+    if (saveBack && !prefs->save(path))
+        qWarning("Start-up: the settings file %s could not be saved", qUtf8Printable(path));
 
     buildDesignators();
 }
@@ -187,16 +196,20 @@ bool prepareStartup(StartupEnvironment &environment)
         return false;
     }
 
+    // Without a settings file every choice the user makes is lost when the application ends, and each later save
+    // fails the same way: the user hears of it once, here, and the application runs on with the new-file values.
     const QString settingsFile = prefsFilePath();
-    if (!QFileInfo::exists(settingsFile))
-        SettingsStore(newSettingsLines()).save(settingsFile);
+    if (!QFileInfo::exists(settingsFile) && !SettingsStore(newSettingsLines()).save(settingsFile))
+        environment.showError(settingsNotSavedMessage(settingsFile, startupSettingsNotSaved()));
 
     const QString sampleFrom = resourcesDir + kSampleWorkbook;
     const QString sampleTo = documentsDir + kSampleWorkbook;
     if (!QFileInfo::exists(sampleTo) && QFileInfo::exists(sampleFrom))
         environment.copySampleWorkbook(sampleFrom, sampleTo);
 
-    environment.setCurrentFolder(documentsDir);
+    // Not reported: every later open or save names its folder in full, so it does not rely on the current one.
+    if (!environment.setCurrentFolder(documentsDir))
+        qWarning("Start-up: could not make %s the current folder", qUtf8Printable(documentsDir));
     return true;
 }
 

@@ -19,8 +19,8 @@ public:
     virtual QString executablePath() = 0;             // the running program's full path
     virtual QString homeFolder() = 0;                 // without a trailing "/"
     virtual QString documentsFolder() = 0;            // without a trailing "/"
-    virtual bool makePath(const QString &folder) = 0; // creates the folder with its missing parents
-    virtual bool setCurrentFolder(const QString &folder) = 0;
+    [[nodiscard]] virtual bool makePath(const QString &folder) = 0; // creates the folder with its missing parents
+    [[nodiscard]] virtual bool setCurrentFolder(const QString &folder) = 0;
     // Copies the sample workbook from the bundle into Documents (called only when the bundle has it and
     // Documents lacks it). This default copies nothing.
     virtual void copySampleWorkbook(const QString &from, const QString &to) {}
@@ -28,8 +28,13 @@ public:
 
 // Version texts, font check, folders, settings folder and a default "prefs.dat" when missing, sample workbook,
 // Documents as current folder. Returns false when the settings folder cannot be created: the error box has
-// been shown, environment.endApplication() called, and nothing further done.
+// been shown, environment.endApplication() called, and nothing further done. A settings file that cannot be
+// written shows one error box (settingsNotSavedMessage with startupSettingsNotSaved()); start-up goes on.
 bool prepareStartup(StartupEnvironment &environment);
+
+// What a settings file that could not be written at start-up costs: "Tarnwick will start with its standard
+// settings, and the settings you change may not be remembered."
+QString startupSettingsNotSaved();
 
 // Shows the error box when no installed family is named "Roboto" in any letter case.
 void checkForFonts(StartupEnvironment &environment);

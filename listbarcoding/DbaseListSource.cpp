@@ -18,8 +18,9 @@ QStringList DbaseListSource::browseRecord(int r)
 {
     if (r == 0)
         return fieldNames();
+    // A table that cannot be opened browses as empty records; the run reports it when it opens the table.
     if (!m_table.isFileOpen())
-        m_table.openFile(QIODevice::ReadOnly);
+        (void)m_table.openFile(QIODevice::ReadOnly);
     return m_table.browseFields(m_table.readRecordBytes(r));
 }
 
@@ -30,7 +31,9 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
     m_record.clear();
     m_writeFailed = false;
     m_tableUsable = false;
-    m_table.closeFile();
+    // The handle left open by browsing (read only), or by a run that stopped at a failed write, which that run
+    // reported and after which nothing is left to write: the run opens the table again below.
+    (void)m_table.closeFile();
     m_separate.reset();
 
     if (!options.intoList) {
@@ -53,7 +56,7 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
         return true;
     }
     if (!m_table.layoutUnchanged()) {
-        m_table.closeFile();
+        (void)m_table.closeFile(); // nothing written yet
         platform::showWarning(listChangedWarning(m_table.path()));
         return true;
     }

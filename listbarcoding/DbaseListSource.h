@@ -30,16 +30,17 @@ public:
     // upper-cased, deleted records too; r = 0 gives the field names. Empty texts for a missing record.
     QStringList browseRecord(int r) override;
     // Closes the handle that browsing keeps open (the column dialog calls it when it closes).
-    void endBrowsing() override { m_table.closeFile(); }
+    // Browsing reads only, so closing loses nothing.
+    void endBrowsing() override { (void)m_table.closeFile(); }
 
     // Opens the table for reading and writing when results go into it, for reading only when they go
     // to the separate file. A table that cannot be opened that way is reported to the user and every
     // record then reads as empty, so the run makes no barcode. False only when the separate results
     // file cannot be created.
-    bool beginRun(const RunOptions &options, QString *error) override;
+    [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) override;
     QStringList readRecord(int r) override;
-    bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
-    bool finishRun(QString *error) override;
+    [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
+    [[nodiscard]] bool finishRun(QString *error) override;
 
 private:
     DbaseTable m_table;

@@ -1,5 +1,7 @@
 #include "listbarcoding/DbaseTable.h"
 
+#include "engine/FileReplacement.h"
+
 #include "listbarcoding/TextCodec.h"
 
 #include <QFileInfo>
@@ -57,7 +59,7 @@ QString DbaseTable::fileName() const
 
 bool DbaseTable::open(const QString &path, QString *warning)
 {
-    closeFile();
+    (void)closeFile(); // records are written only during a run, whose end closes the file and reports
     m_path = path;
     m_recordCount = 0;
     m_headerLength = 0;
@@ -190,7 +192,7 @@ QStringList DbaseTable::fieldNames() const
 
 bool DbaseTable::openFile(QIODevice::OpenMode mode)
 {
-    closeFile();
+    (void)closeFile(); // records are written only during a run, whose end closes the file and reports
     m_blockWriteFailed = false;
     if (m_recordLength <= 0)
         return false;
@@ -206,9 +208,10 @@ bool DbaseTable::closeFile()
         return true;
     bool flushed = flushBlock();
     dropBlock();
-    flushed = (!m_file.isWritable() || m_file.flush()) && flushed;
+    // Written in place: the records are on the disk, or their failure is known, before the run reports.
+    flushed = (!m_file.isWritable() || engine::flushToDisk(m_file)) && flushed;
     m_file.close();
-    return flushed;
+    return m_file.error() == QFileDevice::NoError && flushed;
 }
 
 void DbaseTable::dropBlock()
@@ -266,8 +269,9 @@ QByteArray DbaseTable::readRecordBytes(int r)
     if (!m_file.isOpen() || r < 1 || r > m_recordCount)
         return QByteArray();
     if (r < m_blockFirst || r >= m_blockFirst + m_blockRecords) {
-        // Changes to the old block go to the file before the next one is read from it.
-        flushBlock();
+        // Changes to the old block go to the file before the next one is read from it. A failure stays marked
+        // and is reported when the run closes the file.
+        (void)flushBlock();
         dropBlock();
         const int records = std::min(std::max(blockBytes / m_recordLength, 1), m_recordCount - r + 1);
         if (!m_file.seek(recordPosition(r)))

@@ -27,7 +27,7 @@ public:
     // Reads the header and the field descriptors and checks that they describe the file. False when
     // the table cannot be used; *warning then holds the message for the user, or stays empty when the
     // file could not be opened at all (such a table counts as one without records).
-    bool open(const QString &path, QString *warning);
+    [[nodiscard]] bool open(const QString &path, QString *warning);
 
     QString path() const { return m_path; }
     QString fileName() const;
@@ -41,9 +41,9 @@ public:
     QStringList fieldNames() const;
 
     // Record access through one open handle. ReadWrite never creates a missing file.
-    bool openFile(QIODevice::OpenMode mode);
+    [[nodiscard]] bool openFile(QIODevice::OpenMode mode);
     // False when buffered writes could not be completed.
-    bool closeFile();
+    [[nodiscard]] bool closeFile();
     bool isFileOpen() const { return m_file.isOpen(); }
     bool isWritable() const { return m_file.isOpen() && m_file.isWritable(); }
     // True when the header on disk still gives the record count, header length and record length read
@@ -62,18 +62,18 @@ public:
     QStringList browseFields(const QByteArray &record) const;
     // Overwrites field k of record r with value, cut or padded with blanks to the field's width.
     // Writes exactly the field's bytes and nothing else; false when they cannot be written.
-    bool writeField(int r, int k, const QString &value);
+    [[nodiscard]] bool writeField(int r, int k, const QString &value);
     // Puts value into field k of a record read by readRecordBytes, cut or padded as writeField does;
     // false (the record untouched) when there is no such field or the record is not whole.
-    bool setField(QByteArray &record, int k, const QString &value) const;
+    [[nodiscard]] bool setField(QByteArray &record, int k, const QString &value) const;
     // Writes a whole record read by readRecordBytes (and changed by setField) back to record r: bytes it
     // did not change go back exactly as they were read. A record of the block last read is written with the
     // block, before the next block is read or when the file is closed; false once writing a block failed.
     // Any other record is written at once; false when it cannot be written.
-    bool writeRecordBytes(int r, const QByteArray &record);
+    [[nodiscard]] bool writeRecordBytes(int r, const QByteArray &record);
     // Writes the changed records of the block now. Only records still wholly inside the file are written,
     // so a file cut short meanwhile is never extended; false when not every changed record was written.
-    bool flushBlock();
+    [[nodiscard]] bool flushBlock();
 
     static QString recordsTooLongMessage();
 

@@ -78,7 +78,7 @@ public:
     // Prepares reading and writing: creates the output file at options.outputPath (the temporary file
     // when results go into a text or presort list, else the separate results file) or opens the list
     // for writing in place. False with a message text when it could not; nothing is then written.
-    virtual bool beginRun(const RunOptions &options, QString *error) = 0;
+    [[nodiscard]] virtual bool beginRun(const RunOptions &options, QString *error) = 0;
     // Record r's fields, at least up to the highest chosen column (empty texts for missing fields).
     virtual QStringList readRecord(int r) = 0;
     // Record r's fields as readRecord gives them, except that only the columns marked in used (by column
@@ -92,10 +92,10 @@ public:
     virtual bool readRunFields(int r, const std::vector<bool> &used, QStringList &fields);
     // Writes record r's results. barcode: 65 bar letters or "" when the record got none; tracking: the
     // tracking or serial value, or "". False when the output could not be written.
-    virtual bool writeRecord(int r, const QString &barcode, const QString &tracking) = 0;
+    [[nodiscard]] virtual bool writeRecord(int r, const QString &barcode, const QString &tracking) = 0;
     // Completes the run's writing (closes files, replaces the list by the temporary file, saves a
     // workbook); false with a message text when it could not. On failure the list is left as it was.
-    virtual bool finishRun(QString *error) = 0;
+    [[nodiscard]] virtual bool finishRun(QString *error) = 0;
 };
 
 // True for the list types whose record browser starts at the column names (see browsesColumnNames).

@@ -1,6 +1,7 @@
 #include "listbarcoding/PresortListSource.h"
 
 #include "engine/AppGlobals.h"
+#include "engine/FileReplacement.h"
 #include "listbarcoding/RunMessages.h"
 #include "listbarcoding/TextCodec.h"
 
@@ -153,27 +154,36 @@ bool PresortListSource::finishRun(QString *error)
 
     bool ok = !m_writeFailed;
     if (m_output.isOpen()) {
-        ok = m_output.flush() && ok;
+        ok = engine::flushToDisk(m_output) && ok;
         m_output.close();
+        ok = m_output.error() == QFileDevice::NoError && ok;
     }
     const QString written = m_options.outputPath;
 
     const QString target = tstPath(m_path);
-    if (ok) {
-        // The finished output replaces an older "tst" file in one step, so a failure leaves that one intact.
-        QFile temp(written);
-        QSaveFile out(target);
-        ok = temp.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
-        // Copied in pieces: a large presort file need not be held in memory a second time.
-        while (ok && !temp.atEnd()) {
-            const QByteArray piece = temp.read(qint64(1) << 20);
-            ok = !piece.isEmpty() && out.write(piece) == piece.size();
-        }
-        temp.close();
-        ok = ok && out.commit();
-        if (!ok)
-            out.cancelWriting();
+    // The temporary file itself is incomplete: it must not be offered as a copy of the barcoded lines.
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("Sorry, Tarnwick could not write the barcodes to the temporary file ") + written +
+                     QStringLiteral(". The barcoded presort file ") + target +
+                     QStringLiteral(" has not been changed. The disk may be full.");
+        return false;
     }
+    // The finished output replaces an older "tst" file in one step, so a failure leaves that one intact.
+    QFile temp(written);
+    QSaveFile out(target);
+    ok = temp.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    // Copied in pieces: a large presort file need not be held in memory a second time.
+    while (ok && !temp.atEnd()) {
+        const QByteArray piece = temp.read(qint64(1) << 20);
+        ok = !piece.isEmpty() && out.write(piece) == piece.size();
+    }
+    temp.close();
+    // The last piece may still be in the write buffer; the older "tst" file is replaced only once it is out.
+    if (ok)
+        ok = engine::commitSaveFile(out);
+    else
+        out.cancelWriting();
     if (ok) {
         QFile::remove(written);
         return true;

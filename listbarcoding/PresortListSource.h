@@ -44,12 +44,12 @@ public:
 
     // Into the list: creates the temporary file (options.outputPath, normally prefsDir + "sbrtemp.txt")
     // empty. Separate file: creates options.outputPath empty. False when the file cannot be created.
-    bool beginRun(const RunOptions &options, QString *error) override;
+    [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) override;
     QStringList readRecord(int r) override;
-    bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
+    [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
     // Into the list: moves the temporary file to the "tst" path, replacing an older file. When that
     // fails the temporary file is kept and *error says where it is.
-    bool finishRun(QString *error) override;
+    [[nodiscard]] bool finishRun(QString *error) override;
 
 private:
     PresortListSource() = default;

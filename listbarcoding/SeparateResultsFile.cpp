@@ -1,5 +1,7 @@
 #include "listbarcoding/SeparateResultsFile.h"
 
+#include "engine/FileReplacement.h"
+
 #include "listbarcoding/RunMessages.h"
 
 #include <QFileInfo>
@@ -58,9 +60,7 @@ bool SeparateResultsFile::open(const QString &path, bool withHeader, QString *er
             *error = outputCreateWarning();
         return false;
     }
-    if (withHeader)
-        writeLine(headerLine(m_family, m_trackingApplies, m_trackingOn));
-    return !m_failed;
+    return !withHeader || writeLine(headerLine(m_family, m_trackingApplies, m_trackingOn));
 }
 
 bool SeparateResultsFile::writeRecord(const QString &barcode, const QString &tracking, bool rawHasQuote)
@@ -79,7 +79,7 @@ bool SeparateResultsFile::writeLine(const QString &line)
 bool SeparateResultsFile::close(QString *error)
 {
     if (m_file.isOpen()) {
-        if (!m_file.flush())
+        if (!engine::flushToDisk(m_file))
             m_failed = true;
         m_file.close();
         if (m_file.error() != QFileDevice::NoError)

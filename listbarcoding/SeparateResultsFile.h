@@ -22,14 +22,14 @@ public:
                               bool rawHasQuote);
 
     // Creates the file empty (replacing an earlier one) and writes the header line when withHeader.
-    bool open(const QString &path, bool withHeader, QString *error);
-    bool writeRecord(const QString &barcode, const QString &tracking, bool rawHasQuote = false);
+    [[nodiscard]] bool open(const QString &path, bool withHeader, QString *error);
+    [[nodiscard]] bool writeRecord(const QString &barcode, const QString &tracking, bool rawHasQuote = false);
     // Flushes and closes; false with a message when any write failed.
-    bool close(QString *error);
+    [[nodiscard]] bool close(QString *error);
     bool isOpen() const { return m_file.isOpen(); }
 
 private:
-    bool writeLine(const QString &line);
+    [[nodiscard]] bool writeLine(const QString &line);
 
     ListFamily m_family;
     bool m_trackingApplies;

@@ -23,7 +23,7 @@ public:
     ~TemporaryFileLock() { release(); }
 
     // Locks the file at path, creating it empty when it is missing; never changes its contents.
-    Result acquire(const QString &path);
+    [[nodiscard]] Result acquire(const QString &path);
     void release();
 
     static QString busyWarning(const QString &path);

@@ -31,7 +31,7 @@ public:
     static qint64 maxBytes();
     static void setMaxBytes(qint64 bytes); // tests only; 0 puts the default back
 
-    LoadStatus load(const QString &path);
+    [[nodiscard]] LoadStatus load(const QString &path);
     // The file as it was when load() began reading it; not valid for lists made in memory.
     const ListFileStamp &stamp() const { return m_stamp; }
     // True when another program cut the file short after it was loaded: the lines past its new end then read as

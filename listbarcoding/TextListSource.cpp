@@ -183,9 +183,9 @@ bool TextListSource::beginRun(const RunOptions &options, QString *error)
         const QString line =
             TextListFormat::outputHeader(textOf(header), m_family, options.addColumns, options.columns.barcode,
                                          options.columns.tracking, options.trackingApplies, options.trackingOn);
-        writeOutputLine(line, m_file.lineBreakView(header.last));
+        return writeOutputLine(line, m_file.lineBreakView(header.last));
     }
-    return !m_writeFailed;
+    return true;
 }
 
 bool TextListSource::readInto(int r, const std::vector<bool> *used, QStringList &fields)
@@ -360,7 +360,9 @@ bool TextListSource::finishRun(QString *error)
         }
         return ok;
     }
-    if (!writeGathered(true) || !m_temp.flush())
+    // On the disk before it is renamed over the list: a list replaced by a copy the system could not store
+    // would be lost.
+    if (!writeGathered(true) || !engine::flushToDisk(m_temp))
         m_writeFailed = true;
     m_temp.close();
     m_output = QByteArray();
@@ -463,7 +465,8 @@ bool TextListSource::replaceList(const QString &listPath, const QString &tempPat
             return fail();
         }
     }
-    if (!target.commit())
+    // The last piece may still be in the write buffer: a full disk can show only now, and the list stays whole.
+    if (!engine::commitSaveFile(target))
         return fail();
     source.close();
     QFile::remove(tempPath);

@@ -27,18 +27,18 @@ public:
 
     QStringList browseRecord(int position) override;
 
-    bool beginRun(const RunOptions &options, QString *error) override;
+    [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) override;
     QStringList readRecord(int r) override;
     bool readRunFields(int r, const std::vector<bool> &used, QStringList &fields) override;
-    bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
-    bool finishRun(QString *error) override;
+    [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
+    [[nodiscard]] bool finishRun(QString *error) override;
 
     const TextListFile &file() const { return m_file; }
 
     // Puts the finished temporary file in place of the list: the new list is renamed over the old one, or,
     // when the list has other names or attributes or its folder takes no new files, copied over it in place.
     // The temporary file is deleted only when that succeeded; on failure it stays and the message names it.
-    static bool replaceList(const QString &listPath, const QString &tempPath, QString *error);
+    [[nodiscard]] static bool replaceList(const QString &listPath, const QString &tempPath, QString *error);
 
     // Comma lists: a quoted field may hold line breaks, as spreadsheet programs write them, and its record then
     // continues on the next lines. The last line of the record that starts at firstLine: firstLine itself unless
@@ -61,10 +61,10 @@ private:
     bool readInto(int r, const std::vector<bool> *used, QStringList &fields);
     QString textOf(const Lines &lines) const { return recordText(m_file, lines.first, lines.last); }
     void indexRecords();
-    bool writeOutputLine(const QString &line, QByteArrayView lineBreak);
+    [[nodiscard]] bool writeOutputLine(const QString &line, QByteArrayView lineBreak);
     // Writes the gathered lines once there are kOutputPiece bytes of them, or all of them; false once a
     // write has failed.
-    bool writeGathered(bool all);
+    [[nodiscard]] bool writeGathered(bool all);
     static constexpr qsizetype kOutputPiece = qsizetype(1) << 20;
     // Where the next bytes bytes of output go: room is made for them after the gathered lines.
     char *outputRoom(qsizetype bytes);

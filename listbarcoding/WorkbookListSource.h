@@ -67,17 +67,17 @@ public:
     // saved over it at the end. Warns once when ZIP, delivery point or address cells are formulas whose results
     // the file lacks. With a separate results file, creates it (false with the message when it cannot be
     // created; the run then has no output and must not call finishRun).
-    bool beginRun(const RunOptions &options, QString *error) override;
+    [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) override;
     // Row r as displayed, neither trimmed nor upper-cased: columns 1 to the field count, as far as the highest
     // chosen column reaches (the run reads no others).
     QStringList readRecord(int r) override;
     // Into the list: the barcode cell and, when the tracking column applies, the tracking cell of row r, as text
     // keeping their formats; exactly what it is told, so the run decides which rows to leave alone (row 1 when
     // its ZIP+4 was empty). Separate file: one line, the bar letters [+ tab + tracking].
-    bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
+    [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
     // Closes the separate file and saves the workbook over the list file. False when either failed: *error then
     // holds the warning to show, and the run shows it instead of its summary.
-    bool finishRun(QString *error) override;
+    [[nodiscard]] bool finishRun(QString *error) override;
 
 private:
     WorkbookListSource() = default;
@@ -86,7 +86,7 @@ private:
                                                         QString *warning, const ListFileStamp &stamp);
     QStringList rowTexts(int row) const;
     bool rowIsEmpty(int row) const;
-    bool removeTrailingEmptyRows(QString *error);
+    [[nodiscard]] bool removeTrailingEmptyRows(QString *error);
     void warnOfFormulasWithoutResults() const;
 
     std::unique_ptr<workbook::Workbook> m_workbook;

@@ -5,12 +5,6 @@
 
 namespace platform {
 
-QString settingsNotSavedMessage(const QString &path, const QString &consequence)
-{
-    return QStringLiteral("Sorry, Tarnwick could not save its settings to ") + path + QStringLiteral(". ") +
-           consequence;
-}
-
 QString choicesNotRemembered()
 {
     return QStringLiteral("Your choices are used for this mailing but will not be remembered.");
@@ -28,7 +22,7 @@ bool saveSettingsOrWarn(const engine::SettingsStore &settings, const QString &co
 void WarnOnceSettingsSave::save(const engine::SettingsStore &settings)
 {
     if (m_warned)
-        settings.save(engine::prefsFilePath());
+        (void)settings.save(engine::prefsFilePath()); // this print's failure has been told already
     else
         m_warned = !saveSettingsOrWarn(settings, m_consequence);
 }

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "engine/SettingsStore.h"
+
 #include <QString>
 
 #include <utility>
-
-namespace engine {
-class SettingsStore;
-}
 
 // The one way to save the settings list after it changed. A failed save never passes silently: the changes
 // stay in memory for this run, and the user is told which file could not be written and what that costs.
 namespace platform {
 
-// "Sorry, Tarnwick could not save its settings to <path>. <consequence>"
-QString settingsNotSavedMessage(const QString &path, const QString &consequence);
+// "Sorry, Tarnwick could not save its settings to <path>. <consequence>" (start-up, below this layer, uses it too)
+using engine::settingsNotSavedMessage;
 
 // What a failed save costs, for the callers that share it.
 QString choicesNotRemembered(); // "Your choices are used for this mailing but will not be remembered."

@@ -30,12 +30,12 @@ public:
     // "Restore Settings from Backup": asks for the backup, writes its files into the settings folder.
     // Returns true when files were restored and the application must now end (the settings in memory
     // are stale and must not be saved over the restored file).
-    static bool restore(QWidget *parent);
+    [[nodiscard]] static bool restore(QWidget *parent);
 
     // The restore of one chosen backup file, without the dialog. A file whose first line names no settings
     // file ("prefs.dat"), or that has no content line after it, is not a backup: a warning, and nothing is
     // written.
-    static bool restoreFrom(const QString &backupPath);
+    [[nodiscard]] static bool restoreFrom(const QString &backupPath);
 };
 
 } // namespace shell

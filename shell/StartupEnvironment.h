@@ -15,8 +15,8 @@ public:
     QString executablePath() override;
     QString homeFolder() override;
     QString documentsFolder() override;
-    bool makePath(const QString &folder) override;
-    bool setCurrentFolder(const QString &folder) override;
+    [[nodiscard]] bool makePath(const QString &folder) override;
+    [[nodiscard]] bool setCurrentFolder(const QString &folder) override;
     void copySampleWorkbook(const QString &from, const QString &to) override;
 };
 

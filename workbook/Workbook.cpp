@@ -147,7 +147,7 @@ static bool writeWorkbookInPlace(const QString &path, const QByteArray &bytes, Q
     }
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/workbook-XXXXXX.") + QFileInfo(path).suffix());
     copy.setAutoRemove(false);
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !engine::flushToDisk(copy)) {
         copy.remove();
         setError(error, workbookerrors::cannotSave(path));
         return false;
@@ -175,7 +175,8 @@ bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *er
         return writeWorkbookInPlace(path, bytes, error);
     // QSaveFile also refuses a target that exists and is not writable.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // A small workbook stays in the write buffer until the end: commitSaveFile sees a full disk even then.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !engine::commitSaveFile(file)) {
         setError(error, workbookerrors::cannotSave(path));
         return false;
     }

@@ -43,11 +43,11 @@ public:
     // Removes rows first to last in one step; the rows below move up. False for a range out of range.
     virtual bool deleteRows(int first, int last) = 0;
     // Sets a text value, keeping the cell's existing format. False for a row or column out of range.
-    virtual bool setCellValue(int row, int col, const QString &text) = 0;
+    [[nodiscard]] virtual bool setCellValue(int row, int col, const QString &text) = 0;
 
     // Saves in the format the workbook was opened in, through a temporary file beside the target that then replaces
     // it, so a failure leaves the target as it was. False with a message in *error (when given).
-    virtual bool save(const QString &path, QString *error = nullptr) = 0;
+    [[nodiscard]] virtual bool save(const QString &path, QString *error = nullptr) = 0;
 
     // True for a binary workbook written before Excel 97 (BIFF2 to BIFF5); the list job warns about it.
     virtual bool isOlderThanExcel97() const = 0;
@@ -91,13 +91,13 @@ void setError(QString *error, const QString &text);
 
 // Reads a whole workbook file for a back end; refuses one larger than maxWorkbookPartSize. False with a message in
 // *error (when given).
-bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error);
+[[nodiscard]] bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error);
 
 // Writes a saved workbook's bytes through a temporary file beside the target that then replaces it, so a failure leaves
 // the target as it was. A read-only target is refused, although its folder would let a new file take its place. A
 // target with other names or extended attributes, or in a folder that takes no new files, is written over in place
 // from a complete temporary copy instead, so that it keeps its identity.
-bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error);
+[[nodiscard]] bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error);
 
 // The largest uncompressed size accepted for any one part of a workbook; larger parts are refused as too large.
 constexpr qint64 maxWorkbookPartSize = qint64(512) * 1024 * 1024;

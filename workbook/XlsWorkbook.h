@@ -34,8 +34,8 @@ public:
     bool formulaWithoutResult(int row, int col) const override;
     bool deleteRow(int row) override;
     bool deleteRows(int first, int last) override;
-    bool setCellValue(int row, int col, const QString &text) override;
-    bool save(const QString &path, QString *error = nullptr) override;
+    [[nodiscard]] bool setCellValue(int row, int col, const QString &text) override;
+    [[nodiscard]] bool save(const QString &path, QString *error = nullptr) override;
     bool isOlderThanExcel97() const override;
 
 private:

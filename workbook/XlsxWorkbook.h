@@ -31,7 +31,7 @@ public:
     XlsxWorkbook();
     ~XlsxWorkbook() override;
 
-    bool load(const QString &path, QString *error);
+    [[nodiscard]] bool load(const QString &path, QString *error);
 
     int sheetCount() const override;
     QString sheetName(int sheet) const override;
@@ -44,8 +44,8 @@ public:
     bool deleteRows(int first, int last) override;
     bool formulaWithoutResult(int row, int col) const override;
     QStringList rowStrings(int row, int columns) const override;
-    bool setCellValue(int row, int col, const QString &text) override;
-    bool save(const QString &path, QString *error) override;
+    [[nodiscard]] bool setCellValue(int row, int col, const QString &text) override;
+    [[nodiscard]] bool save(const QString &path, QString *error) override;
     bool isOlderThanExcel97() const override { return false; }
 
     enum class CellType : quint8 { Empty, Number, SharedString, InlineString, FormulaString, Boolean, Error, IsoDate };

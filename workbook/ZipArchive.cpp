@@ -288,8 +288,12 @@ bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, const QMap<QSt
             ok = false;
             break;
         }
-        if (renewed)
-            zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, 3); // fast, still compact
+        // Deflate at a fast level, still compact. Refused only for an entry or a method the library does not know:
+        // the save then stops rather than write a package other than the one asked for.
+        if (renewed && zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, 3) != 0) {
+            ok = false;
+            break;
+        }
     }
     if (!ok) {
         zip_discard(archive);
@@ -305,10 +309,10 @@ bool ZipArchive::write(const QMap<QString, QByteArray> &replaced, const QMap<QSt
         zip_source_free(target);
         return false;
     }
-    zip_source_seek(target, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(target);
-    zip_source_seek(target, 0, SEEK_SET);
-    if (size < 0) {
+    // A seek that failed would make the size wrong, or leave the reading at the end: nothing would be read back.
+    const bool atEnd = zip_source_seek(target, 0, SEEK_END) == 0;
+    const zip_int64_t size = atEnd ? zip_source_tell(target) : -1;
+    if (size < 0 || zip_source_seek(target, 0, SEEK_SET) != 0) {
         zip_source_close(target);
         zip_source_free(target);
         return false;

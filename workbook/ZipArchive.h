@@ -27,14 +27,14 @@ public:
 
     // Takes the whole file's bytes; false for bytes that are not a consistent zip archive, or that hold two entries
     // of the same name.
-    bool open(const QByteArray &bytes);
+    [[nodiscard]] bool open(const QByteArray &bytes);
     bool contains(const QString &name) const;
     QStringList names() const { return m_names; }
     const QByteArray &bytes() const { return m_bytes; }
 
     // The entry's uncompressed bytes; refuses entries larger than maxSize, also when the size recorded in the
     // archive understates the real one.
-    Status read(const QString &name, QByteArray &out, qint64 maxSize) const;
+    [[nodiscard]] Status read(const QString &name, QByteArray &out, qint64 maxSize) const;
 
     // Reads one entry a piece at a time, with the checks read() makes: the status tells, once the reader has
     // stopped, whether the entry was whole and sound.
@@ -77,8 +77,8 @@ public:
 
     // A new archive: the entries of this one in their order, those named in `replaced` with the new bytes, those
     // named in `produced` with the bytes their producers give, those named in `removed` left out.
-    bool write(const QMap<QString, QByteArray> &replaced, const QMap<QString, Producer> &produced,
-               const QSet<QString> &removed, QByteArray &out) const;
+    [[nodiscard]] bool write(const QMap<QString, QByteArray> &replaced, const QMap<QString, Producer> &produced,
+                             const QSet<QString> &removed, QByteArray &out) const;
 
 private:
     QByteArray m_bytes;

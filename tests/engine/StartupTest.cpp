@@ -1,5 +1,7 @@
 #include "engine/Startup.h"
 #include "engine/AppGlobals.h"
+#include "engine/SettingsStore.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -137,6 +139,31 @@ TEST_F(StartupTest, BundleWithoutSampleStartsWithoutCopyOrMessage)
     EXPECT_TRUE(env.copies.empty());
     EXPECT_TRUE(env.errors.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(home.prefsDir() + s("prefs.dat")));
+}
+
+// The first settings file cannot be written (a full disk under the settings folder): one error box says so, and
+// start-up goes on with the new-file values; loading the settings afterwards adds no second message.
+TEST_F(StartupTest, FirstSettingsFileThatCannotBeWrittenIsReportedOnce)
+{
+    TARNWICK_FULL_DISK(disk);
+    env.home = disk.path();
+    const QString prefsDir = disk.path() + s("/Library/Application Support/Tarnwick/");
+    ASSERT_TRUE(QDir().mkpath(prefsDir));
+    ASSERT_TRUE(disk.fill());
+
+    EXPECT_TRUE(engine::prepareStartup(env));
+    EXPECT_EQ(env.errors, QStringList{s("Sorry, Tarnwick could not save its settings to ") + prefsDir +
+                                      s("prefs.dat. Tarnwick will start with its standard settings, and the settings "
+                                        "you change may not be remembered.")});
+    EXPECT_EQ(env.ends, 0);
+    EXPECT_FALSE(QFileInfo::exists(prefsDir + s("prefs.dat")));
+    EXPECT_EQ(env.currentFolders, QStringList{home.documentsDir()});
+
+    engine::setupfiles();
+    EXPECT_EQ(env.errors.size(), 1);
+    ASSERT_TRUE(engine::prefs);
+    EXPECT_EQ(engine::prefs->line(7), s("MY COMPANY"));
+    EXPECT_FALSE(QFileInfo::exists(prefsDir + s("prefs.dat")));
 }
 
 TEST_F(StartupTest, SettingsFolderThatCannotBeCreatedEndsTheApplication)

@@ -1,6 +1,7 @@
 #include "listbarcoding/PresortListSource.h"
 
 #include "engine/AppGlobals.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -177,6 +178,47 @@ TEST(PresortListSourceTest, TstFileThatCannotBeReplacedKeepsTheTemporaryFile)
                                         " file."));
     EXPECT_EQ(testsupport::readFile(temp), (line + kTracking + QStringLiteral("12345678901\n")).toLatin1());
     EXPECT_TRUE(QFileInfo(tst).isDir());
+}
+
+// A real full disk under the "tst" file or under the temporary file: an older "tst" file keeps its bytes, and
+// the failure is reported; the temporary file is named as holding the barcoded lines only when it is whole.
+TEST(PresortListSourceTest, FullDiskKeepsTheOlderTstFileAndIsReported)
+{
+    const QString line = presortLine(QStringLiteral("12345678901"));
+    const QByteArray barcoded = (line + kTracking + QStringLiteral("12345678901\n")).toLatin1();
+    for (const bool temporaryOnTheFullDisk : {false, true}) {
+        testsupport::TempHome home;
+        TARNWICK_FULL_DISK(disk);
+        const QString folder = temporaryOnTheFullDisk ? home.path() : disk.path();
+        const QString listPath = folder + QStringLiteral("/mail.set");
+        const QString tst = folder + QStringLiteral("/mail.tst");
+        ASSERT_TRUE(testsupport::writeFile(listPath, (line + u'\n').toLatin1()));
+        ASSERT_TRUE(testsupport::writeFile(tst, "an older output\n"));
+        RunOptions options = intoList();
+        if (temporaryOnTheFullDisk)
+            options.outputPath = disk.path() + QStringLiteral("/sbrtemp.txt");
+        QString lastDigits;
+        QString warning;
+        auto source = PresortListSource::open(
+            listPath, [&lastDigits] { return lastDigits; }, &warning);
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(disk.fill());
+
+        QString error;
+        run(*source, options, lastDigits, &error);
+        EXPECT_EQ(testsupport::readFile(tst), "an older output\n") << temporaryOnTheFullDisk;
+        if (temporaryOnTheFullDisk) {
+            EXPECT_EQ(error, QStringLiteral("Sorry, Tarnwick could not write the barcodes to the temporary file ") +
+                                 options.outputPath + QStringLiteral(". The barcoded presort file ") + tst +
+                                 QStringLiteral(" has not been changed. The disk may be full."));
+        } else {
+            EXPECT_EQ(error, QStringLiteral("Sorry, Tarnwick could not save the barcoded presort file ") + tst +
+                                 QStringLiteral(". The barcoded lines are kept in ") + options.outputPath +
+                                 QStringLiteral(". You may copy that file yourself, or correct the problem and re-run"
+                                                " the file."));
+            EXPECT_EQ(testsupport::readFile(options.outputPath), barcoded);
+        }
+    }
 }
 
 TEST(PresortListSourceTest, UnreadableListAndUncreatableOutputAreReported)

@@ -332,8 +332,8 @@ TEST(TextListFormatTest, SeparateFileForAWorkbookHasNoHeader)
     SeparateResultsFile file(ListFamily::NotText, true, true);
     QString error;
     ASSERT_TRUE(file.open(path, false, &error));
-    file.writeRecord(QStringLiteral("FADT"), QStringLiteral("12"));
-    file.writeRecord(QString(), QString());
+    EXPECT_TRUE(file.writeRecord(QStringLiteral("FADT"), QStringLiteral("12")));
+    EXPECT_TRUE(file.writeRecord(QString(), QString()));
     ASSERT_TRUE(file.close(&error));
     EXPECT_EQ(testsupport::readFile(path), QByteArray("FADT\t12\n\t\n"));
 

@@ -1,6 +1,7 @@
 #include "listbarcoding/TextListSource.h"
 #include "engine/AppGlobals.h"
 #include "listbarcoding/FileReader.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -49,7 +50,7 @@ bool runInto(TextListSource &list, const RunOptions &options, QString *error, co
             list.readRunRecord(r, *used, &whole);
         else
             list.readRecord(r);
-        list.writeRecord(r, B, T);
+        (void)list.writeRecord(r, B, T); // as in the run, a failed write is reported by finishRun
     }
     return list.finishRun(error);
 }
@@ -410,6 +411,68 @@ TEST(TextListSourceTest, FailedCopyInPlaceKeepsTheListAndNamesTheTemporaryFile)
                          QStringLiteral(". The list's folder may be locked or read-only, or the disk may be full."));
 }
 
+// A real full disk under the list (copied over it from another file system, or written in place because it has
+// a second name) or under the temporary file: the list keeps its bytes and the run reports the failure. The
+// barcoded copy of a small list sits in the write buffer until the end, where the full disk shows.
+TEST(TextListSourceTest, FullDiskLeavesTheListWholeAndIsReported)
+{
+    enum class Full { List, ListWithSecondName, Temporary };
+    const struct
+    {
+        const char *how;
+        Full full;
+    } cases[] = {
+        {"list copied over from another file system", Full::List},
+        {"list written in place", Full::ListWithSecondName},
+        {"temporary file", Full::Temporary},
+    };
+    // Just under one memory page, the file system's unit: the barcoded list needs room the full disk lacks.
+    QByteArray bytes("Name,Zip,Barcode\n");
+    QByteArray barcoded = bytes;
+    for (int r = 0; r < 370; ++r) {
+        bytes += "Ann,12345,\n";
+        barcoded += "Ann,12345,ADFT\n";
+    }
+    ASSERT_EQ(bytes.size(), 4087);
+    for (const auto &c : cases) {
+        testsupport::TempHome home;
+        TARNWICK_FULL_DISK(disk);
+        const QString listFolder = c.full == Full::Temporary ? home.documentsDir() : disk.path() + u'/';
+        const QString path = listFolder + QStringLiteral("list.csv");
+        ASSERT_TRUE(testsupport::writeFile(path, bytes)) << c.how;
+        if (c.full == Full::ListWithSecondName) {
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                             QFile::encodeName(listFolder + QStringLiteral("other.csv")).constData()),
+                      0);
+        }
+        RunOptions options = intoList(home);
+        options.columns.barcode = 2;
+        options.trackingApplies = false;
+        if (c.full == Full::Temporary)
+            options.outputPath = disk.path() + QStringLiteral("/sbrtemp.txt");
+        TextListSource list = openList(path, listtypes::merge, 3);
+        ASSERT_TRUE(disk.fill()) << c.how;
+
+        QString error;
+        EXPECT_FALSE(runInto(list, options, &error)) << c.how;
+        EXPECT_EQ(testsupport::readFile(path), bytes) << c.how;
+        if (c.full == Full::Temporary) {
+            EXPECT_EQ(error, QStringLiteral("Tarnwick could not write the barcodes to the temporary file ") +
+                                 options.outputPath + QStringLiteral(". Your list ") + path +
+                                 QStringLiteral(" has not been changed. The disk may be full."));
+        } else {
+            EXPECT_EQ(error, QStringLiteral("Tarnwick could not replace your list ") + path +
+                                 QStringLiteral(" with the barcoded copy ") + options.outputPath +
+                                 QStringLiteral(". Your list has not been changed, and the barcoded copy stays in ") +
+                                 options.outputPath +
+                                 QStringLiteral(". The list's folder may be locked or read-only, or the disk may be "
+                                                "full."))
+                << c.how;
+            EXPECT_EQ(testsupport::readFile(options.outputPath), barcoded) << c.how;
+        }
+    }
+}
+
 TEST(TextListSourceTest, ReadOnlyListIsNotReplaced)
 {
     testsupport::TempHome home;
@@ -517,7 +580,7 @@ TEST(TextListSourceTest, AListChangedDuringTheRunIsLeftAsTheOtherProgramSavedIt)
                     }
                 }
                 list.readRecord(r);
-                list.writeRecord(r, B, T);
+                (void)list.writeRecord(r, B, T); // a failed write is reported by finishRun
             }
             const bool finished = list.finishRun(&error);
             EXPECT_EQ(testsupport::readFile(path), c.edited) << c.how;

@@ -187,7 +187,7 @@ TEST_P(EachFormat, SeparateResultsFileLeavesTheSavedWorkbookUnchangedInContent)
     ASSERT_TRUE(list->beginRun(options, nullptr));
     for (int r = 1; r <= list->recordCount(); ++r) {
         list->readRecord(r);
-        list->writeRecord(r, r == 1 ? QString() : kBars, r == 1 ? QString() : kTracking);
+        EXPECT_TRUE(list->writeRecord(r, r == 1 ? QString() : kBars, r == 1 ? QString() : kTracking));
     }
     QString error;
     ASSERT_TRUE(list->finishRun(&error)) << qPrintable(error);
@@ -258,7 +258,7 @@ TEST_P(EachFormat, SaveFailureAtTheEndOfTheRunIsReportedByName)
     RunOptions options;
     options.columns.barcode = 5;
     ASSERT_TRUE(list->beginRun(options, nullptr));
-    list->writeRecord(2, kBars, QString());
+    EXPECT_TRUE(list->writeRecord(2, kBars, QString()));
     ASSERT_TRUE(QDir(m_dir.filePath(QStringLiteral("gone"))).removeRecursively());
     QString error;
     EXPECT_FALSE(list->finishRun(&error));
@@ -325,7 +325,7 @@ TEST_P(EachFormat, AWorkbookSavedByAnotherProgramDuringTheRunIsNotOverwritten)
         options.intoList = intoList;
         options.outputPath = output;
         ASSERT_TRUE(list->beginRun(options, nullptr));
-        list->writeRecord(2, kBars, QString());
+        EXPECT_TRUE(list->writeRecord(2, kBars, QString()));
         // Another program saves the list before the run ends.
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -104,7 +104,7 @@ protected:
     {
         runfakes::installSettings(QStringLiteral("123456"));
         runfakes::setLine(engine::prefIVTracking, QStringLiteral("t"));
-        engine::prefs->save(); // the job saves the settings itself from here on
+        ASSERT_TRUE(engine::prefs->save()); // the job saves the settings itself from here on
         testsupport::messages().boxes.clear();
         registerListOpeners();
         platform::setArgumentsOverride(&m_arguments);
@@ -232,7 +232,7 @@ TEST_P(WorkbookListJobTest, SeparateResultsFileStillSavesTheUnchangedWorkbook)
 {
     runfakes::setLine(engine::prefSaveMode, QStringLiteral("1"));
     runfakes::setLine(engine::prefFileName, QStringLiteral("0"));
-    engine::prefs->save();
+    ASSERT_TRUE(engine::prefs->save());
     const QList<QStringList> before = displayedCells(m_path, kRecordCount + 1);
     const QMap<QString, QString> pythonBefore = cellsReadByPython(m_path);
     // An old time stamp shows whether the run saved the workbook.

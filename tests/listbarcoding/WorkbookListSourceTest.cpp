@@ -420,7 +420,7 @@ TEST_F(WorkbookListSourceTest, FailuresAtTheEndOfTheRunNameTheFile)
             openFake({{QStringLiteral("List"), members()}}, listPath(), 1, [](FakeWorkbook &b) { b.failSave = true; });
         ASSERT_TRUE(opened.source);
         ASSERT_TRUE(opened.source->beginRun(intoList(), nullptr));
-        opened.source->writeRecord(2, kBars, kTracking);
+        EXPECT_TRUE(opened.source->writeRecord(2, kBars, kTracking));
         QString error;
         EXPECT_FALSE(opened.source->finishRun(&error));
         EXPECT_EQ(error, expected);
@@ -453,7 +453,7 @@ TEST_F(WorkbookListSourceTest, FailuresAtTheEndOfTheRunNameTheFile)
             options.outputPath = QStringLiteral("/dev/full");
             ASSERT_TRUE(opened.source->beginRun(options, nullptr));
             for (int r = 1; r <= 4; ++r)
-                opened.source->writeRecord(r, kBars, kTracking);
+                (void)opened.source->writeRecord(r, kBars, kTracking); // the full device fails, as finishRun reports
             error.clear();
             EXPECT_FALSE(opened.source->finishRun(&error));
             EXPECT_EQ(error, QString(expected).replace(QStringLiteral("mail.xlsx"), QStringLiteral("full")));

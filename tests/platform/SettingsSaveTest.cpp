@@ -1,7 +1,12 @@
 // Saving the settings after a change: written when the folder allows it, a warning naming the file when not.
-#include "engine/SettingsStore.h"
 #include "platform/SettingsSave.h"
+#include "engine/SettingsStore.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
+
+#include "engine/AppGlobals.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +59,29 @@ TEST_F(SettingsSaveTest, PrintSavesWarnOnceAndKeepTrying)
     engine::SettingsStore saved;
     ASSERT_TRUE(saved.load(home.prefsDir() + QStringLiteral("prefs.dat")));
     EXPECT_EQ(saved.line(1), QStringLiteral("42"));
+}
+
+// On a full disk the whole settings file fits in the write buffer and fails only when the save completes: the
+// file keeps its old bytes (a Mailer ID and serial counter read back blank would give out piece IDs twice).
+TEST_F(SettingsSaveTest, FullDiskKeepsTheOldFileAndWarns)
+{
+    TARNWICK_FULL_DISK(disk);
+    engine::prefsDir = disk.path() + QStringLiteral("/");
+    const QString path = engine::prefsDir + QStringLiteral("prefs.dat");
+    const QByteArray old("\xEF\xBB\xBF\n\n0\n0\n\n\n1\nMY COMPANY\nCITY ST\n123456\n9001\n");
+    ASSERT_TRUE(testsupport::writeFile(path, old));
+    ASSERT_TRUE(disk.fill());
+
+    EXPECT_FALSE(platform::saveSettingsOrWarn(settings, platform::choicesNotRemembered()));
+    EXPECT_EQ(testsupport::readFile(path), old);
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(testsupport::messages().boxes[0].text,
+              QStringLiteral("Sorry, Tarnwick could not save its settings to ") + path +
+                  QStringLiteral(". Your choices are used for this mailing but will not be remembered."));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("prefs.dat")}))
+        << "no temporary file is left behind";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shell/SettingsBackup.h"
 #include "engine/AppGlobals.h"
 #include "engine/SettingsStore.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -354,6 +355,43 @@ TEST_F(SettingsBackupTest, AFileThatCannotBeWrittenStopsTheRestoreAndKeepsWhatWa
     ASSERT_EQ(messages().boxes.size(), 1u);
     EXPECT_EQ(messages().boxes[0].text, QStringLiteral("Sorry, Tarnwick could not write the settings file ") +
                                             m_home.prefsDir() + QStringLiteral("tags.dat. The restore stopped there."));
+}
+
+// A full disk under the backup file being written, or under the settings file being restored: the file there
+// keeps its bytes (both are small enough to fail only as the save completes) and the user is told.
+TEST_F(SettingsBackupTest, FullDiskKeepsTheOldFileAndSaysSo)
+{
+    const QByteArray old = bom + "old\n";
+    {
+        TARNWICK_FULL_DISK(disk);
+        writeSettings(settingsLines(55));
+        const QString target = disk.path() + QStringLiteral("/TarnwickBackup.txt");
+        ASSERT_TRUE(writeFile(target, old));
+        ASSERT_TRUE(disk.fill());
+        s_chooser.answers.push_back(target);
+        SettingsBackup::backup(nullptr);
+        EXPECT_EQ(readFile(target), old);
+        ASSERT_EQ(messages().boxes.size(), 1u);
+        EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(messages().boxes[0].text, QStringLiteral("Sorry, Tarnwick could not write the backup file "
+                                                           "TarnwickBackup.txt. Please choose another folder or name "
+                                                           "and try again."));
+    }
+    messages().boxes.clear();
+    {
+        TARNWICK_FULL_DISK(disk);
+        engine::prefsDir = disk.path() + u'/';
+        ASSERT_TRUE(writeFile(engine::prefsDir + QStringLiteral("prefs.dat"), old));
+        ASSERT_TRUE(writeFile(backupPath(), "prefs.dat\n0|1|2\n"));
+        ASSERT_TRUE(disk.fill());
+        EXPECT_FALSE(SettingsBackup::restoreFrom(backupPath())); // nothing restored: the application goes on
+        EXPECT_EQ(readFile(engine::prefsDir + QStringLiteral("prefs.dat")), old);
+        ASSERT_EQ(messages().boxes.size(), 1u);
+        EXPECT_EQ(messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(messages().boxes[0].text, QStringLiteral("Sorry, Tarnwick could not write the settings file ") +
+                                                engine::prefsDir +
+                                                QStringLiteral("prefs.dat. The restore stopped there."));
+    }
 }
 
 TEST_F(SettingsBackupTest, ABackupFileThatCannotBeReadSaysSo)
