@@ -26,6 +26,8 @@ ScrollScaffold addScrollScaffold(QWidget *client, int width, int height)
     box->setObjectName(QStringLiteral("VertScrollBox1"));
     box->setGeometry(0, 0, width, height);
     box->setFrameShape(QFrame::NoFrame);
+    // The box only carries the content: a Tab stop on it would show no focus anywhere.
+    box->setFocusPolicy(Qt::NoFocus);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setWidgetResizable(false);
     box->viewport()->setAutoFillBackground(false); // the window's fill shows through
