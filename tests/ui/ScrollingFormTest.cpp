@@ -71,6 +71,8 @@ TEST(ScrollingForm, ScaffoldOfAFreshForm)
     EXPECT_EQ(form.size(), QSize(700, 500));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.isModal());
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint); // a form that cannot grow offers no maximise
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(form.tag(), 0);
     auto *box = form.findChild<QScrollArea *>(QStringLiteral("VertScrollBox1"));
     ASSERT_EQ(box, form.scrollBox());
