@@ -61,6 +61,8 @@ TTableDlog::TTableDlog(QWidget *mainWindow) : ui::ScrollingForm("TableDlog", mai
     m_tablesGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tablesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tablesGrid->setShowGrid(true);
+    // Tab leaves the list for the buttons; the arrow keys move between the sheets.
+    m_tablesGrid->setTabKeyNavigation(false);
     // The selection stays visible while the buttons have the focus.
     QPalette gridPalette = m_tablesGrid->palette();
     gridPalette.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -75,6 +77,8 @@ TTableDlog::TTableDlog(QWidget *mainWindow) : ui::ScrollingForm("TableDlog", mai
         ui::button(content, "nextBtn", QStringLiteral("Next"), (kClientWidth + kGridWidth) / 2 - 110, 276, 110, 28);
     for (QPushButton *button : {m_cancelBtn, m_nextBtn})
         button->setFont(text);
+    // Enter in the list takes the selected sheet, as Next does.
+    setDefaultButton(m_nextBtn);
 
     connect(m_nextBtn, &QPushButton::clicked, this, &TTableDlog::nextBtnClick);
     connect(m_cancelBtn, &QPushButton::clicked, this, &TTableDlog::CancelBtnClick);
@@ -114,6 +118,7 @@ void TTableDlog::FormShow()
     }
     m_tablesGrid->setCurrentCell(-1, -1);
     m_tablesGrid->clearSelection();
+    m_tablesGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void TTableDlog::rowSelect()

@@ -167,6 +167,7 @@ void TmailclassDlog::buildForm()
     addHelpButton(410, 464, [this] { return m_rules.helpPage(); });
     auto *cancel = ui::button(content, "CancelBtn", QStringLiteral("Cancel"), 505, 464);
     auto *next = ui::button(content, "nextBtn", QStringLiteral("Next"), 600, 464);
+    setDefaultButton(next);
 
     // Wiring: every user change goes to the rules; the form shows their state.
     connect(m_categories, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *button, bool checked) {

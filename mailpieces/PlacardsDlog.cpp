@@ -96,6 +96,7 @@ void TplacardsDlog::buildForm()
     m_print->setEnabled(false);
     auto *close = ui::button(content, "CloseBtn", QStringLiteral("Close"), 600, 462);
     setEscapeButton(clear);
+    setDefaultButton(m_print); // Return in the memo still starts a new line
 
     connect(m_dest, &QLineEdit::textEdited, this, [this](const QString &text) { destTyping(text); });
     connect(m_placard, &QLineEdit::textEdited, this, [this](const QString &text) { trayTyping(text); });

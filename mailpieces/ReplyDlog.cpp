@@ -123,17 +123,22 @@ void TreplyDlog::buildForm()
     copyinfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     // Buttons
-    addHelpButton(15, 462, QStringLiteral("reply.html"));
+    QPushButton *helpBtn = addHelpButton(15, 462, QStringLiteral("reply.html"));
     auto *clearBtn = ui::button(content, "clearBtn", QStringLiteral("Clear"), 405, 462);
     m_printBtn = ui::button(content, "printBtn", QStringLiteral("Print Barcode"), 500, 462, 95);
     auto *closeBtn = ui::button(content, "CloseBtn", QStringLiteral("Close"), 600, 462);
     setEscapeButton(clearBtn);
+    setDefaultButton(m_printBtn);
 
-    // The ZIP box comes first, then the other boxes in reading order.
-    QWidget::setTabOrder(m_boxes[Rules::Zip], m_boxes[Rules::zip4]);
-    QWidget::setTabOrder(m_boxes[Rules::zip4], m_boxes[Rules::dp]);
-    QWidget::setTabOrder(m_boxes[Rules::dp], m_boxes[Rules::mailerID]);
-    QWidget::setTabOrder(m_boxes[Rules::mailerID], m_boxes[Rules::serial]);
+    // The ZIP box comes first, then the other boxes, then the reply type and the options above them, and last
+    // the letters and the buttons: every question comes before the buttons.
+    QList<QWidget *> tabOrder = {m_boxes[Rules::Zip], m_boxes[Rules::zip4], m_boxes[Rules::dp],
+                                 m_boxes[Rules::mailerID], m_boxes[Rules::serial]};
+    for (QAbstractButton *type : m_replyType->buttons())
+        tabOrder << type;
+    tabOrder << m_ivTracking << m_MIDbased << m_ballot << m_barcode << helpBtn << clearBtn << m_printBtn << closeBtn;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     // Wiring: only what the user does reaches the rules (clicked and textEdited are not sent for the program's
     // own changes), then the whole form shows their state.

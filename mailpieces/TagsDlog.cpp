@@ -133,6 +133,7 @@ void TtagsDlog::buildForm()
     auto *close = ui::button(content, "CloseBtn", QStringLiteral("Close"), 505, 464);
     m_printBtn = ui::button(content, "printBtn", QStringLiteral("Print Tags"), 600, 464);
     setEscapeButton(clear);
+    setDefaultButton(m_printBtn);
 
     connect(clear, &QPushButton::clicked, this, [this] { clearBtnClick(); });
     connect(back, &QPushButton::clicked, this, [this] { done(4); });

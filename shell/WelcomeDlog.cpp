@@ -12,8 +12,10 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageCheck.h"
 #include "ui/Artwork.h"
+#include "ui/FormParts.h"
 #include "ui/Theme.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -96,9 +98,7 @@ TwelcomeDlog::TwelcomeDlog(QWidget *parent)
     m_label3 = centredLabel(this, QStringLiteral("Label3"), QRect(62, 138, 250, 15));
     m_label3->setText(QChar(0x00A9) + QStringLiteral(" 2018 Velloran Software"));
 
-    m_okBtn = new QPushButton(QStringLiteral("OK"), this);
-    m_okBtn->setObjectName(QStringLiteral("okBtn"));
-    m_okBtn->setGeometry(22, 170, 30, 20);
+    m_okBtn = ui::button(this, "okBtn", QStringLiteral("OK"), 22, 170, 30, 20);
     m_okBtn->setDefault(true);
     m_okBtn->hide();
     connect(m_okBtn, &QPushButton::clicked, this, &TwelcomeDlog::okBtnClick);
@@ -169,6 +169,9 @@ void TwelcomeDlog::showAbout()
     else
         show();
     raise();
+    // The box takes the keys: Return presses OK and Escape closes it.
+    activateWindow();
+    m_okBtn->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TwelcomeDlog::Timer1Timer()
@@ -210,6 +213,18 @@ void TwelcomeDlog::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
     hide();
+}
+
+void TwelcomeDlog::keyPressEvent(QKeyEvent *event)
+{
+    // As a dialog does: in the About box Escape closes it and Return presses the default button OK.
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    const int key = event->key();
+    if (m_okBtn->isVisible() && plain && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        okBtnClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace shell

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 
 namespace ui {
 namespace {
@@ -33,6 +32,18 @@ void Panel::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_fill);
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+void FocusRingButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme::focusRing(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
 }
 
 Panel *panel(QWidget *parent, const char *name, int x, int y, int w, int h)
@@ -76,7 +87,7 @@ QLineEdit *digitsBox(QWidget *parent, const char *name, int x, int y, int w, int
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h)
 {
-    auto *b = placed(new QPushButton(text, parent), name, x, y, w, h);
+    QPushButton *b = placed(new FocusRingButton(text, parent), name, x, y, w, h);
     b->setAutoDefault(false);
     return b;
 }

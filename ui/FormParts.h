@@ -4,10 +4,11 @@
 
 #include <QFrame>
 
+#include <QPushButton>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // The components the forms are built from, each placed at its design position (x, y; w by h) on its parent,
 // named (objectName) and in the theme's look.
@@ -24,6 +25,17 @@ protected:
 
 private:
     QColor m_fill;
+};
+
+// A push button that shows a clear ring while it has the keyboard focus; the platform style's own hint is
+// hard to see on the light buttons, and a user moving with Tab must see where Return or Space goes.
+class FocusRingButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 Panel *panel(QWidget *parent, const char *name, int x, int y, int w, int h);

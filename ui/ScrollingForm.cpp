@@ -6,12 +6,34 @@
 #include "ui/HelpPages.h"
 #include "ui/Theme.h"
 
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QShowEvent>
 
 namespace ui {
+namespace {
+
+// The checked option of the exclusive group option belongs to, when it can take the focus.
+QAbstractButton *checkedInGroup(QAbstractButton *option)
+{
+    QAbstractButton *checked = nullptr;
+    if (QButtonGroup *group = option->group()) {
+        if (group->exclusive())
+            checked = group->checkedButton();
+    } else if (option->autoExclusive() && option->parentWidget()) {
+        for (auto *sibling : option->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+            if (sibling->autoExclusive() && sibling->isChecked())
+                checked = sibling;
+    }
+    if (checked && checked->isEnabled() && checked->isVisible())
+        return checked;
+    return nullptr;
+}
+
+} // namespace
 
 ScrollScaffold addScrollScaffold(QWidget *client, int width, int height)
 {
@@ -26,6 +48,8 @@ ScrollScaffold addScrollScaffold(QWidget *client, int width, int height)
     box->setObjectName(QStringLiteral("VertScrollBox1"));
     box->setGeometry(0, 0, width, height);
     box->setFrameShape(QFrame::NoFrame);
+    // The box only carries the content: a Tab stop on it would show no focus anywhere.
+    box->setFocusPolicy(Qt::NoFocus);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setWidgetResizable(false);
     box->viewport()->setAutoFillBackground(false); // the window's fill shows through
@@ -89,6 +113,18 @@ void ScrollingForm::showEvent(QShowEvent *event)
     if (!m_captionSuffix.isEmpty())
         setWindowTitle(engine::mainCaption + m_captionSuffix);
     FormShow();
+}
+
+bool ScrollingForm::focusNextPrevChild(bool next)
+{
+    const bool moved = QDialog::focusNextPrevChild(next);
+    // Tab enters a group of options at its checked option, as users expect, not at the one that last had the
+    // focus (or the first); Tab from there leaves the group.
+    auto *option = qobject_cast<QRadioButton *>(focusWidget());
+    if (option && !option->isChecked())
+        if (QAbstractButton *checked = checkedInGroup(option))
+            checked->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return moved;
 }
 
 void ScrollingForm::keyPressEvent(QKeyEvent *event)

@@ -69,6 +69,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     // What the form does on every showing, after centring and the caption.
     virtual void FormShow() {}
 

@@ -41,6 +41,10 @@ QColor trackFill()
 {
     return QColor(0xE0, 0xE0, 0xF0);
 }
+QColor focusRing()
+{
+    return QColor(0x1E, 0x64, 0xC8);
+}
 
 const QString &fontFamily()
 {

@@ -19,6 +19,7 @@ QColor disabledText();  // a component that cannot be used now
 QColor lightText();     // white text straight on the teal
 QColor warningText();   // red: required marks and warnings in the form
 QColor trackFill();     // $FFE0E0F0: the scroll-bar track of the low-work-area rule
+QColor focusRing();     // the ring round the push button that has the keyboard focus
 
 constexpr int textPixels = 12;      // the forms' text
 constexpr int headingPixels = 16;   // a form's heading

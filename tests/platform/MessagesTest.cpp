@@ -1,10 +1,13 @@
 #include "platform/Messages.h"
 
+#include "platform/WindowPlacement.h"
+
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -34,6 +37,64 @@ TEST(MessagesTest, BoxShownWhileTheApplicationIsBusyHasThePointer)
     ASSERT_TRUE(QGuiApplication::overrideCursor());
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QGuiApplication::restoreOverrideCursor();
+}
+
+// Right after a file dialog has closed no window is active: the box still belongs to the main window
+// instead of being centred on the screen.
+TEST(MessagesTest, BoxShownAfterAFileDialogHasClosedSitsOnTheMainWindow)
+{
+    platform::setMessageSink(nullptr);
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    platform::setMainWindow(&main);
+
+    QFileDialog files(&main);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QTimer::singleShot(0, &files, &QFileDialog::reject);
+    files.exec();
+
+    QWidget *boxParent = nullptr;
+    bool boxShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxShown = true;
+            boxParent = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    platform::showWarning(QStringLiteral("Sorry, Tarnwick cannot read that kind of file."));
+    platform::setMainWindow(nullptr);
+    platform::setMessageSink(&testsupport::messages());
+
+    ASSERT_TRUE(boxShown);
+    EXPECT_EQ(boxParent, &main);
+}
+
+// A modal form that asks for a box gets it, even before the window system has made the form active.
+TEST(MessagesTest, BoxAskedForByAModalFormSitsOnThatForm)
+{
+    platform::setMessageSink(nullptr);
+    QWidget main;
+    main.show();
+    platform::setMainWindow(&main);
+    QDialog form(&main);
+    QWidget *boxParent = nullptr;
+    QTimer::singleShot(0, &form, [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxParent = box->parentWidget();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        platform::showInformation(QStringLiteral("Done."));
+        form.reject();
+    });
+    form.exec();
+    platform::setMainWindow(nullptr);
+    platform::setMessageSink(&testsupport::messages());
+
+    EXPECT_EQ(boxParent, &form);
 }
 
 } // namespace

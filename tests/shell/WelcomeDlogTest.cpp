@@ -3,8 +3,9 @@
 #include "engine/Designators.h"
 #include "engine/SettingsStore.h"
 #include "platform/Blink.h"
-#include "shell/MainWindow.h"
 #include "platform/ProductInfo.h"
+#include "shell/MainWindow.h"
+#include "support/FormKeys.h"
 #include "support/LocalHttpServer.h"
 
 #include <QLabel>
@@ -130,6 +131,26 @@ TEST_F(WelcomeDlogTest, AboutBoxShowsOkAndBuildTextAndRunsNoMessageCheck)
     m_main->About2Click();
     welcome->okBtnClick();
     EXPECT_FALSE(welcome->isVisible());
+}
+
+// The About box answers the keys a dialog does: Escape closes it, Return presses its default button OK. The
+// start screen before it is no dialog and keeps ignoring them.
+TEST_F(WelcomeDlogTest, AboutBoxClosesWithEscapeAndReturn)
+{
+    auto *welcome = new TwelcomeDlog(m_main.get());
+    testsupport::activate(welcome);
+    testsupport::pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(welcome->isVisible()) << "the start screen";
+    welcome->hide();
+
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        m_main->About2Click();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+        EXPECT_EQ(welcome->focusWidget(), welcome->okBtn());
+        EXPECT_TRUE(welcome->okBtn()->isDefault());
+        testsupport::pressKey(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(welcome->isVisible()) << key;
+    }
 }
 
 TEST(BuildText, FromTheFirstBuildToTheEndOrTheWholeText)

@@ -2,6 +2,7 @@
 #include "engine/AppGlobals.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowPlacement.h"
+#include "support/FormKeys.h"
 #include "ui/FormParts.h"
 #include "ui/Theme.h"
 
@@ -70,6 +71,8 @@ TEST(ScrollingForm, ScaffoldOfAFreshForm)
     EXPECT_EQ(form.size(), QSize(700, 500));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.isModal());
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint); // a form that cannot grow offers no maximise
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(form.tag(), 0);
     auto *box = form.findChild<QScrollArea *>(QStringLiteral("VertScrollBox1"));
     ASSERT_EQ(box, form.scrollBox());
@@ -169,6 +172,33 @@ TEST(ScrollingForm, ReturnPressesTheDefaultButtonOnlyWhenOneIsSet)
                        }),
               99);
     EXPECT_EQ(form.clears, 1);
+}
+
+// The scroll box only carries the content: Tab goes from component to component and never to a stop that
+// shows no focus. The push button Tab reaches shows a ring in the focus colour.
+TEST(ScrollingForm, TabVisitsOnlyComponentsThatShowTheirFocus)
+{
+    SampleForm form;
+    ASSERT_TRUE(testsupport::activate(&form));
+    form.box->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(testsupport::tabSequence(3), testsupport::names({"clearBtn", "CloseBtn", "Zip"}));
+    EXPECT_EQ(testsupport::tabSequence(3, true), testsupport::names({"CloseBtn", "clearBtn", "Zip"}));
+
+    const auto ringPixel = [&form] {
+        const QImage picture = form.clear->grab().toImage();
+        return picture.pixelColor(1, picture.height() / 2);
+    };
+    const QColor unfocused = ringPixel();
+    EXPECT_NE(unfocused, ui::theme::focusRing());
+    testsupport::pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(form.clear->hasFocus());
+    const QColor focused = ringPixel();
+    EXPECT_LE(std::abs(focused.red() - ui::theme::focusRing().red()) +
+                  std::abs(focused.green() - ui::theme::focusRing().green()) +
+                  std::abs(focused.blue() - ui::theme::focusRing().blue()),
+              12)
+        << focused.name().toStdString();
+    form.hide();
 }
 
 TEST(ScrollingForm, HelpButtonOpensItsPageFromTheHelpFolder)
