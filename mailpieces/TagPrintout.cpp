@@ -10,6 +10,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <vector>
 
 namespace mailpieces {
 
@@ -113,18 +114,36 @@ QString tagOriginLine(const QPainter &canvas, const QString &companyName, const 
 {
     const int limit = engine::toDots(originLimit, dotsPerPointX);
     const QString tail = QLatin1Char(' ') + cityState;
-    int fits = 0;
-    while (fits < companyName.size()) {
-        int next = fits + 1;
-        if (companyName.at(fits).isHighSurrogate() && next < companyName.size())
-            ++next; // a character outside the basic plane is never split
-        if (RndTextWidth(canvas, companyName.left(next) + tail + QLatin1Char(' ')) >= limit)
-            break;
-        fits = next;
+    // Where the name may be cut: after each character, a character outside the basic plane never split.
+    std::vector<qsizetype> ends;
+    for (qsizetype end = 0; end < companyName.size();) {
+        end += companyName.at(end).isHighSurrogate() && end + 1 < companyName.size() ? 2 : 1;
+        ends.push_back(end);
     }
-    if (fits == 0)
+    const auto tooWide = [&](std::size_t cut) {
+        return RndTextWidth(canvas, companyName.left(ends[cut]) + tail + QLatin1Char(' ')) >= limit;
+    };
+    // A longer beginning is never narrower, so the first cut that is too wide is found without measuring every one
+    // (a stored name may hold thousands of characters): doubling from the shortest until one is too wide, then
+    // halving the range between that one and the last that fitted. Only short beginnings are measured for a name
+    // that is cut early.
+    std::size_t fitted = 0; // cuts below this one fit
+    std::size_t wide = 1;
+    while (wide <= ends.size() && !tooWide(wide - 1)) {
+        fitted = wide;
+        wide *= 2;
+    }
+    wide = std::min(wide, ends.size() + 1); // the cut count past the last one: every cut fits
+    while (wide - fitted > 1) {
+        const std::size_t middle = fitted + (wide - fitted) / 2;
+        if (tooWide(middle - 1))
+            wide = middle;
+        else
+            fitted = middle;
+    }
+    if (fitted == 0)
         return QString();
-    return companyName.left(fits) + tail;
+    return companyName.left(ends[fitted - 1]) + tail;
 }
 
 void drawTagPage(QPainter &canvas, const TagSheet &sheet, float dotsPerPointX, float dotsPerPointY, QPointF offset)

@@ -228,6 +228,57 @@ TEST(TagPrintoutTest, OriginLineCutAtTheLastFittingCharacter)
     EXPECT_EQ(drawnCanvas.find(line).size(), 2u);
 }
 
+// The origin line is found without measuring every beginning of the name, with the same result as measuring them
+// one by one from the first character (a character outside the basic plane taken whole): for plain names cut at any
+// place, names whose beginnings kern, combining marks (which add no width), characters outside the basic plane, and
+// a lone surrogate, at 600 and 300 dpi.
+TEST(TagPrintoutTest, OriginLineAsMeasuringEveryBeginning)
+{
+    const auto oneByOne = [](const QPainter &canvas, const QString &name, const QString &city, float dpp) {
+        const double limit = std::nearbyint(117.9 * dpp);
+        int fits = 0;
+        while (fits < name.size()) {
+            const int next = fits + (name.at(fits).isHighSurrogate() && fits + 1 < name.size() ? 2 : 1);
+            if (platform::RndTextWidth(canvas, name.left(next) + u' ' + city + u' ') >= limit)
+                break;
+            fits = next;
+        }
+        return fits == 0 ? QString() : name.left(fits) + u' ' + city;
+    };
+    QStringList names = {s("A"),
+                         s("ACME"),
+                         s("ACME LETTERSHOP AND FULFILLMENT SERVICES"),
+                         s("AVAVAVAVAVATATAYAYAWAWA"),
+                         s("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+                         s("I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I"),
+                         s("MAIL  HOUSE   OF  THE   WEST"),
+                         QStringLiteral(u"CAF\u00C9 E\u0301 \u00D1O\u0303 PRINT SHOP")};
+    names << s("A") + QString(300, QChar(0x0341));                              // marks on one letter: all fit
+    names << QString(40, QChar(0x0341)) + s("ACME LETTERSHOP AND FULFILLMENT"); // marks before any letter
+    QString marked;
+    for (int i = 0; i < 40; ++i)
+        marked += QStringLiteral(u"M\u0341\u0301");
+    names << marked;
+    QString outside;
+    for (int i = 0; i < 40; ++i)
+        outside += QStringLiteral(u"\U0001D400B"); // a letter outside the basic plane, then a plain one
+    names << outside << s("ACME") + QChar(0xD835) << QChar(0xDC00) + s("ACME LETTERSHOP") + QChar(0xD835);
+    for (int length = 1; length <= 40; ++length)
+        names << s("ACME LETTERSHOP AND FULFILLMENT SERVICES").left(length);
+
+    for (const int dpi : {600, 300}) {
+        RecordingCanvas canvas(dpi);
+        QPainter painter(&canvas);
+        const float dpp = dpi / 72.0f;
+        mailpieces::setPrintoutFont(painter, 8, false, dpp);
+        for (const QString &city : {s("HUB IL"), s("SPRINGFIELD IL")}) {
+            for (const QString &name : names)
+                EXPECT_EQ(mailpieces::tagOriginLine(painter, name, city, dpp), oneByOne(painter, name, city, dpp))
+                    << name.size() << " characters at " << dpi << " dpi: " << name.toStdString();
+        }
+    }
+}
+
 // A full page of ten tags printed through the print-job flow to PDF at 600 and 300 dpi and rendered back: every
 // tag's barcode, cut from its place on the page, scans to exactly its 24 digits.
 TEST(TagPrintoutTest, FullPageOfTenTagsScansFromPdf)
