@@ -44,6 +44,11 @@ constexpr double barcodeTop = 48.9168;      // 0.6794 in
 constexpr double readableCentre = 126;      // 1.75 in
 constexpr double readableMiddle = 114.9156; // 1.59605 in
 
+// Lowered from the places above by as little as keeps every text off the others: a "/" of the content line rose
+// into the name's line, and the second line's capitals reached 1.4 pt up into the ZIP's digits.
+constexpr double contentDrop = 0.4;
+constexpr double secondDrop = 1.6;
+
 constexpr double originLimit = 117.9; // widest origin line, with a blank measured after it
 
 // Font sizes in points.
@@ -75,7 +80,7 @@ void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString
     // The content line is centred with the name's half-height, so both 11-pt lines keep their pitch.
     const int nameHalf = halfDots(RndTextHeight(canvas, face.destinationName));
     platform::textOut(canvas, across(textLeft), down(nameMiddle) - nameHalf, face.destinationName);
-    platform::textOut(canvas, across(textLeft), down(contentMiddle) - nameHalf, face.contentLine);
+    platform::textOut(canvas, across(textLeft), down(contentMiddle + contentDrop) - nameHalf, face.contentLine);
 
     setPrintoutFont(canvas, originSize, false, dppY);
     const int originHalf = halfDots(RndTextHeight(canvas, originLine));
@@ -89,7 +94,8 @@ void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString
     if (!face.sideText.isEmpty()) {
         setPrintoutFont(canvas, secondSize, false, dppY);
         platform::textOut(canvas, across(rightCentre) - halfDots(RndTextWidth(canvas, face.sideText)),
-                          down(secondMiddle) - halfDots(RndTextHeight(canvas, face.sideText)), face.sideText);
+                          down(secondMiddle + secondDrop) - halfDots(RndTextHeight(canvas, face.sideText)),
+                          face.sideText);
     }
 
     code128tags(canvas, face.trayData, {across(barcodeLeft), down(barcodeTop)}, dppX, dppY);
