@@ -117,9 +117,14 @@ void QtPrinter::abortDocument()
     m_printer.setPageLayout(m_userLayout);
 }
 
+QStringList QtPrinter::printerNames() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
 PrintDialogResult QtPrinter::runPrintDialog(QWidget *parent, const PrintDialogRequest &request)
 {
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    const QStringList printers = printerNames();
     if (printers.isEmpty())
         return {PrintDialogResult::Outcome::NoPrinter, 0};
     if (m_printer.outputFormat() == QPrinter::NativeFormat && m_printer.printerName().isEmpty()) {

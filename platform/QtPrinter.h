@@ -3,6 +3,7 @@
 #include "platform/Printer.h"
 
 #include <QPageLayout>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,6 +38,8 @@ public:
 
 protected:
     QPrinter &qprinter() { return m_printer; }
+    // The printers the system offers; without one the print dialog is not shown.
+    virtual QStringList printerNames() const;
 
 private:
     QPageLayout printLayout() const; // the page setup's paper with the device's minimum margins
