@@ -175,6 +175,46 @@ TEST(TagPrintoutTest, SecondLinePlacement)
     EXPECT_NEAR(lineBox(canvas, s("PER LTRS BC SCHEME A")).left(), 483 + 131, 1);
 }
 
+// A text is centred by half its width in whole dots, and a half goes to the even dot: a second line 4k + 1 dots wide
+// starts 2k dots left of its centre (1706 dots from the tag's corner at 600 dpi), one 4k + 3 dots wide 2k + 2 dots
+// left of it. Rounding halves up would start both at 2k + 1.
+TEST(TagPrintoutTest, HalfDotsGoToTheEvenDot)
+{
+    RecordingCanvas probe(600);
+    QPainter painter(&probe);
+    mailpieces::setPrintoutFont(painter, 19, false, dpp600);
+    const QFontMetricsF metrics(painter.font(), &probe);
+    const auto dots = [&](const QString &text) { return int(std::lround(metrics.horizontalAdvance(text))); };
+    QString quarterPastEven; // 4k + 1 dots wide
+    QString quarterToOdd;    // 4k + 3 dots wide
+    for (char16_t first = u'A'; first <= u'Z'; ++first) {
+        for (char16_t second = u'A'; second <= u'Z'; ++second) {
+            const QString code = QChar(first) + QChar(second) + s("01");
+            if (dots(code) % 4 == 1 && quarterPastEven.isEmpty())
+                quarterPastEven = code;
+            if (dots(code) % 4 == 3 && quarterToOdd.isEmpty())
+                quarterToOdd = code;
+        }
+    }
+    ASSERT_FALSE(quarterPastEven.isEmpty());
+    ASSERT_FALSE(quarterToOdd.isEmpty());
+
+    mailpieces::TagSheet page = sheet({1, 2});
+    page.faces[0]->sideText = quarterPastEven;
+    page.faces[1]->sideText = quarterToOdd;
+    RecordingCanvas canvas(600);
+    draw(canvas, page);
+    for (const auto &[code, corner] : {std::pair{quarterPastEven, 483}, std::pair{quarterToOdd, 2583}}) {
+        const std::vector<DrawnText> drawn = canvas.find(code);
+        ASSERT_EQ(drawn.size(), 1u) << code.toStdString();
+        const int width = dots(code);
+        const int half = width % 4 == 1 ? (width - 1) / 2 : (width + 1) / 2;
+        // The text is drawn centred in a box of its rounded width that starts at the computed left edge.
+        const double boxLeft = drawn.front().baseline.x() - (width - metrics.horizontalAdvance(code)) / 2;
+        EXPECT_NEAR(boxLeft, corner + 1706 - half, 0.02) << code.toStdString() << " is " << width << " dots wide";
+    }
+}
+
 // The cutting box, only when asked for: a dashed rectangle 252 by 144 pt, 4 pt left of each printed tag.
 TEST(TagPrintoutTest, CuttingBoxOnlyWhenAskedFor)
 {
@@ -229,6 +269,43 @@ TEST(TagPrintoutTest, OriginLineCutAtTheLastFittingCharacter)
     RecordingCanvas drawnCanvas(600);
     draw(drawnCanvas, page);
     EXPECT_EQ(drawnCanvas.find(line).size(), 2u);
+}
+
+// A beginning of the company name that, with the blank, city and state and blank after it, measures exactly 117.9 pt
+// (982 dots at 600 dpi, 491 at 300) does not fit: the origin line keeps one character less.
+TEST(TagPrintoutTest, OriginLineOfExactlyTheLimitDoesNotFit)
+{
+    for (const auto &[dpi, limit] : {std::pair{600, 982}, std::pair{300, 491}}) {
+        RecordingCanvas canvas(dpi);
+        QPainter painter(&canvas);
+        const float dpp = dpi / 72.0f;
+        mailpieces::setPrintoutFont(painter, 8, false, dpp);
+        const QFontMetricsF metrics(painter.font(), &canvas);
+        const auto width = [&](const QString &text) { return int(std::nearbyint(metrics.horizontalAdvance(text))); };
+        // Names and cities of two letters after a word, until a beginning of a name lands exactly on the limit.
+        QString company, city;
+        int kept = 0;
+        for (const char *name : {"ACME LETTERSHOP AND FULFILLMENT", "GOOD/SOUND MAILING CO", "BIG WEST PRESORT"}) {
+            for (const char *word : {"SPRINGFIELD ", "HUB ", "OGDEN "}) {
+                for (char16_t first = u'A'; first <= u'Z' && kept == 0; ++first) {
+                    for (char16_t second = u'A'; second <= u'Z' && kept == 0; ++second) {
+                        const QString candidate = s(word) + QChar(first) + QChar(second);
+                        for (int length = 2; length <= int(qstrlen(name)) && kept == 0; ++length) {
+                            if (width(s(name).left(length) + u' ' + candidate + u' ') == limit) {
+                                company = s(name);
+                                city = candidate;
+                                kept = length - 1;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        ASSERT_GT(kept, 0) << dpi;
+        EXPECT_LT(width(company.left(kept) + u' ' + city + u' '), limit);
+        EXPECT_EQ(mailpieces::tagOriginLine(painter, company, city, dpp), company.left(kept) + u' ' + city)
+            << dpi << " dpi, " << company.toStdString() << ", " << city.toStdString();
+    }
 }
 
 // The longest beginning of text that, set at `size` pt, is at most `width` pt wide (blanks at its end dropped).
