@@ -81,10 +81,14 @@ QString charset128C(const QString &code)
 
 int code128CheckValue(const QStringList &symbolsAfterStart)
 {
-    int sum = code128::startC;
-    for (int k = 0; k < symbolsAfterStart.size(); ++k)
-        sum += code128Value(symbolsAfterStart.at(k)) * (k + 1);
-    return sum % code128::checkModulus;
+    // Reduced at every step: the function takes a list of any length, and value x position summed whole would
+    // overflow an int after a few thousand symbols.
+    int sum = code128::startC % code128::checkModulus;
+    for (qsizetype k = 0; k < symbolsAfterStart.size(); ++k) {
+        const int weight = int((k + 1) % code128::checkModulus);
+        sum = (sum + code128Value(symbolsAfterStart.at(k)) * weight) % code128::checkModulus;
+    }
+    return sum;
 }
 
 QStringList tagsSymbols(const QString &data)

@@ -23,6 +23,9 @@ const QColor ink = QColor::fromRgba(0xFF000000);
 // Steps down the page, in points.
 constexpr double bigLine = 28.8;
 constexpr double companyLine = 13.32;
+// The company and city lines sit this much lower than the steps above put them: there the 37-pt content line's
+// capitals reached 2.7 pt into them. The band below keeps its place.
+constexpr double companyDrop = 3.2;
 constexpr double toBand = 18;
 constexpr double bandTextToBars = 3.6;
 constexpr double afterBars = 8;
@@ -73,12 +76,13 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
     y += down(bigLine);
     setPrintoutFont(canvas, companySize, false, dotsPerPointY);
     const QString origin = face.companyName + QLatin1Char(' ') + face.cityState;
+    const int companyTop = down(companyDrop);
     if (RndTextWidth(canvas, origin) > wrapWidth) {
-        textOut(canvas, left, y, face.companyName);
+        textOut(canvas, left, y + companyTop, face.companyName);
         y += down(companyLine);
-        textOut(canvas, left, y, face.cityState);
+        textOut(canvas, left, y + companyTop, face.cityState);
     } else {
-        textOut(canvas, left, y, origin);
+        textOut(canvas, left, y + companyTop, origin);
     }
 
     y += down(toBand);

@@ -10,6 +10,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <vector>
 
 namespace mailpieces {
 
@@ -39,6 +40,11 @@ constexpr double barcodeTop = 48.9168;      // 0.6794 in
 constexpr double readableCentre = 126;      // 1.75 in
 constexpr double readableMiddle = 114.9156; // 1.59605 in
 
+// Lowered from the places above by as little as keeps every text off the others: a "/" of the content line rose
+// into the name's line, and the second line's capitals reached 1.4 pt up into the ZIP's digits.
+constexpr double contentDrop = 0.4;
+constexpr double secondDrop = 1.6;
+
 constexpr double originLimit = 117.9; // widest origin line, with a blank measured after it
 
 void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString &originLine, const TagSheet &sheet,
@@ -64,7 +70,7 @@ void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString
     // The content line is centred with the name's half-height, so both 11-pt lines keep their pitch.
     const int nameHalf = halfDots(RndTextHeight(canvas, face.destinationName));
     platform::textOut(canvas, across(textLeft), down(nameMiddle) - nameHalf, face.destinationName);
-    platform::textOut(canvas, across(textLeft), down(contentMiddle) - nameHalf, face.contentLine);
+    platform::textOut(canvas, across(textLeft), down(contentMiddle + contentDrop) - nameHalf, face.contentLine);
 
     setPrintoutFont(canvas, originSize, false, dppY);
     const int originHalf = halfDots(RndTextHeight(canvas, originLine));
@@ -78,7 +84,8 @@ void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString
     if (!face.sideText.isEmpty()) {
         setPrintoutFont(canvas, secondSize, false, dppY);
         platform::textOut(canvas, across(rightCentre) - halfDots(RndTextWidth(canvas, face.sideText)),
-                          down(secondMiddle) - halfDots(RndTextHeight(canvas, face.sideText)), face.sideText);
+                          down(secondMiddle + secondDrop) - halfDots(RndTextHeight(canvas, face.sideText)),
+                          face.sideText);
     }
 
     code128tags(canvas, face.trayData, {across(barcodeLeft), down(barcodeTop)}, dppX, dppY);
@@ -103,18 +110,36 @@ QString tagOriginLine(const QPainter &canvas, const QString &companyName, const 
 {
     const int limit = engine::toDots(originLimit, dotsPerPointX);
     const QString tail = QLatin1Char(' ') + cityState;
-    int fits = 0;
-    while (fits < companyName.size()) {
-        int next = fits + 1;
-        if (companyName.at(fits).isHighSurrogate() && next < companyName.size())
-            ++next; // a character outside the basic plane is never split
-        if (RndTextWidth(canvas, companyName.left(next) + tail + QLatin1Char(' ')) >= limit)
-            break;
-        fits = next;
+    // Where the name may be cut: after each character, a character outside the basic plane never split.
+    std::vector<qsizetype> ends;
+    for (qsizetype end = 0; end < companyName.size();) {
+        end += companyName.at(end).isHighSurrogate() && end + 1 < companyName.size() ? 2 : 1;
+        ends.push_back(end);
     }
-    if (fits == 0)
+    const auto tooWide = [&](std::size_t cut) {
+        return RndTextWidth(canvas, companyName.left(ends[cut]) + tail + QLatin1Char(' ')) >= limit;
+    };
+    // A longer beginning is never narrower, so the first cut that is too wide is found without measuring every one
+    // (a stored name may hold thousands of characters): doubling from the shortest until one is too wide, then
+    // halving the range between that one and the last that fitted. Only short beginnings are measured for a name
+    // that is cut early.
+    std::size_t fitted = 0; // cuts below this one fit
+    std::size_t wide = 1;
+    while (wide <= ends.size() && !tooWide(wide - 1)) {
+        fitted = wide;
+        wide *= 2;
+    }
+    wide = std::min(wide, ends.size() + 1); // the cut count past the last one: every cut fits
+    while (wide - fitted > 1) {
+        const std::size_t middle = fitted + (wide - fitted) / 2;
+        if (tooWide(middle - 1))
+            wide = middle;
+        else
+            fitted = middle;
+    }
+    if (fitted == 0)
         return QString();
-    return companyName.left(fits) + tail;
+    return companyName.left(ends[fitted - 1]) + tail;
 }
 
 void drawTagPage(QPainter &canvas, const TagSheet &sheet, float dotsPerPointX, float dotsPerPointY, QPointF offset)

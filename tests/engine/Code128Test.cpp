@@ -112,6 +112,18 @@ TEST(Code128Test, TraySymbolsAndCheckCharacter)
     }
 }
 
+// A list of any length: 10000 symbols "99" sum to 105 + 99 x (1 + ... + 10000) = 4950495105, beyond an int, which is
+// 28 modulo 103; 10000 symbols of the values 0, 1, ..., 102, 0, ... (the code for k mod 103 at position k + 1) sum to
+// 2554858901, which is 36 modulo 103.
+TEST(Code128Test, CheckValueOfAVeryLongList)
+{
+    EXPECT_EQ(engine::code128CheckValue(repeated("99", 10000)), 28);
+    QStringList cycling;
+    for (int k = 0; k < 10000; ++k)
+        cycling << engine::code128Code(k % 103);
+    EXPECT_EQ(engine::code128CheckValue(cycling), 36);
+}
+
 // Data that is not an even number of decimal digits gets no symbols rather than a barcode of other digits.
 TEST(Code128Test, TrayDataThatIsNotDigitPairsGivesNoSymbols)
 {

@@ -119,6 +119,7 @@ TEST_F(DeliveryPointTest, FurtherAddressForms)
         {"CMR 4", "99"},
         // House numbers: street suffix rule, ordinals, fractions.
         {"12 34 ST", "12"},
+        {"12 34 ST ", "12"}, // blanks at the end do not count towards the two characters after the street number
         {"12 34 AVE", "34"},
         {"W 11TH ST", "99"},
         {"W 12 ST", "12"},
@@ -139,6 +140,8 @@ TEST_F(DeliveryPointTest, CheckDigitAndGivenDeliveryPoint)
     EXPECT_EQ(text(Highrise(QString(), zip)), "/123456789997/");
     // A given delivery point wins over the address.
     EXPECT_EQ(text(dpFromAddress(QStringLiteral("100 MAIN ST"), zip, QStringLiteral("42"))), "/123456789429/");
+    // Without a given delivery point the address counts as if trailing blanks were not there (12, not 34).
+    EXPECT_EQ(text(dpFromAddress(QStringLiteral("12 34 ST  "), zip, QString())), "/123456789122/");
     // The ZIP+4 is framed as passed.
     EXPECT_EQ(text(Highrise(QStringLiteral("5 ELM"), QStringLiteral("000000000"))), "/000000000055/");
     EXPECT_EQ(text(dpFromAddress(QString(), QStringLiteral("987654320"), QStringLiteral("19"))), "/987654320196/");

@@ -116,6 +116,17 @@ TEST(BarcodingRunRecordTest, SerialsFromTheList)
     }
 }
 
+// Padding trims the serial and puts "0" in front up to 6 digits (9-digit Mailer ID) or 9; a serial already longer
+// stays whole rather than losing digits and becoming another piece's number.
+TEST(BarcodingRunRecordTest, PaddingKeepsALongerSerialWhole)
+{
+    EXPECT_EQ(RecordChecker::padSerial(QStringLiteral(" 42 "), QStringLiteral("912345678")), QStringLiteral("000042"));
+    EXPECT_EQ(RecordChecker::padSerial(QStringLiteral("1234567"), QStringLiteral("912345678")),
+              QStringLiteral("1234567"));
+    EXPECT_EQ(RecordChecker::padSerial(QStringLiteral("1234567890"), QStringLiteral("123456")),
+              QStringLiteral("1234567890"));
+}
+
 class RecordCheckTest : public ::testing::Test
 {
 protected:

@@ -1,5 +1,9 @@
 #include "mailpieces/PlacardPrintout.h"
 
+#include "mailpieces/PlacardContent.h"
+#include "mailpieces/PlacardSortLevels.h"
+#include "mailpieces/PrintoutFont.h"
+
 #include "PrintoutTestSupport.h"
 #include "platform/PrintJob.h"
 #include "platform/PrintingHelpers.h"
@@ -62,8 +66,9 @@ double pixelSize(const RecordingCanvas &canvas, const QFont &font)
 }
 
 // The places of a placard at 600 by 600 dpi with no printable-area offset: left edge 600 (72 pt), right edge 4500
-// (540 pt), centre 2550; tops name 300, content 540, company 780, band text 930, band bars 960 (83 tall), barcode
-// 1177 (540 tall) from x = 1139 for its 17 symbols, human-readable line 1807, rule 1997 (83 tall), memo 3300, 3533.
+// (540 pt), centre 2550; tops name 300, content 540, company 807 (780 + 3.2 pt, clear of the content line), band text
+// 930, band bars 960 (83 tall), barcode 1177 (540 tall) from x = 1139 for its 17 symbols, human-readable line 1807,
+// rule 1997 (83 tall), memo 3300, 3533.
 TEST(PlacardPrintoutTest, PagePositionsAt600Dpi)
 {
     RecordingCanvas canvas(600);
@@ -78,7 +83,7 @@ TEST(PlacardPrintoutTest, PagePositionsAt600Dpi)
     } lines[] = {
         {"SPRINGFIELD IL", 600, 300, 37, false},
         {"STD LTRS 3D MACH", 600, 540, 37, false},
-        {"MY COMPANY CITY ST", 600, 780, 12, false},
+        {"MY COMPANY CITY ST", 600, 807, 12, false},
         {"PALLET 1 OF 4", 600, 3300, 32, false},
         {"DOCK 7", 600, 3533, 32, false},
     };
@@ -159,8 +164,8 @@ TEST(PlacardPrintoutTest, LongNamePutsTheZipOnTheNextLine)
     }
 }
 
-// Company and city wider than 468 pt together at 12 pt print on two lines 13.32 pt (111 dots) apart, and the band
-// below moves down by that much.
+// Company and city wider than 468 pt together at 12 pt print on two lines 13.32 pt (111 dots) apart, from 807 (3.2
+// pt below the step), and the band below moves down by 13.32 pt.
 TEST(PlacardPrintoutTest, LongCompanyPrintsOnTwoLines)
 {
     mailpieces::PlacardFace face = sampleFace();
@@ -168,9 +173,9 @@ TEST(PlacardPrintoutTest, LongCompanyPrintsOnTwoLines)
     face.cityState = s("DECATUR IL");
     RecordingCanvas canvas(600);
     drawn(canvas, face);
-    EXPECT_NEAR(lineBox(canvas, face.companyName).top(), 780, 1);
+    EXPECT_NEAR(lineBox(canvas, face.companyName).top(), 807, 1);
     EXPECT_NEAR(lineBox(canvas, face.companyName).left(), 600, 1);
-    EXPECT_NEAR(lineBox(canvas, s("DECATUR IL")).top(), 891, 1);
+    EXPECT_NEAR(lineBox(canvas, s("DECATUR IL")).top(), 918, 1);
     EXPECT_NEAR(lineBox(canvas, s("DECATUR IL")).left(), 600, 1);
     EXPECT_NEAR(lineBox(canvas, s("USPS SCAN REQUIRED")).top(), 1041, 1);
     EXPECT_EQ(canvas.filled(black).front().rect.top(), 1071);
@@ -233,6 +238,76 @@ TEST(PlacardPrintoutTest, OffsetAndResolutionMoveEveryPlace)
         EXPECT_EQ(canvas.filled(black).front().rect.height(), 42);
         EXPECT_EQ(canvas.filled(barGrey).front().rect.topLeft(), QPointF(570, 588));
         EXPECT_NEAR(lineBox(canvas, s("PALLET 1 OF 4")).top(), 1650, 1);
+    }
+}
+
+// A text's width in points at `size` pt, regular.
+double widthAt(const QString &text, double size)
+{
+    RecordingCanvas probe(600);
+    QPainter painter(&probe);
+    mailpieces::setPrintoutFont(painter, size, false, dpp600);
+    return QFontMetricsF(painter.font(), &probe).horizontalAdvance(text) / dpp600;
+}
+
+// The longest beginning of text at most `width` pt wide at `size` pt (blanks at its end dropped).
+QString longestFitting(const QString &text, double size, double width)
+{
+    qsizetype length = text.size();
+    while (length > 1 && widthAt(text.left(length), size) > width)
+        --length;
+    return text.left(length).trimmed();
+}
+
+// No text of a placard is printed over another or over a bar or rule, at 600 and 300 dpi, for the worst a mailer
+// can print: texts in capitals, round letters and digits (which reach past the capitals' height and below the line)
+// and "/" (which rises higher); the ZIP on the name's line and, after the longest name that fits the line, on a line
+// of its own; the widest content line of all; company and city on one line and on two; 6- and 9-digit Mailer IDs
+// with the longest container IDs.
+TEST(PlacardPrintoutTest, NoTextInkedOverAnother)
+{
+    QString widest;
+    for (int code = 1; code < 600; ++code) {
+        for (const QString &level : mailpieces::PlacardSortLevels::levels(code)) {
+            const QString line = mailpieces::PlacardContent::contentLine(level, QString::number(code));
+            if (widthAt(line, 37) > widthAt(widest, 37) && widthAt(line, 37) <= 468)
+                widest = line;
+        }
+    }
+    const QString longText = s("GOOD/SOUTH SAN FRANCISCO/OAKLAND/COLORADO SPRINGS/SACRAMENTO");
+    const QString fullLine = longestFitting(longText, 37, 468);
+    const struct
+    {
+        QString name;
+        const char *zip;
+        QString content;
+        const char *company;
+        const char *city;
+        const char *mailerId;
+        const char *containerId;
+    } cases[] = {
+        {longestFitting(longText, 37, 468 - widthAt(s(" 90008"), 37)), "90008", widest, "GOOD/SOUND MAILING & CO",
+         "COLORADO SPRINGS CO", "123456", "GOOD00000000"},
+        {fullLine, "60606", s("PER FLTS CR/5D SCH"), "GOOD/SOUND MAILING & FULFILLMENT SERVICES OF COLORADO/UTAH",
+         "COLORADO SPRINGS CO", "912345678", "SOUTH0000"},
+        {fullLine, "030", widest, "GOOD/SOUND MAILING & CO", "OGDEN UT", "123456", "000000000000"},
+    };
+    for (const auto &c : cases) {
+        mailpieces::PlacardFace face;
+        face.name = c.name;
+        face.zip = s(c.zip);
+        face.contentLine = c.content;
+        face.companyName = s(c.company);
+        face.cityState = s(c.city);
+        face.mailerId = s(c.mailerId);
+        face.containerId = s(c.containerId);
+        face.memoLines = {s("GOOD/SOUTH 0"), s("OCEAN/COAST 8"), s("GOOD/SOUTH 0")};
+        for (const int dpi : {600, 300}) {
+            RecordingCanvas canvas(dpi);
+            drawn(canvas, face, dpi / 72.0f);
+            ASSERT_EQ(canvas.find(face.name).size(), 1u);
+            testsupport::expectNoInkOverlaps(canvas, face.name.toStdString() + " " + c.zip);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -13,6 +14,8 @@
 #include <QString>
 
 #include "platform/QtPrinter.h"
+
+#include <QtMath>
 
 #include <cmath>
 #include <vector>
@@ -188,6 +191,80 @@ inline QRectF lineBox(const RecordingCanvas &canvas, const QString &text)
     const std::vector<DrawnText> found = canvas.find(text);
     EXPECT_EQ(found.size(), 1u) << text.toStdString();
     return found.empty() ? QRectF() : canvas.box(found.front());
+}
+
+// Where a drawn text puts ink on the page: the text rendered alone, at its place and in its font, into an image at
+// the canvas's resolution; the smallest box of device dots that holds every dot it touched at all. The font is used
+// without hinting, as a PDF carries the outlines to the printer, so the box is that of the outlines themselves.
+inline QRect inkBox(const DrawnText &drawn, int dpi)
+{
+    QFont font = drawn.font;
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QImage image(1, 1, QImage::Format_Grayscale8);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    const QFontMetricsF metrics(font, &image);
+    // Room all round: glyphs may reach beyond their advance and their font's ascent and descent.
+    const int margin = qCeil(metrics.height());
+    const QPoint corner(qFloor(drawn.baseline.x()) - margin, qFloor(drawn.baseline.y() - metrics.ascent()) - margin);
+    image = QImage(qCeil(metrics.horizontalAdvance(drawn.text)) + 2 * margin, qCeil(metrics.height()) + 2 * margin,
+                   QImage::Format_Grayscale8);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(drawn.baseline - QPointF(corner), drawn.text);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] < 255)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.translated(corner);
+}
+
+// Expects that no two things drawn on the canvas put ink on the same dot: each text's inked box against every other
+// text's and against every filled rectangle (bars and rules); rectangles are not compared with one another, the bars
+// of a barcode stand side by side. `context` names the case in a failure.
+inline void expectNoInkOverlaps(const RecordingCanvas &canvas, const std::string &context)
+{
+    const int dpi = canvas.logicalDpiY();
+    std::vector<std::pair<QString, QRect>> texts;
+    for (const DrawnText &text : canvas.joined())
+        texts.push_back({text.text, inkBox(text, dpi)});
+    const auto points = [&](const QRect &box) {
+        return QStringLiteral("top %1 bottom %2 left %3 right %4 pt")
+            .arg(box.top() * 72.0 / dpi)
+            .arg((box.bottom() + 1) * 72.0 / dpi)
+            .arg(box.left() * 72.0 / dpi)
+            .arg((box.right() + 1) * 72.0 / dpi)
+            .toStdString();
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+                << context << " at " << dpi << " dpi: \"" << texts[i].first.toStdString() << "\" ("
+                << points(texts[i].second) << ") and \"" << texts[j].first.toStdString() << "\" ("
+                << points(texts[j].second) << ")";
+        }
+        for (const DrawnRect &rect : canvas.rects()) {
+            const QRect dots = rect.rect.toAlignedRect();
+            if (rect.fill.isValid() && texts[i].second.intersects(dots)) {
+                ADD_FAILURE() << context << " at " << dpi << " dpi: \"" << texts[i].first.toStdString() << "\" ("
+                              << points(texts[i].second) << ") and a bar (" << points(dots) << ")";
+                break;
+            }
+        }
+    }
 }
 
 // A Qt printer writing PDF on Letter paper at the given resolution, its print dialog confirmed with one copy.

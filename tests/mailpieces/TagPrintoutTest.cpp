@@ -2,6 +2,8 @@
 
 #include "PrintoutTestSupport.h"
 #include "mailpieces/PrintoutFont.h"
+#include "mailpieces/TagContent.h"
+#include "mailpieces/TagSortLevels.h"
 #include "platform/PrintJob.h"
 #include "platform/PrintingHelpers.h"
 #include "support/BarcodeScan.h"
@@ -92,9 +94,10 @@ TEST(TagPrintoutTest, TagCornersOnTheGrid)
 
 // Rows 3 and 8 alone give two tags: the left column of the second grid row (corner 483, 1500 at 600 dpi) and the
 // right column of the fourth (2583, 3900). Every item at its place, in points from the corner: name left at 15.7536
-// and centred on 18.1008 (131, 151 dots), content line centred on 26.1072 (218), origin line on 34.1136 (284), Mailer
-// ID left at 137.2536 (1144), ZIP and second line centred on 204.7536 (1706) and on 16.0992 and 31.1112 (134, 259),
-// barcode from 42.48, 48.9168 (354, 408), human-readable line centred on 126, 114.9156 (1050, 958).
+// and centred on 18.1008 (131, 151 dots), content line centred on 26.5072 (221: 0.4 pt below 26.1072, clear of the
+// name), origin line on 34.1136 (284), Mailer ID left at 137.2536 (1144), ZIP and second line centred on 204.7536
+// (1706) and on 16.0992 and 32.7112 (134, 273: 1.6 pt below 31.1112, clear of the ZIP), barcode from 42.48, 48.9168
+// (354, 408), human-readable line centred on 126, 114.9156 (1050, 958).
 TEST(TagPrintoutTest, RowsThreeAndEightPrintAtTheirGridPlaces)
 {
     RecordingCanvas canvas(600);
@@ -115,7 +118,7 @@ TEST(TagPrintoutTest, RowsThreeAndEightPrintAtTheirGridPlaces)
         ASSERT_EQ(content.size(), 2u);
         const QRectF contentBox = canvas.box(content[n == 3 ? 0 : 1]);
         EXPECT_NEAR(contentBox.left(), corner.x() + 131, 1) << n;
-        EXPECT_NEAR(contentBox.top(), corner.y() + 218 - name.height() / 2, 1) << n;
+        EXPECT_NEAR(contentBox.top(), corner.y() + 221 - name.height() / 2, 1) << n;
         const QRectF origin = canvas.box(canvas.find(s("ACME LETTERSHOP HUB IL"))[n == 3 ? 0 : 1]);
         EXPECT_NEAR(origin.left(), corner.x() + 131, 1) << n;
         EXPECT_NEAR(origin.center().y(), corner.y() + 284, 1) << n;
@@ -147,8 +150,8 @@ TEST(TagPrintoutTest, RowsThreeAndEightPrintAtTheirGridPlaces)
     EXPECT_EQ(secondTagBars * 2, int(bars.size()));
 }
 
-// The right-hand second line: a code of two or more characters or "AUTO" in 19 pt centred under the ZIP; nothing
-// when empty. A one-character code is part of the content line as composed.
+// The right-hand second line: a code of two or more characters or "AUTO" in 19 pt centred under the ZIP, on 32.7112
+// pt (273 dots) down the tag; nothing when empty. A one-character code is part of the content line as composed.
 TEST(TagPrintoutTest, SecondLinePlacement)
 {
     mailpieces::TagSheet page = sheet({1, 2, 3});
@@ -161,15 +164,55 @@ TEST(TagPrintoutTest, SecondLinePlacement)
 
     const QRectF code = lineBox(canvas, s("C001"));
     EXPECT_NEAR(code.center().x(), 483 + 1706, 1);
-    EXPECT_NEAR(code.center().y(), 300 + 259, 1);
+    EXPECT_NEAR(code.center().y(), 300 + 273, 1);
     EXPECT_NEAR(pixelSize(canvas, s("C001")), 19 * 600 / 72.0, 0.01);
     const QRectF automatic = lineBox(canvas, s("AUTO"));
     EXPECT_NEAR(automatic.center().x(), 483 + 1706, 1);
-    EXPECT_NEAR(automatic.center().y(), 1500 + 259, 1);
+    EXPECT_NEAR(automatic.center().y(), 1500 + 273, 1);
     for (const DrawnText &text : canvas.joined())
         EXPECT_FALSE(text.baseline.x() > 2583 && text.baseline.y() < 1500 && text.font.pointSizeF() == 19)
             << text.text.toStdString(); // tag 2 has no second line
     EXPECT_NEAR(lineBox(canvas, s("PER LTRS BC SCHEME A")).left(), 483 + 131, 1);
+}
+
+// A text is centred by half its width in whole dots, and a half goes to the even dot: a second line 4k + 1 dots wide
+// starts 2k dots left of its centre (1706 dots from the tag's corner at 600 dpi), one 4k + 3 dots wide 2k + 2 dots
+// left of it. Rounding halves up would start both at 2k + 1.
+TEST(TagPrintoutTest, HalfDotsGoToTheEvenDot)
+{
+    RecordingCanvas probe(600);
+    QPainter painter(&probe);
+    mailpieces::setPrintoutFont(painter, 19, false, dpp600);
+    const QFontMetricsF metrics(painter.font(), &probe);
+    const auto dots = [&](const QString &text) { return int(std::lround(metrics.horizontalAdvance(text))); };
+    QString quarterPastEven; // 4k + 1 dots wide
+    QString quarterToOdd;    // 4k + 3 dots wide
+    for (char16_t first = u'A'; first <= u'Z'; ++first) {
+        for (char16_t second = u'A'; second <= u'Z'; ++second) {
+            const QString code = QChar(first) + QChar(second) + s("01");
+            if (dots(code) % 4 == 1 && quarterPastEven.isEmpty())
+                quarterPastEven = code;
+            if (dots(code) % 4 == 3 && quarterToOdd.isEmpty())
+                quarterToOdd = code;
+        }
+    }
+    ASSERT_FALSE(quarterPastEven.isEmpty());
+    ASSERT_FALSE(quarterToOdd.isEmpty());
+
+    mailpieces::TagSheet page = sheet({1, 2});
+    page.faces[0]->sideText = quarterPastEven;
+    page.faces[1]->sideText = quarterToOdd;
+    RecordingCanvas canvas(600);
+    draw(canvas, page);
+    for (const auto &[code, corner] : {std::pair{quarterPastEven, 483}, std::pair{quarterToOdd, 2583}}) {
+        const std::vector<DrawnText> drawn = canvas.find(code);
+        ASSERT_EQ(drawn.size(), 1u) << code.toStdString();
+        const int width = dots(code);
+        const int half = width % 4 == 1 ? (width - 1) / 2 : (width + 1) / 2;
+        // The text is drawn centred in a box of its rounded width that starts at the computed left edge.
+        const double boxLeft = drawn.front().baseline.x() - (width - metrics.horizontalAdvance(code)) / 2;
+        EXPECT_NEAR(boxLeft, corner + 1706 - half, 0.02) << code.toStdString() << " is " << width << " dots wide";
+    }
 }
 
 // The cutting box, only when asked for: a dashed rectangle 252 by 144 pt, 4 pt left of each printed tag.
@@ -226,6 +269,183 @@ TEST(TagPrintoutTest, OriginLineCutAtTheLastFittingCharacter)
     RecordingCanvas drawnCanvas(600);
     draw(drawnCanvas, page);
     EXPECT_EQ(drawnCanvas.find(line).size(), 2u);
+}
+
+// A beginning of the company name that, with the blank, city and state and blank after it, measures exactly 117.9 pt
+// (982 dots at 600 dpi, 491 at 300) does not fit: the origin line keeps one character less.
+TEST(TagPrintoutTest, OriginLineOfExactlyTheLimitDoesNotFit)
+{
+    for (const auto &[dpi, limit] : {std::pair{600, 982}, std::pair{300, 491}}) {
+        RecordingCanvas canvas(dpi);
+        QPainter painter(&canvas);
+        const float dpp = dpi / 72.0f;
+        mailpieces::setPrintoutFont(painter, 8, false, dpp);
+        const QFontMetricsF metrics(painter.font(), &canvas);
+        const auto width = [&](const QString &text) { return int(std::nearbyint(metrics.horizontalAdvance(text))); };
+        // Names and cities of two letters after a word, until a beginning of a name lands exactly on the limit.
+        QString company, city;
+        int kept = 0;
+        for (const char *name : {"ACME LETTERSHOP AND FULFILLMENT", "GOOD/SOUND MAILING CO", "BIG WEST PRESORT"}) {
+            for (const char *word : {"SPRINGFIELD ", "HUB ", "OGDEN "}) {
+                for (char16_t first = u'A'; first <= u'Z' && kept == 0; ++first) {
+                    for (char16_t second = u'A'; second <= u'Z' && kept == 0; ++second) {
+                        const QString candidate = s(word) + QChar(first) + QChar(second);
+                        for (int length = 2; length <= int(qstrlen(name)) && kept == 0; ++length) {
+                            if (width(s(name).left(length) + u' ' + candidate + u' ') == limit) {
+                                company = s(name);
+                                city = candidate;
+                                kept = length - 1;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        ASSERT_GT(kept, 0) << dpi;
+        EXPECT_LT(width(company.left(kept) + u' ' + city + u' '), limit);
+        EXPECT_EQ(mailpieces::tagOriginLine(painter, company, city, dpp), company.left(kept) + u' ' + city)
+            << dpi << " dpi, " << company.toStdString() << ", " << city.toStdString();
+    }
+}
+
+// The longest beginning of text that, set at `size` pt, is at most `width` pt wide (blanks at its end dropped).
+QString longestFitting(const QString &text, double size, double width)
+{
+    RecordingCanvas probe(600);
+    QPainter painter(&probe);
+    mailpieces::setPrintoutFont(painter, size, false, dpp600);
+    const QFontMetricsF metrics(painter.font(), &probe);
+    qsizetype length = text.size();
+    while (length > 1 && metrics.horizontalAdvance(text.left(length)) > width * dpp600)
+        --length;
+    return text.left(length).trimmed();
+}
+
+double widthAt(const QString &text, double size)
+{
+    RecordingCanvas probe(600);
+    QPainter painter(&probe);
+    mailpieces::setPrintoutFont(painter, size, false, dpp600);
+    return QFontMetricsF(painter.font(), &probe).horizontalAdvance(text) / dpp600;
+}
+
+// No text of a tag is printed over another or over the barcode, at 600 and 300 dpi, for the worst a mailer can
+// print: texts in capitals, round letters and digits (which reach past the capitals' height and below the line) and
+// "/" (which rises higher); the longest destination names that still end before the ZIP; five- and three-digit
+// ZIPs; the widest content line of all and long ones with a "/"; "AUTO", carrier-route codes and a scheme letter
+// on the content line; 6- and 9-digit Mailer IDs; the longest origin line.
+TEST(TagPrintoutTest, NoTextInkedOverAnother)
+{
+    // The widest content line of all, and the widest of the levels that take a carrier-route code.
+    struct Widest
+    {
+        int code = 0;
+        QString level;
+        double width = 0;
+    } widest, widestRouted;
+    for (int code = 1; code < 600; ++code) {
+        for (const QString &level : mailpieces::TagSortLevels::levels(code)) {
+            const double width = widthAt(mailpieces::TagContent::contentFor(code, level).line, 11);
+            for (Widest *kept : {&widest, &widestRouted}) {
+                if (width > kept->width && (kept == &widest || mailpieces::TagSortLevels::takesSecondLine(level)))
+                    *kept = {code, level, width};
+            }
+        }
+    }
+    ASSERT_GT(widestRouted.code, 0);
+    const struct
+    {
+        int code;
+        QString level;
+        const char *second;
+        const char *zip;
+    } rows[] = {
+        {103, s("5-Digit"), "", "90008"},                      // "AUTO"
+        {305, s("FSS Scheme"), "", "60606"},                   // NEWS FLTS 5D FSS SCH BC, "AUTO"
+        {306, s("3-Digit"), "", "030"},                        // BC NEWS FLTS CR/5D/3D
+        {103, s("Carrier Rte - Saturation"), "C001", "33333"}, // route codes
+        {103, s("Carrier Rte - Basic"), "G999", "80808"},
+        {501, s("Single Carrier Route"), "R008", "06060"},
+        {202, s("3-Digit Scheme"), "O", "99999"}, // a scheme letter on the content line, and "AUTO"
+        {205, s("5-Digit Scheme"), "", "00000"},  // PER FLT 5D SCH BC/NBC, "AUTO"
+        {widest.code, widest.level, "", "30303"},
+        {widestRouted.code, widestRouted.level, "G999", "909"},
+    };
+    const QString longName = s("GOOD/SOUTH SAN FRANCISCO/OAKLAND COLORADO");
+    for (const char *mailerId : {"123456", "912345678"}) {
+        mailpieces::TagSheet page;
+        int number = 0;
+        for (const auto &row : rows) {
+            // The name runs up to 1 pt before the ZIP, centred on 204.7536 pt.
+            const double room = 204.7536 - widthAt(s(row.zip), 27) / 2 - 15.7536 - 1;
+            mailpieces::TagRow tagRow;
+            tagRow.destination = longestFitting(longName, 11, room) + u' ' + s(row.zip);
+            tagRow.sortLevel = row.level;
+            tagRow.secondLine = s(row.second);
+            tagRow.trayNumber = QString(mailpieces::TrayTag::trayWidth(s(mailerId)), u'9');
+            page.faces[std::size_t(number++)] = mailpieces::TrayTag::compose(tagRow, row.code, s(mailerId));
+        }
+        page.companyName = s("GOOD/SOUND MAILING & FULFILLMENT CO");
+        page.cityState = s("COLORADO SPRINGS CO");
+        page.mailerId = s(mailerId);
+        for (const int dpi : {600, 300}) {
+            RecordingCanvas canvas(dpi);
+            draw(canvas, page, dpi / 72.0f);
+            ASSERT_EQ(canvas.find(s("AUTO")).size(), 5u);
+            testsupport::expectNoInkOverlaps(canvas, std::string("Mailer ID ") + mailerId);
+        }
+    }
+}
+
+// The origin line is found without measuring every beginning of the name, with the same result as measuring them
+// one by one from the first character (a character outside the basic plane taken whole): for plain names cut at any
+// place, names whose beginnings kern, combining marks (which add no width), characters outside the basic plane, and
+// a lone surrogate, at 600 and 300 dpi.
+TEST(TagPrintoutTest, OriginLineAsMeasuringEveryBeginning)
+{
+    const auto oneByOne = [](const QPainter &canvas, const QString &name, const QString &city, float dpp) {
+        const double limit = std::nearbyint(117.9 * dpp);
+        int fits = 0;
+        while (fits < name.size()) {
+            const int next = fits + (name.at(fits).isHighSurrogate() && fits + 1 < name.size() ? 2 : 1);
+            if (platform::RndTextWidth(canvas, name.left(next) + u' ' + city + u' ') >= limit)
+                break;
+            fits = next;
+        }
+        return fits == 0 ? QString() : name.left(fits) + u' ' + city;
+    };
+    QStringList names = {s("A"),
+                         s("ACME"),
+                         s("ACME LETTERSHOP AND FULFILLMENT SERVICES"),
+                         s("AVAVAVAVAVATATAYAYAWAWA"),
+                         s("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+                         s("I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I.I"),
+                         s("MAIL  HOUSE   OF  THE   WEST"),
+                         QStringLiteral(u"CAF\u00C9 E\u0301 \u00D1O\u0303 PRINT SHOP")};
+    names << s("A") + QString(300, QChar(0x0341));                              // marks on one letter: all fit
+    names << QString(40, QChar(0x0341)) + s("ACME LETTERSHOP AND FULFILLMENT"); // marks before any letter
+    QString marked;
+    for (int i = 0; i < 40; ++i)
+        marked += QStringLiteral(u"M\u0341\u0301");
+    names << marked;
+    QString outside;
+    for (int i = 0; i < 40; ++i)
+        outside += QStringLiteral(u"\U0001D400B"); // a letter outside the basic plane, then a plain one
+    names << outside << s("ACME") + QChar(0xD835) << QChar(0xDC00) + s("ACME LETTERSHOP") + QChar(0xD835);
+    for (int length = 1; length <= 40; ++length)
+        names << s("ACME LETTERSHOP AND FULFILLMENT SERVICES").left(length);
+
+    for (const int dpi : {600, 300}) {
+        RecordingCanvas canvas(dpi);
+        QPainter painter(&canvas);
+        const float dpp = dpi / 72.0f;
+        mailpieces::setPrintoutFont(painter, 8, false, dpp);
+        for (const QString &city : {s("HUB IL"), s("SPRINGFIELD IL")}) {
+            for (const QString &name : names)
+                EXPECT_EQ(mailpieces::tagOriginLine(painter, name, city, dpp), oneByOne(painter, name, city, dpp))
+                    << name.size() << " characters at " << dpi << " dpi: " << name.toStdString();
+        }
+    }
 }
 
 // A full page of ten tags printed through the print-job flow to PDF at 600 and 300 dpi and rendered back: every

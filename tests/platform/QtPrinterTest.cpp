@@ -7,6 +7,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,12 +21,15 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -261,6 +265,52 @@ TEST(QtPrinterTest, PrintingToAFileProposesTheTitleAndKeepsEveryCopy)
     placard.title = QStringLiteral("Container Placard");
     EXPECT_EQ(platform::runPrintJob(nullptr, placard, printer), platform::PrintOutcome::Cancelled);
     EXPECT_EQ(printer.proposedFiles.last(), docs + QStringLiteral("Container Placard.pdf"));
+}
+
+// A PDF writer offered as the system's one printer, so that Qt's own print dialog runs; it notes the copy count the
+// printer holds as each document begins.
+class DialogPdfPrinter final : public platform::QtPrinter
+{
+public:
+    explicit DialogPdfPrinter(QPrinter &printer) : QtPrinter(printer) {}
+    bool beginDocument() override
+    {
+        copiesAtBegin.push_back(qprinter().copyCount());
+        return QtPrinter::beginDocument();
+    }
+    std::vector<int> copiesAtBegin;
+
+protected:
+    QStringList printerNames() const override { return {QStringLiteral("PDF")}; }
+};
+
+// Three copies chosen in the print dialog are three documents, each sent with the printer's copy count back at 1:
+// left at 3, every one of them would come out three times.
+TEST(QtPrinterTest, CopiesChosenInThePrintDialogPrintOnceEach)
+{
+    QTemporaryDir dir;
+    QPrinter qprinter(QPrinter::HighResolution);
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setOutputFileName(dir.filePath(QStringLiteral("copies.pdf")));
+    DialogPdfPrinter printer(qprinter);
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        auto *copies = dialog ? dialog->findChild<QSpinBox *>(QStringLiteral("copies")) : nullptr;
+        if (copies) {
+            copies->setValue(3);
+            answered = true;
+        }
+        if (dialog)
+            dialog->accept();
+    });
+    platform::PrintJob job;
+    job.title = QStringLiteral("Tray/Sack Tags");
+    job.drawPage = [](QPainter &canvas) { canvas.fillRect(QRect(100, 100, 200, 50), Qt::black); };
+    ASSERT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(printer.copiesAtBegin, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(qprinter.copyCount(), 1);
 }
 
 TEST(QtPrinterTest, DialogReportsNoPrinterOnAMachineWithout)
