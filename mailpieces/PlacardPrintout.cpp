@@ -44,6 +44,19 @@ constexpr double readableSize = 16;
 
 const QString scanRequired = QStringLiteral("USPS SCAN REQUIRED");
 
+// A few of the tables' content lines are wider than the line at the top line's size, and the user cannot shorten
+// them: such a line is set smaller, half a point at a time, until it ends by the right margin instead of running off
+// the paper. Every other line keeps the top line's size.
+void setContentLineFont(QPainter &canvas, const QString &line, int wrapWidth, float dotsPerPointY)
+{
+    double size = bigSize;
+    setPrintoutFont(canvas, size, false, dotsPerPointY);
+    while (size > 1 && RndTextWidth(canvas, line) > wrapWidth) {
+        size -= 0.5;
+        setPrintoutFont(canvas, size, false, dotsPerPointY);
+    }
+}
+
 } // namespace
 
 void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPointX, float dotsPerPointY,
@@ -71,6 +84,7 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
     textOut(canvas, right - RndTextWidth(canvas, face.zip), y, face.zip);
 
     y += down(bigLine);
+    setContentLineFont(canvas, face.contentLine, wrapWidth, dotsPerPointY);
     textOut(canvas, left, y, face.contentLine);
 
     y += down(bigLine);

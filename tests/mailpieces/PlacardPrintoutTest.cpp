@@ -12,6 +12,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -309,6 +310,44 @@ TEST(PlacardPrintoutTest, NoTextInkedOverAnother)
             testsupport::expectNoInkOverlaps(canvas, face.name.toStdString() + " " + c.zip);
         }
     }
+}
+
+// Some content lines of the tables are wider at 37 pt than the 468-pt line (category 113's reach past the paper's
+// edge). The user cannot shorten them, so each is printed smaller, and only as much smaller as it takes: at 600 and
+// 300 dpi every line that fits at 37 pt keeps that size, and each smaller one is within half a point of the largest
+// that fits and its ink ends by the right margin (540 pt).
+TEST(PlacardPrintoutTest, EveryContentLineEndsByTheRightMargin)
+{
+    int smaller = 0;
+    QSet<QString> seen;
+    for (int code = 1; code < 600; ++code) {
+        for (const QString &level : mailpieces::PlacardSortLevels::levels(code)) {
+            mailpieces::PlacardFace face = sampleFace();
+            face.contentLine = mailpieces::PlacardContent::contentLine(level, QString::number(code));
+            if (seen.contains(face.contentLine))
+                continue;
+            seen.insert(face.contentLine);
+            const std::string context = std::to_string(code) + " " + level.toStdString();
+            const bool fits = widthAt(face.contentLine, 37) <= 468;
+            smaller += fits ? 0 : 1;
+            for (const int dpi : {600, 300}) {
+                RecordingCanvas canvas(dpi);
+                drawn(canvas, face, dpi / 72.0f);
+                const std::vector<DrawnText> found = canvas.find(face.contentLine);
+                ASSERT_EQ(found.size(), 1u) << context;
+                const double points = pixelSize(canvas, found.front().font) * 72.0 / dpi;
+                if (fits) {
+                    EXPECT_NEAR(points, 37, 1e-3) << context;
+                } else {
+                    EXPECT_LE((testsupport::inkBox(found.front(), dpi).right() + 1) * 72.0 / dpi, 540.0)
+                        << context << " at " << dpi << " dpi";
+                    EXPECT_LE(widthAt(face.contentLine, points), 468) << context;
+                    EXPECT_GT(widthAt(face.contentLine, points + 0.5), 468 - 1) << context;
+                }
+            }
+        }
+    }
+    EXPECT_GE(smaller, 10); // the table has such lines, so the test sees them
 }
 
 // Printed through the print-job flow to PDF and rendered by an independent renderer, the container barcode scans as
