@@ -46,6 +46,10 @@ constexpr double contentDrop = 0.4;
 constexpr double secondDrop = 1.6;
 
 constexpr double originLimit = 117.9; // widest origin line, with a blank measured after it
+// The most characters of the company name the origin line takes. The narrowest glyph is over 1.7 pt wide at 8 pt, so
+// no name that prints in 117.9 pt comes near it even with a few marks on each letter; only a stored name of
+// thousands of zero-width marks does, and every measure and drawing of such a line takes long.
+constexpr qsizetype originMostCharacters = 512;
 
 void drawTag(QPainter &canvas, QPoint corner, const TrayTag &face, const QString &originLine, const TagSheet &sheet,
              float dppX, float dppY)
@@ -112,7 +116,8 @@ QString tagOriginLine(const QPainter &canvas, const QString &companyName, const 
     const QString tail = QLatin1Char(' ') + cityState;
     // Where the name may be cut: after each character, a character outside the basic plane never split.
     std::vector<qsizetype> ends;
-    for (qsizetype end = 0; end < companyName.size();) {
+    const qsizetype size = std::min(companyName.size(), originMostCharacters);
+    for (qsizetype end = 0; end < size;) {
         end += companyName.at(end).isHighSurrogate() && end + 1 < companyName.size() ? 2 : 1;
         ends.push_back(end);
     }

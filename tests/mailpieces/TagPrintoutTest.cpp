@@ -445,6 +445,10 @@ TEST(TagPrintoutTest, OriginLineAsMeasuringEveryBeginning)
                 EXPECT_EQ(mailpieces::tagOriginLine(painter, name, city, dpp), oneByOne(painter, name, city, dpp))
                     << name.size() << " characters at " << dpi << " dpi: " << name.toStdString();
         }
+        // A stored name of thousands of marks on one letter fits whole, yet the line takes its first 512 characters
+        // only, which no name that prints comes near: such a line is measured and drawn at once.
+        const QString marks = s("A") + QString(4000, QChar(0x0341));
+        EXPECT_EQ(mailpieces::tagOriginLine(painter, marks, s("HUB IL"), dpp), marks.left(512) + s(" HUB IL"));
     }
 }
 
