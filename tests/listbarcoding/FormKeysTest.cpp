@@ -87,11 +87,7 @@ TEST_F(FormKeysTest, EachFormHasItsMainStepAsTheOneDefaultButton)
     } forms[] = {{&m_setup, "nextBtn"}, {&m_sheets, "nextBtn"}, {&m_columns, "okBtn"}};
     for (const auto &f : forms) {
         open(*f.form);
-        QStringList defaults;
-        for (QPushButton *button : f.form->findChildren<QPushButton *>())
-            if (button->isDefault())
-                defaults << button->objectName();
-        EXPECT_EQ(defaults, names({f.defaultButton})) << f.form->objectName().toStdString();
+        EXPECT_EQ(testsupport::defaultButtons(*f.form), names({f.defaultButton})) << f.form->objectName().toStdString();
         f.form->hide();
     }
 }

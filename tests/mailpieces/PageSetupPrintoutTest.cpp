@@ -43,28 +43,6 @@ private:
     QString m_file;
 };
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QRect inkOf(const QImage &page)
-{
-    const QImage image = page.convertToFormat(QImage::Format_Grayscale8);
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] < 128)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
 mailpieces::TagSheet firstTagOnly()
 {
     mailpieces::TrayTag tag;
@@ -136,11 +114,11 @@ TEST(PageSetupPrintoutTest, TheLayoutChosenInPageSetupIsWhatThePrintoutPrintsOn)
     };
     ASSERT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed);
 
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 1008 pts"))))
         << info.toStdString();
     const QString base = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+    testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), pdf, base});
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(512);
@@ -149,7 +127,7 @@ TEST(PageSetupPrintoutTest, TheLayoutChosenInPageSetupIsWhatThePrintoutPrintsOn)
     ASSERT_EQ(page.size(), QSize(2550, 4200)); // 8.5 by 14 inches at 300 dpi
     // Tag 1's cutting box, 4 pt left of the tag's edge at 58 pt and at the grid's top at 36 pt: 54 by 36 pt on the
     // paper, 225 by 150 dots.
-    const QRect ink = inkOf(page);
+    const QRect ink = testsupport::inkOf(page);
     EXPECT_NEAR(ink.left(), 225, 1);
     EXPECT_NEAR(ink.top(), 150, 1);
 }

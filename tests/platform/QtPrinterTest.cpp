@@ -79,28 +79,6 @@ protected:
             TARNWICK_SKIP_WITHOUT_TOOL(name " is missing (poppler-utils)");                                            \
     } while (false)
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QRect inkOf(const QImage &page)
-{
-    const QImage image = page.convertToFormat(QImage::Format_Grayscale8);
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] < 128)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
 TEST(QtPrinterTest, PrintsOnePagePdfAtSixHundredDpiWithTheDrawingInPlace)
 {
     REQUIRE_TOOL("pdftoppm");
@@ -125,13 +103,13 @@ TEST(QtPrinterTest, PrintsOnePagePdfAtSixHundredDpiWithTheDrawingInPlace)
     // A PDF writer lists no resolutions: the printer keeps the 600 dpi it was set to.
     EXPECT_FLOAT_EQ(platform::dotsPerPointX(), 600 / 72.0f);
 
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Container Placard\\n"))))
         << info.toStdString();
 
     const QString base = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
+    testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), pdf, base});
     // A Letter page at 600 dpi is larger than Qt reads by default.
     const int limit = QImageReader::allocationLimit();
@@ -140,7 +118,7 @@ TEST(QtPrinterTest, PrintsOnePagePdfAtSixHundredDpiWithTheDrawingInPlace)
     QImageReader::setAllocationLimit(limit);
     ASSERT_EQ(page.size(), QSize(5100, 6600)); // 8.5 by 11 inches
     // A PDF can be printed up to the paper's edge: the page setup's 1-inch margins do not move the drawing.
-    const QRect ink = inkOf(page);
+    const QRect ink = testsupport::inkOf(page);
     EXPECT_NEAR(ink.left(), 300, 1);
     EXPECT_NEAR(ink.top(), 150, 1);
     EXPECT_NEAR(ink.width(), 1200, 1);
@@ -247,7 +225,7 @@ TEST(QtPrinterTest, PrintingToAFileProposesTheTitleAndKeepsEveryCopy)
     EXPECT_EQ(printer.proposedFiles, QStringList{docs + QStringLiteral("Tray-Sack Tags.pdf")});
 
     for (const QString &name : {QStringLiteral("Tray-Sack Tags.pdf"), QStringLiteral("Tray-Sack Tags (3).pdf")}) {
-        const QString info = run(QStringLiteral("pdfinfo"), {docs + name});
+        const QString info = testsupport::run(QStringLiteral("pdfinfo"), {docs + name});
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
             << name.toStdString() << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Tray/Sack Tags\\n"))))

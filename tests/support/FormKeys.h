@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +16,16 @@ inline QStringList names(std::initializer_list<const char *> list)
     for (const char *name : list)
         out << QString::fromLatin1(name);
     return out;
+}
+
+// The object names of a form's default push buttons.
+inline QStringList defaultButtons(const QWidget &form)
+{
+    QStringList defaults;
+    for (QPushButton *button : form.findChildren<QPushButton *>())
+        if (button->isDefault())
+            defaults << button->objectName();
+    return defaults;
 }
 
 // Makes form the active window so that key clicks reach its focus widget.

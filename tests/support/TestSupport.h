@@ -5,6 +5,8 @@
 #include "platform/Pacer.h"
 #include "platform/UrlOpener.h"
 
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -107,6 +109,11 @@ QString s(const char *text);
 QString testDataPath(const QString &name); // tests/data/<name>
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
+
+// What a program prints on its standard output, waiting at most a minute for it to end.
+QString run(const QString &program, const QStringList &arguments);
+// The smallest box holding every dark dot (grey below half) of a rendered page.
+QRect inkOf(const QImage &page);
 
 } // namespace testsupport
 

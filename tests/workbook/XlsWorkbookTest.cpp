@@ -214,6 +214,29 @@ protected:
         return target;
     }
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    // LibreOffice's reading of a saved file: the file converted by it to CSV beside the file, with what it said.
+    struct Converted
+    {
+        bool finished;
+        QByteArray csv;
+        std::string errors;
+    };
+    Converted convertedByLibreOffice(const QString &soffice, const QString &file, const char *csvName)
+    {
+        QTemporaryDir profile;
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(soffice,
+                      {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                       QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                       QStringLiteral("--outdir"), m_dir.path(), file});
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return {false, {}, {}};
+        }
+        return {true, testsupport::readFile(path(csvName)), process.readAllStandardError().toStdString()};
+    }
     std::unique_ptr<Workbook> open(const QString &file)
     {
         QString error;
@@ -754,21 +777,11 @@ TEST_F(XlsWorkbookTest, LibreOfficeReadsTheSavedWorkbook)
     ASSERT_TRUE(book->setCellValue(5, 10, u8("new column")));
     ASSERT_TRUE(book->save(file));
 
-    QTemporaryDir profile;
-    QProcess process;
-    process.setWorkingDirectory(m_dir.path());
-    process.start(soffice,
-                  {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                   QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                   QStringLiteral("--outdir"), m_dir.path(), file});
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
+    const Converted converted = convertedByLibreOffice(soffice, file, "xls_formulas.csv");
+    if (!converted.finished)
         GTEST_SKIP() << "LibreOffice did not finish in time";
-    }
-    QFile csv(path("xls_formulas.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << process.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+    ASSERT_FALSE(converted.csv.isEmpty()) << converted.errors;
+    const QStringList lines = QString::fromUtf8(converted.csv).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 70);
     EXPECT_TRUE(lines[1].startsWith(u8("Row 3,30.5,61,ZIP 00031,"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(u8("Row 4,40.5,written Ω,ZIP 00041,"))) << lines[2].toStdString();
@@ -1260,21 +1273,11 @@ TEST_F(XlsWorkbookTest, CellsBeyondTheLastColumnSurviveASave)
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         TARNWICK_SKIP_WITHOUT_TOOL("LibreOffice is not installed");
-    QTemporaryDir profile;
-    QProcess process;
-    process.setWorkingDirectory(m_dir.path());
-    process.start(soffice,
-                  {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                   QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                   QStringLiteral("--outdir"), m_dir.path(), file});
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
+    const Converted converted = convertedByLibreOffice(soffice, file, "wide.csv");
+    if (!converted.finished)
         GTEST_SKIP() << "LibreOffice did not finish in time";
-    }
-    QFile csv(path("wide.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << process.readAllStandardError().toStdString();
-    QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+    ASSERT_FALSE(converted.csv.isEmpty()) << converted.errors;
+    QStringList lines = QString::fromUtf8(converted.csv).split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     // Column by column, only the cells that hold something.
