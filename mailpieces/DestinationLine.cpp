@@ -29,13 +29,17 @@ DestinationLine DestinationLine::split(const QString &text)
     return out;
 }
 
-bool DestinationLine::zipIsDigits() const
+QString DestinationLine::zipProblem() const
 {
     const QString used = lastWord.left(5);
     for (QChar c : used)
         if (c < u'0' || c > u'9')
-            return false;
-    return !used.isEmpty();
+            return QStringLiteral("is not a number");
+    if (used.isEmpty())
+        return QStringLiteral("is not a number");
+    if (lastWord.size() != 3 && lastWord.size() < 5)
+        return QStringLiteral("must have 3 or 5 digits");
+    return QString();
 }
 
 } // namespace mailpieces

@@ -104,17 +104,13 @@ PlacardRules::PlacardCheck PlacardRules::CheckTags(const engine::SettingsStore *
     const QString problem = containerIDProblem(m_containerID);
     if (!problem.isEmpty())
         return {false, problem, Field::ContainerID};
-    // A letter in the ZIP code would print as "0": a wrong ZIP code for the container.
+    // A ZIP code the barcode would carry wrongly (a letter printed as "0", a short one padded into another area's).
     const DestinationLine line = DestinationLine::split(m_destination);
-    if (!line.zipIsDigits())
+    const QString zipProblem = line.zipProblem();
+    if (!zipProblem.isEmpty())
         return {false,
-                QStringLiteral("The zip code of the placard, \"") + line.lastWord +
-                    QStringLiteral("\", is not a number. Please correct the top line before printing."),
-                Field::Destination};
-    if (!line.zipHasRoutableLength())
-        return {false,
-                QStringLiteral("The zip code of the placard, \"") + line.lastWord +
-                    QStringLiteral("\", must have 3 or 5 digits. Please correct the top line before printing."),
+                QStringLiteral("The zip code of the placard, \"") + line.lastWord + QStringLiteral("\", ") +
+                    zipProblem + QStringLiteral(". Please correct the top line before printing."),
                 Field::Destination};
     return fitCheck(prefs);
 }

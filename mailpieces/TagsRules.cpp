@@ -165,20 +165,16 @@ TagsRules::TagCheck TagsRules::CheckTags() const
                         QStringLiteral(" is too long. With your Mailer ID it may have at most ") +
                         QString::number(m_trayMaxLength) + QStringLiteral(" digits."),
                     n};
-    // A letter in the ZIP code would print as "0": a wrong ZIP code that scans, and a tray routed by it.
+    // A ZIP code the barcode would carry wrongly (a letter printed as "0", a short one padded into another area's):
+    // a wrong ZIP code that scans, and a tray routed by it.
     for (int n = 1; n <= rowCount; ++n) {
         const DestinationLine line = DestinationLine::split(m_rows[n - 1].destination);
-        if (line.hasBlank && !line.zipIsDigits())
+        const QString problem = line.hasBlank ? line.zipProblem() : QString();
+        if (!problem.isEmpty())
             return {false,
                     QStringLiteral("The zip code of tag ") + QString::number(n) + QStringLiteral(", \"") +
-                        line.lastWord +
-                        QStringLiteral("\", is not a number. Please correct the top line before printing."),
-                    n};
-        if (line.hasBlank && !line.zipHasRoutableLength())
-            return {false,
-                    QStringLiteral("The zip code of tag ") + QString::number(n) + QStringLiteral(", \"") +
-                        line.lastWord +
-                        QStringLiteral("\", must have 3 or 5 digits. Please correct the top line before printing."),
+                        line.lastWord + QStringLiteral("\", ") + problem +
+                        QStringLiteral(". Please correct the top line before printing."),
                     n};
     }
     // Nothing may print over the tag's other texts or past its cutting edge unseen.
