@@ -114,10 +114,7 @@ TEST_F(FormKeysTest, TabFollowsEachFormFromTopToBottom)
         const std::string form = f.form->objectName().toStdString();
         EXPECT_EQ(testsupport::focusName(), QString::fromLatin1(f.opensIn)) << form;
         EXPECT_EQ(testsupport::tabSequence(int(f.cycle.size())), f.cycle) << form;
-        QStringList back = f.cycle;
-        std::reverse(back.begin(), back.end());
-        back = back.mid(1) << back.first();
-        EXPECT_EQ(testsupport::tabSequence(int(back.size()), true), back) << form;
+        EXPECT_EQ(testsupport::tabSequence(int(f.cycle.size()), true), testsupport::backwardsRound(f.cycle)) << form;
         f.form->hide();
     }
 }

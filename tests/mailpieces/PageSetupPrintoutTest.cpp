@@ -4,17 +4,16 @@
 #include "platform/PrintSettings.h"
 #include "platform/PrintingHelpers.h"
 #include "platform/QtPrinter.h"
+#include "support/BarcodeScan.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -117,13 +116,7 @@ TEST(PageSetupPrintoutTest, TheLayoutChosenInPageSetupIsWhatThePrintoutPrintsOn)
     const QString info = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 1008 pts"))))
         << info.toStdString();
-    const QString base = dir.filePath(QStringLiteral("page"));
-    testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, base});
-    const int limit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(512);
-    const QImage page(base + QStringLiteral(".png"));
-    QImageReader::setAllocationLimit(limit);
+    const QImage page = testsupport::renderPdfPage(pdf, 1, 300);
     ASSERT_EQ(page.size(), QSize(2550, 4200)); // 8.5 by 14 inches at 300 dpi
     // Tag 1's cutting box, 4 pt left of the tag's edge at 58 pt and at the grid's top at 36 pt: 54 by 36 pt on the
     // paper, 225 by 150 dots.

@@ -5,13 +5,13 @@
 #include "platform/PrintSettings.h"
 #include "platform/PrintingHelpers.h"
 
+#include "support/BarcodeScan.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -108,14 +108,7 @@ TEST(QtPrinterTest, PrintsOnePagePdfAtSixHundredDpiWithTheDrawingInPlace)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Container Placard\\n"))))
         << info.toStdString();
 
-    const QString base = dir.filePath(QStringLiteral("page"));
-    testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, base});
-    // A Letter page at 600 dpi is larger than Qt reads by default.
-    const int limit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(512);
-    const QImage page(base + QStringLiteral(".png"));
-    QImageReader::setAllocationLimit(limit);
+    const QImage page = testsupport::renderPdfPage(pdf, 1, 600);
     ASSERT_EQ(page.size(), QSize(5100, 6600)); // 8.5 by 11 inches
     // A PDF can be printed up to the paper's edge: the page setup's 1-inch margins do not move the drawing.
     const QRect ink = testsupport::inkOf(page);

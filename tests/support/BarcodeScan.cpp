@@ -1,5 +1,6 @@
 #include "support/BarcodeScan.h"
 
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,7 +56,12 @@ QImage renderPdfPage(const QString &pdfPath, int page, int dpi, const QRect &cro
     process.start(QStringLiteral("pdftoppm"), arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
-    return QImage(prefix + QStringLiteral(".pgm")); // uncompressed: quick to write and read
+    // A whole page at 600 dpi is larger than Qt reads by default.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    const QImage image(prefix + QStringLiteral(".pgm")); // uncompressed: quick to write and read
+    QImageReader::setAllocationLimit(limit);
+    return image;
 }
 
 } // namespace testsupport

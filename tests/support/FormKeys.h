@@ -66,4 +66,13 @@ inline QStringList tabSequence(int count, bool backwards = false)
     return names;
 }
 
+// The round that Shift+Tab makes from the same place as a Tab round (given from the stop after it back to it):
+// the same stops backwards.
+inline QStringList backwardsRound(const QStringList &round)
+{
+    QStringList back(round.rbegin(), round.rend());
+    back = back.mid(1) << back.first();
+    return back;
+}
+
 } // namespace testsupport
