@@ -61,6 +61,49 @@ TEST_F(SettingsSaveTest, PrintSavesWarnOnceAndKeepTrying)
     EXPECT_EQ(saved.line(1), QStringLiteral("42"));
 }
 
+// The saves of one list job: its first failure warns; the later ones, whatever they would cost, are still tried
+// but stay silent, also within a scope opened inside the job's. The next job warns again.
+TEST_F(SettingsSaveTest, ListJobSavesWarnOnceAndKeepTrying)
+{
+    const QString notSaved = QStringLiteral("Sorry, Tarnwick could not save its settings to ") + home.prefsDir() +
+                             QStringLiteral("prefs.dat. ");
+    const QString file = home.prefsDir() + QStringLiteral("prefs.dat");
+    testsupport::makeUnwritableFolder(home.prefsDir());
+    {
+        const platform::SettingsWarningScope job;
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("First.")));
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Second.")));
+        {
+            const platform::SettingsWarningScope inner;
+            EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Inner.")));
+        }
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Third.")));
+        ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+        EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(testsupport::messages().boxes[0].text, notSaved + QStringLiteral("First."));
+
+        testsupport::restoreWritableFolder(home.prefsDir());
+        EXPECT_TRUE(platform::saveSettingsOrWarn(settings, QStringLiteral("Fourth."))); // still tried
+        engine::SettingsStore saved;
+        ASSERT_TRUE(saved.load(file));
+        EXPECT_EQ(saved.line(1), QStringLiteral("42"));
+    }
+
+    testsupport::messages().boxes.clear();
+    testsupport::makeUnwritableFolder(home.prefsDir());
+    {
+        const platform::SettingsWarningScope nextJob;
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Next job.")));
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Again.")));
+    }
+    EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Outside a job.")));
+    QStringList texts;
+    for (const auto &box : testsupport::messages().boxes)
+        texts << box.text;
+    EXPECT_EQ(texts,
+              (QStringList{notSaved + QStringLiteral("Next job."), notSaved + QStringLiteral("Outside a job.")}));
+}
+
 // On a full disk the whole settings file fits in the write buffer and fails only when the save completes: the
 // file keeps its old bytes (a Mailer ID and serial counter read back blank would give out piece IDs twice).
 TEST_F(SettingsSaveTest, FullDiskKeepsTheOldFileAndWarns)
