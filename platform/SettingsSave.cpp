@@ -34,10 +34,11 @@ bool saveSettingsOrWarn(const engine::SettingsStore &settings, const QString &co
     const QString path = engine::prefsFilePath();
     if (settings.save(path))
         return true;
-    if (s_scope && s_scope->m_warned)
-        return false; // this job's failure has been told already
-    if (s_scope)
-        s_scope->m_warned = true;
+    if (s_scope) {
+        if (s_scope->m_told.contains(consequence))
+            return false; // this job has told of this already
+        s_scope->m_told.append(consequence);
+    }
     showWarning(settingsNotSavedMessage(path, consequence));
     return false;
 }
