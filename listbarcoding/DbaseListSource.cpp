@@ -2,7 +2,6 @@
 
 #include "listbarcoding/ListFileStamp.h"
 #include "listbarcoding/RunMessages.h"
-#include "platform/Messages.h"
 
 namespace listbarcoding {
 
@@ -43,22 +42,27 @@ bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
             return false;
     }
 
-    // Writing back needs the table open for writing; a separate results file only needs it readable.
+    // Writing back needs the table open for writing; a separate results file only needs it readable. A table
+    // that cannot be used ends the run before its first record: its message is the run's only one, with no
+    // summary of 0 barcodes after it.
     const bool opened = m_table.openFile(options.intoList ? QIODevice::ReadWrite : QIODevice::ReadOnly);
     if (!opened) {
-        platform::showWarning(options.intoList
-                                  ? QStringLiteral("Tarnwick could not open ") + m_table.fileName() +
-                                        QStringLiteral(" to save the barcodes in it. It may be open in another"
-                                                       " application, locked or marked read-only. No barcodes"
-                                                       " were added. You may correct the problem and re-run"
-                                                       " the file.")
-                                  : listReadFailure(m_table.fileName()));
-        return true;
+        m_separate.reset();
+        if (error)
+            *error = options.intoList ? QStringLiteral("Tarnwick could not open ") + m_table.fileName() +
+                                            QStringLiteral(" to save the barcodes in it. It may be open in another"
+                                                           " application, locked or marked read-only. No barcodes"
+                                                           " were added. You may correct the problem and re-run"
+                                                           " the file.")
+                                      : listReadFailure(m_table.fileName());
+        return false;
     }
     if (!m_table.layoutUnchanged()) {
         (void)m_table.closeFile(); // nothing written yet
-        platform::showWarning(listChangedWarning(m_table.path()));
-        return true;
+        m_separate.reset();
+        if (error)
+            *error = listChangedWarning(m_table.path());
+        return false;
     }
     m_tableUsable = true;
     return true;

@@ -34,9 +34,8 @@ public:
     void endBrowsing() override { (void)m_table.closeFile(); }
 
     // Opens the table for reading and writing when results go into it, for reading only when they go
-    // to the separate file. A table that cannot be opened that way is reported to the user and every
-    // record then reads as empty, so the run makes no barcode. False only when the separate results
-    // file cannot be created.
+    // to the separate file. False with the message when the table cannot be opened that way, when it
+    // changed since it was opened, or when the separate results file cannot be created.
     [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) override;
     QStringList readRecord(int r) override;
     [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking) override;

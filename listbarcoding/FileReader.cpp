@@ -147,6 +147,8 @@ int FileReader::AsciiFldCtr(const TextListFile &file, const QString &listType)
 
 void FileReader::fileReader()
 {
+    // The reader, the column dialog and the run each save the settings; a folder that refuses them is told once.
+    const platform::SettingsWarningScope oneSettingsWarning;
     platform::OpenRequest request;
     const QString lastList = engine::prefs ? engine::prefs->line(engine::prefListFile) : QString();
     if (!m_osVersion.contains(QLatin1String("10.12")) && !m_osVersion.contains(QLatin1String("10.13"))) {

@@ -4,6 +4,25 @@
 #include "platform/Messages.h"
 
 namespace platform {
+namespace {
+
+SettingsWarningScope *s_scope = nullptr; // the outermost open scope, if any
+
+} // namespace
+
+SettingsWarningScope::SettingsWarningScope()
+{
+    if (!s_scope) {
+        s_scope = this;
+        m_outermost = true;
+    }
+}
+
+SettingsWarningScope::~SettingsWarningScope()
+{
+    if (m_outermost)
+        s_scope = nullptr;
+}
 
 QString choicesNotRemembered()
 {
@@ -15,6 +34,11 @@ bool saveSettingsOrWarn(const engine::SettingsStore &settings, const QString &co
     const QString path = engine::prefsFilePath();
     if (settings.save(path))
         return true;
+    if (s_scope) {
+        if (s_scope->m_told.contains(consequence))
+            return false; // this job has told of this already
+        s_scope->m_told.append(consequence);
+    }
     showWarning(settingsNotSavedMessage(path, consequence));
     return false;
 }

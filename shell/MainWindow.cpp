@@ -2,6 +2,7 @@
 
 #include "mailpieces/TwoStepWizard.h"
 #include "platform/PrintSettings.h"
+#include "platform/SettingsSave.h"
 #include "platform/WindowPlacement.h"
 #include "shell/AppExit.h"
 #include "shell/SettingsBackup.h"
@@ -363,8 +364,12 @@ void TMainWindow::AddBarcodestoaFile1Click()
     if (m_listJobDepth > 0)
         return; // one list job at a time
     ++m_listJobDepth;
-    if (IMBSetup() == 1 && m_fileReader)
-        m_fileReader();
+    {
+        // Every step of the job saves the settings; a folder that refuses them is told once per job.
+        const platform::SettingsWarningScope oneSettingsWarning;
+        if (IMBSetup() == 1 && m_fileReader)
+            m_fileReader();
+    }
     --m_listJobDepth;
     if (m_endPending)
         EndApplication();

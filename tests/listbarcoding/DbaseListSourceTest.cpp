@@ -1,6 +1,9 @@
 #include "listbarcoding/DbaseListSource.h"
 
 #include "DbaseFixture.h"
+#include "RunFakes.h"
+#include "listbarcoding/BarcodingRun.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -10,8 +13,11 @@
 
 #include <iostream>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
+using listbarcoding::BarcodingRun;
+using listbarcoding::ColumnChoice;
 using listbarcoding::DbaseListSource;
 using listbarcoding::RunOptions;
 using namespace dbasefixture;
@@ -82,6 +88,27 @@ QStringList texts(const QJsonValue &array)
     for (const QJsonValue &v : array.toArray())
         list << v.toString();
     return list;
+}
+
+const QString kCannotWrite = QStringLiteral(
+    "Tarnwick could not open mail.dbf to save the barcodes in it. It may be open in another application, locked"
+    " or marked read-only. No barcodes were added. You may correct the problem and re-run the file.");
+
+// The run is refused before its first record, with the message for the run to show (the list shows none itself).
+void expectRefused(DbaseListSource &source, const RunOptions &options, const QString &message)
+{
+    testsupport::messages().boxes.clear();
+    QString error;
+    EXPECT_FALSE(source.beginRun(options, &error));
+    EXPECT_EQ(error, message);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+// The small file system mounted again read-only: nothing in it can be changed, by root either.
+bool remountReadOnly(const testsupport::FullDisk &disk)
+{
+    return ::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs",
+                   MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }
 
 } // namespace
@@ -198,18 +225,13 @@ TEST(DbaseListSourceTest, SeparateFileGetsOneLinePerRecordAndTheTableStaysUnchan
     }
 }
 
-TEST(DbaseListSourceTest, TableThatCannotBeOpenedForWritingMakesNoBarcodeAndSaysWhy)
+TEST(DbaseListSourceTest, TableThatCannotBeOpenedForWritingRefusesTheRunAndSaysWhy)
 {
     testsupport::TempHome home;
     const QByteArray original = build(kFields, records());
-    const QString expectedWarning = QStringLiteral(
-        "Tarnwick could not open mail.dbf to save the barcodes in it. It may be open in another application, locked"
-        " or marked read-only. No barcodes were added. You may correct the problem and re-run the file.");
-    const std::vector<Written> writes(4, Written{kBars, QStringLiteral("000042")});
-    const std::vector<QStringList> nothing(4, QStringList(5, QString()));
 
     // The table is replaced by a folder between opening and the run (the same as a locked file: it cannot be
-    // opened for writing). Root ignores file permissions, so this is the case every user can reproduce.
+    // opened for writing).
     {
         ASSERT_TRUE(testsupport::writeFile(tablePath(home), original));
         QString warning;
@@ -217,52 +239,92 @@ TEST(DbaseListSourceTest, TableThatCannotBeOpenedForWritingMakesNoBarcodeAndSays
         ASSERT_TRUE(source);
         ASSERT_TRUE(QFile::remove(tablePath(home)));
         ASSERT_TRUE(QDir().mkdir(tablePath(home)));
-        testsupport::messages().boxes.clear();
-        EXPECT_EQ(run(*source, intoListOptions(), writes), nothing);
-        ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
-        EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
-        EXPECT_EQ(testsupport::messages().boxes[0].text, expectedWarning);
+        expectRefused(*source, intoListOptions(), kCannotWrite);
         ASSERT_TRUE(QDir().rmdir(tablePath(home)));
     }
 
-    // The table was deleted meanwhile: the run must not create an empty one in its place.
+    // The table was deleted meanwhile: the run must not create an empty one in its place, and a separate results
+    // file cannot be made from it either.
     {
         ASSERT_TRUE(testsupport::writeFile(tablePath(home), original));
         QString warning;
         auto source = DbaseListSource::open(tablePath(home), &warning);
         ASSERT_TRUE(source);
         ASSERT_TRUE(QFile::remove(tablePath(home)));
-        testsupport::messages().boxes.clear();
-        EXPECT_EQ(run(*source, intoListOptions(), writes), nothing);
-        ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
-        EXPECT_EQ(testsupport::messages().boxes[0].text, expectedWarning);
+        expectRefused(*source, intoListOptions(), kCannotWrite);
+        EXPECT_FALSE(QFile::exists(tablePath(home)));
+
+        RunOptions separate = intoListOptions();
+        separate.intoList = false;
+        separate.outputPath = home.documentsDir() + QStringLiteral("Barcode.txt");
+        expectRefused(
+            *source, separate,
+            QStringLiteral("Tarnwick could not read mail.dbf. The file may be in use by another application."));
         EXPECT_FALSE(QFile::exists(tablePath(home)));
     }
+}
 
-    // A read-only file: writing back fails as above, a separate results file still gets its barcodes.
+// A read-only table (on a read-only file system for root, whom file permissions do not stop): the run says so once,
+// writes nothing and keeps the serial counter and the piece-ID range; a separate results file still gets its
+// barcodes from it.
+TEST(DbaseListSourceTest, ReadOnlyTableGetsOneMessageAndLeavesTheSettings)
+{
+    testsupport::TempHome home;
+    const QByteArray original = build(kFields, records());
+    std::unique_ptr<testsupport::FullDisk> disk;
+    QString path = tablePath(home);
     if (geteuid() == 0) {
-        std::cout << "[ NOTE     ] running as root: file permissions cannot make a table read-only here\n";
-        return;
+        disk = std::make_unique<testsupport::FullDisk>();
+        if (!disk->mounted())
+            TARNWICK_SKIP_WITHOUT_TOOL("a file system to make read-only could not be mounted: " +
+                                       disk->mountError().toStdString());
+        path = disk->path() + QStringLiteral("/mail.dbf");
     }
-    ASSERT_TRUE(testsupport::writeFile(tablePath(home), original));
-    ASSERT_TRUE(QFile::setPermissions(tablePath(home), QFileDevice::ReadOwner));
+    ASSERT_TRUE(testsupport::writeFile(path, original));
     QString warning;
-    auto source = DbaseListSource::open(tablePath(home), &warning);
+    auto source = DbaseListSource::open(path, &warning);
     ASSERT_TRUE(source);
-    testsupport::messages().boxes.clear();
-    EXPECT_EQ(run(*source, intoListOptions(), writes), nothing);
-    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
-    EXPECT_EQ(testsupport::messages().boxes[0].text, expectedWarning);
-    EXPECT_EQ(testsupport::readFile(tablePath(home)), original);
+    if (disk)
+        ASSERT_TRUE(remountReadOnly(*disk));
+    else
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
 
-    RunOptions separate = intoListOptions();
-    separate.intoList = false;
-    separate.outputPath = home.documentsDir() + QStringLiteral("Barcode.txt");
+    runfakes::installSettings();
+    runfakes::setLine(engine::prefLowestPieceID, QStringLiteral("000000007"));
+    runfakes::setLine(engine::prefHighestPieceID, QStringLiteral("000000106"));
+    const QStringList settingsBefore = engine::prefs->lines();
+    ColumnChoice columns;
+    columns.address = 1;
+    columns.zip = 2;
+    columns.barcode = 3;
+    columns.tracking = 4;
     testsupport::messages().boxes.clear();
-    const auto read = run(*source, separate, writes);
-    EXPECT_TRUE(testsupport::messages().boxes.empty());
-    EXPECT_EQ(read.at(0).at(1), QStringLiteral("12 ELM ST"));
-    QFile::setPermissions(tablePath(home), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    runfakes::RecordingProgress progress;
+    BarcodingRun run(*source, &progress);
+    run.run(path, source->recordCount(), columns);
+    const auto &boxes = testsupport::messages().boxes;
+    QStringList texts;
+    for (const auto &box : boxes)
+        texts << box.text;
+    ASSERT_EQ(boxes.size(), 1u) << texts.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(boxes[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(boxes[0].text, kCannotWrite);
+    EXPECT_EQ(testsupport::readFile(path), original);
+    EXPECT_EQ(engine::prefs->lines(), settingsBefore);
+    EXPECT_TRUE(progress.calls.isEmpty()); // no envelope for a run that reads nothing
+
+    runfakes::setLine(engine::prefSaveMode, QStringLiteral("1")); // into Documents/Barcode.txt
+    testsupport::messages().boxes.clear();
+    BarcodingRun separate(*source, nullptr);
+    separate.run(path, source->recordCount(), columns);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, platform::MessageKind::Information);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("2 barcodes for mail.dbf have been saved in ")))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(testsupport::readFile(path), original);
+    engine::prefs.reset();
+    if (!disk)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(DbaseListSourceTest, TableChangedAfterOpeningIsNotWritten)
@@ -277,12 +339,9 @@ TEST(DbaseListSourceTest, TableChangedAfterOpeningIsNotWritten)
     fewer.removeLast();
     const QByteArray changed = build(kFields, fewer);
     ASSERT_TRUE(testsupport::writeFile(tablePath(home), changed));
-    testsupport::messages().boxes.clear();
-    run(*source, intoListOptions(), std::vector<Written>(4, Written{kBars, QStringLiteral("000042")}));
-    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
-    EXPECT_EQ(testsupport::messages().boxes[0].text,
-              QStringLiteral("Sorry, mail.dbf changed after Tarnwick opened it, so no barcodes were added. Please open"
-                             " the file again."));
+    expectRefused(*source, intoListOptions(),
+                  QStringLiteral("Sorry, mail.dbf changed after Tarnwick opened it, so no barcodes were added. Please"
+                                 " open the file again."));
     EXPECT_EQ(testsupport::readFile(tablePath(home)), changed);
 }
 

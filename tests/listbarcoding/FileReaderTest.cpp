@@ -1,5 +1,7 @@
 #include "listbarcoding/FileReader.h"
 #include "ListTestHelpers.h"
+#include "RunFakes.h"
+#include "listbarcoding/BarcodingRun.h"
 #include "listbarcoding/ColumnIDDlog.h"
 #include "platform/ProductInfo.h"
 #include "support/TestSupport.h"
@@ -294,6 +296,53 @@ TEST_F(FileReaderTest, UnattendedRunThatFailsAsksTheUser)
     ASSERT_TRUE(run.has_value());
     EXPECT_EQ(run->columns.zip, 1);
     EXPECT_EQ(run->columns.dp, 2);
+}
+
+// A settings folder that cannot be written: the reader (a list other than last time's), the column dialog and the
+// run each still save, and each job tells the user once that the choices are not remembered; the serial counter and
+// the piece IDs, which cost more, are still told in their own words. The job goes on with the choices made.
+TEST_F(FileReaderTest, SettingsThatCannotBeSavedAreToldOncePerJob)
+{
+    runfakes::installSettings();
+    runfakes::setLine(engine::prefSaveMode, QStringLiteral("1")); // results into Documents/Barcode.txt
+    const QString path = write(QStringLiteral("names.csv"), "Name,Address,Zip,Dp\nAnn,1 Main,12345-6789,12\n"
+                                                            "Bob,2 Oak,23456-1234,13\n");
+    const QString results = home.documentsDir() + QStringLiteral("Barcode.txt");
+    const QString notSaved = QStringLiteral("Sorry, Tarnwick could not save its settings to ") + home.prefsDir() +
+                             QStringLiteral("prefs.dat. ");
+    const QStringList warnings{
+        notSaved + QStringLiteral("Your choices are used for this mailing but will not be remembered."),
+        notSaved + QStringLiteral("The next serial number is remembered only until you quit Tarnwick. Make the "
+                                  "settings folder writable before you quit, or later mailings will be given the "
+                                  "same serial numbers again."),
+        notSaved + QStringLiteral("The piece IDs of this mailing will not be shown under Serial Numbers after you "
+                                  "quit Tarnwick.")};
+    testsupport::makeUnwritableFolder(home.prefsDir());
+    dialog.accept = true;
+    for (int job = 1; job <= 2; ++job) {
+        testsupport::messages().boxes.clear();
+        QFile::remove(results);
+        chooser().answers.push_back(path);
+        FileReader reader(nullptr, &dialog, [](const RunArguments &a) {
+            BarcodingRun(*currentList(), nullptr).run(a.path, a.records, a.columns);
+        });
+        reader.setOsVersion(QStringLiteral("14.2"));
+        reader.fileReader();
+
+        const auto &boxes = testsupport::messages().boxes;
+        ASSERT_EQ(boxes.size(), 4u) << "job " << job << ":\n" << texts().join(QStringLiteral("\n---\n")).toStdString();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(boxes[i].kind, MessageKind::Warning);
+            EXPECT_EQ(boxes[i].text, warnings.at(i)) << "job " << job;
+        }
+        EXPECT_EQ(boxes[3].kind, MessageKind::Information);
+        EXPECT_TRUE(boxes[3].text.startsWith(QStringLiteral("2 barcodes for names.csv have been saved in ") + results))
+            << boxes[3].text.toStdString();
+        EXPECT_EQ(testsupport::readFile(results).count('\n'), 3) << "job " << job; // a header and two records
+        EXPECT_EQ(engine::prefs->line(engine::prefListFile), path);
+        EXPECT_EQ(engine::prefs->line(engine::prefSerialNo), QString::number(1 + 2 * job)); // kept in memory
+    }
+    testsupport::restoreWritableFolder(home.prefsDir());
 }
 
 TEST_F(FileReaderTest, PresortFilesSkipTheDialog)

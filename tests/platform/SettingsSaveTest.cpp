@@ -61,6 +61,52 @@ TEST_F(SettingsSaveTest, PrintSavesWarnOnceAndKeepTrying)
     EXPECT_EQ(saved.line(1), QStringLiteral("42"));
 }
 
+// The saves of one list job: each thing a failure costs is told once; the later failures that cost the same are
+// still tried but stay silent, also within a scope opened inside the job's. The next job warns again.
+TEST_F(SettingsSaveTest, ListJobSavesWarnOnceAndKeepTrying)
+{
+    const QString notSaved = QStringLiteral("Sorry, Tarnwick could not save its settings to ") + home.prefsDir() +
+                             QStringLiteral("prefs.dat. ");
+    const QString file = home.prefsDir() + QStringLiteral("prefs.dat");
+    const auto texts = [] {
+        QStringList all;
+        for (const auto &box : testsupport::messages().boxes)
+            all << box.text;
+        return all;
+    };
+    testsupport::makeUnwritableFolder(home.prefsDir());
+    {
+        const platform::SettingsWarningScope job;
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Choices.")));
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Choices.")));
+        {
+            const platform::SettingsWarningScope inner;
+            EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Choices.")));
+        }
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Serial counter.")));
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Choices.")));
+        EXPECT_EQ(texts(), (QStringList{notSaved + QStringLiteral("Choices."),
+                                        notSaved + QStringLiteral("Serial counter.")}));
+        EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+
+        testsupport::restoreWritableFolder(home.prefsDir());
+        EXPECT_TRUE(platform::saveSettingsOrWarn(settings, QStringLiteral("Choices."))); // still tried
+        engine::SettingsStore saved;
+        ASSERT_TRUE(saved.load(file));
+        EXPECT_EQ(saved.line(1), QStringLiteral("42"));
+    }
+
+    testsupport::messages().boxes.clear();
+    testsupport::makeUnwritableFolder(home.prefsDir());
+    {
+        const platform::SettingsWarningScope nextJob;
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Choices.")));
+        EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Choices.")));
+    }
+    EXPECT_FALSE(platform::saveSettingsOrWarn(settings, QStringLiteral("Choices.")));
+    EXPECT_EQ(texts(), (QStringList{notSaved + QStringLiteral("Choices."), notSaved + QStringLiteral("Choices.")}));
+}
+
 // On a full disk the whole settings file fits in the write buffer and fails only when the save completes: the
 // file keeps its old bytes (a Mailer ID and serial counter read back blank would give out piece IDs twice).
 TEST_F(SettingsSaveTest, FullDiskKeepsTheOldFileAndWarns)

@@ -3,6 +3,7 @@
 #include "listbarcoding/ProgressEnvelope.h"
 #include "engine/AppGlobals.h"
 #include "platform/PrintSettings.h"
+#include "platform/SettingsSave.h"
 #include "shell/StartupWindows.h"
 #include "support/TestSupport.h"
 
@@ -379,6 +380,36 @@ TEST_F(MainWindowTest, ListJobStartsTheListReaderOnlyAfterNext)
         EXPECT_EQ(log, expected) << "setup result " << result;
         EXPECT_FALSE(m_main->listJobRunning());
     }
+}
+
+// A settings folder that cannot be written: the setup dialog and the steps after it each save, and the user is told
+// once per list job.
+TEST_F(MainWindowTest, ListJobTellsOfUnsavedSettingsOnce)
+{
+    testsupport::TempHome home;
+    const engine::SettingsStore settings{QStringList{QStringLiteral("1")}};
+    const auto save = [&settings] { (void)platform::saveSettingsOrWarn(settings, QStringLiteral("Lost.")); };
+    QStringList log;
+    FakeDialog setup(QStringLiteral("setup"), log, {1, 1});
+    DialogHook hook = setup.hook();
+    m_main->setImbSetupDialog({hook.setTag, [&] {
+                                   save();
+                                   return hook.showModal();
+                               }});
+    m_main->setFileReader([&] {
+        save(); // the list reader
+        save(); // the column dialog
+        save(); // the run
+    });
+    testsupport::makeUnwritableFolder(home.prefsDir());
+    testsupport::messages().boxes.clear();
+    action(QStringLiteral("AddBarcodestoaFile1"))->trigger();
+    EXPECT_EQ(testsupport::messages().boxes.size(), 1u);
+    action(QStringLiteral("AddBarcodestoaFile1"))->trigger();
+    ASSERT_EQ(testsupport::messages().boxes.size(), 2u); // the next job tells again
+    EXPECT_EQ(testsupport::messages().boxes[1].text, QStringLiteral("Sorry, Tarnwick could not save its settings to ") +
+                                                         home.prefsDir() + QStringLiteral("prefs.dat. Lost."));
+    testsupport::restoreWritableFolder(home.prefsDir());
 }
 
 TEST_F(MainWindowTest, ReplyMailAndSerialNumbersGoThroughTheirHooks)

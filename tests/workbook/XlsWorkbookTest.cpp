@@ -215,6 +215,9 @@ protected:
     }
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     // LibreOffice's reading of a saved file: the file converted by it to CSV beside the file, with what it said.
+    // Each conversion starts LibreOffice on a profile of its own, which its first start builds: on a busy machine
+    // that takes long. Two conversions of this length still end within the program's 300-second limit.
+    static constexpr int kLibreOfficeMs = 120000;
     struct Converted
     {
         bool finished;
@@ -230,7 +233,7 @@ protected:
                       {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
                        QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
                        QStringLiteral("--outdir"), m_dir.path(), file});
-        if (!process.waitForFinished(60000)) {
+        if (!process.waitForFinished(kLibreOfficeMs)) {
             process.kill();
             process.waitForFinished();
             return {false, {}, {}};
@@ -779,7 +782,7 @@ TEST_F(XlsWorkbookTest, LibreOfficeReadsTheSavedWorkbook)
 
     const Converted converted = convertedByLibreOffice(soffice, file, "xls_formulas.csv");
     if (!converted.finished)
-        GTEST_SKIP() << "LibreOffice did not finish in time";
+        TARNWICK_SKIP_WITHOUT_TOOL("LibreOffice did not finish within 2 minutes");
     ASSERT_FALSE(converted.csv.isEmpty()) << converted.errors;
     const QStringList lines = QString::fromUtf8(converted.csv).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 70);
@@ -1275,7 +1278,7 @@ TEST_F(XlsWorkbookTest, CellsBeyondTheLastColumnSurviveASave)
         TARNWICK_SKIP_WITHOUT_TOOL("LibreOffice is not installed");
     const Converted converted = convertedByLibreOffice(soffice, file, "wide.csv");
     if (!converted.finished)
-        GTEST_SKIP() << "LibreOffice did not finish in time";
+        TARNWICK_SKIP_WITHOUT_TOOL("LibreOffice did not finish within 2 minutes");
     ASSERT_FALSE(converted.csv.isEmpty()) << converted.errors;
     QStringList lines = QString::fromUtf8(converted.csv).split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.last().isEmpty())
@@ -1331,7 +1334,7 @@ TEST_F(XlsWorkbookTest, RebuiltSharedStringTableKeepsOnlyStringsCellsUse)
     EXPECT_EQ(again->getStringFromCell(1, 1), u8("kept on sheet 2"));
     EXPECT_EQ(again->getStringFromCell(2, 1), u8("run 1 row 1"));
     if (!haveXlrd())
-        GTEST_SKIP() << "python3 with xlrd is not installed";
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with xlrd is not installed");
     const std::vector<DumpedSheet> dumped = xlrdDump(file);
     ASSERT_EQ(dumped.size(), 2u);
     EXPECT_EQ(dumped[0].cells.at({49, 0}).text, u8("run 3 row 50"));

@@ -1033,9 +1033,9 @@ TEST(XlsxWorkbookTest, AUtf16PartIsWrittenBackWithAMatchingDeclaration)
     ASSERT_TRUE(again.workbook) << qPrintable(again.error);
     EXPECT_EQ(again.workbook->getStringFromCell(1, 1), QString::fromUtf8("Zoë"));
     EXPECT_EQ(again.workbook->getStringFromCell(1, 2), s("added"));
-    if (haveOpenpyxl()) {
-        EXPECT_TRUE(openpyxlDump(path).join(QLatin1Char('\n')).contains(s("added")));
-    }
+    if (!haveOpenpyxl())
+        TARNWICK_SKIP_WITHOUT_TOOL("python3 with openpyxl is not available");
+    EXPECT_TRUE(openpyxlDump(path).join(QLatin1Char('\n')).contains(s("added")));
 }
 
 TEST(XlsxWorkbookTest, LargeWholeNumbersAreWrittenAsDigits)
