@@ -70,12 +70,14 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
     m_fileTypeLabel = label(p1, "fileTypeLabel", QString(), 10, 4, 935, 18);
     const QFont bold = ui::theme::font(ui::theme::textPixels, true);
     m_fileTypeLabel->setFont(bold);
+    // Narrower than the space up to the browser, so its lines end well before "Record now showing in drop-downs:"
+    // and do not read on into it.
     label(p1, "Label1",
           QStringLiteral("Tarnwick has guessed which columns in your mailing list contain the information it needs, as "
                          "shown on the drop-down lists below. Correct any selections where Tarnwick guessed wrong. "
                          "Choose columns for any required selections that are blank, and for any others you want to "
                          "add. "),
-          10, 24, 600, 64, true);
+          10, 24, 580, 64, true);
     label(p1, "Label17", QStringLiteral("Record now showing in drop-downs:"), 612, 24, 222, 18);
     m_currentRecordLabel = label(p1, "CurrentRecordLabel", QStringLiteral("Record 1"), 836, 24, 114, 18);
     m_currentRecordLabel->setFont(bold);
