@@ -370,7 +370,9 @@ TEST_F(ColumnIDDlogTest, FormTextsAndNames)
         EXPECT_EQ(combo->property("Tag").toInt(), c.tag) << c.name;
         EXPECT_EQ(combo->size(), QSize(140, 24)) << c.name;
         EXPECT_EQ(combo->maxVisibleItems(), 20) << c.name;
-        EXPECT_FALSE(combo->focusPolicy() & Qt::TabFocus) << c.name;
+        // Tab reaches every list, and a click still gives it the focus.
+        EXPECT_TRUE(combo->focusPolicy() & Qt::TabFocus) << c.name;
+        EXPECT_TRUE(combo->focusPolicy() & Qt::ClickFocus) << c.name;
     }
 }
 
