@@ -85,6 +85,8 @@ FocusFrame::FocusFrame(QWidget *target) : QWidget(target->parentWidget()), m_tar
 
 void FocusFrame::follow()
 {
+    if (!m_target)
+        return;
     const QRect inner = m_target->geometry();
     setGeometry(inner.adjusted(-focusFrameMargin, -focusFrameMargin, focusFrameMargin, focusFrameMargin));
     // Only the ring belongs to the frame: the widget inside stays wholly its own.

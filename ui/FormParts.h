@@ -3,6 +3,7 @@
 #include "ui/WordWrapButton.h"
 
 #include <QFrame>
+#include <QPointer>
 
 #include <QPushButton>
 
@@ -53,7 +54,7 @@ protected:
 private:
     void follow();
 
-    QWidget *m_target;
+    QPointer<QWidget> m_target;
 };
 
 // A list (of sheets, of rows) that shows where the keys go: the platform style draws a list's frame and its
