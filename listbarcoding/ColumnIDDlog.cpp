@@ -7,11 +7,15 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <functional>
 
 namespace listbarcoding {
 
@@ -38,6 +42,35 @@ QLabel *redMark(QWidget *parent, const char *name, int x, int y)
     ui::theme::setTextColour(l, ui::theme::warningText());
     return l;
 }
+
+// A role's drop-down list. It tells a change made with the keys on the closed list (the arrow keys step one item
+// at a time) from a pick in the open list or with the wheel, and when the user takes the focus elsewhere.
+class RoleDropDown : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    bool steppingWithKeys() const { return m_keyStep; }
+    std::function<void()> onLeft;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        m_keyStep = true;
+        QComboBox::keyPressEvent(event);
+        m_keyStep = false;
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QComboBox::focusOutEvent(event);
+        // A message box or the list's own pop-up taking the focus for a moment is no leaving.
+        if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason && onLeft)
+            onLeft();
+    }
+
+private:
+    bool m_keyStep = false;
+};
 
 QPixmap clearPicture()
 {
@@ -70,12 +103,14 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
     m_fileTypeLabel = label(p1, "fileTypeLabel", QString(), 10, 4, 935, 18);
     const QFont bold = ui::theme::font(ui::theme::textPixels, true);
     m_fileTypeLabel->setFont(bold);
+    // Narrower than the space up to the browser, so its lines end well before "Record now showing in drop-downs:"
+    // and do not read on into it.
     label(p1, "Label1",
           QStringLiteral("Tarnwick has guessed which columns in your mailing list contain the information it needs, as "
                          "shown on the drop-down lists below. Correct any selections where Tarnwick guessed wrong. "
                          "Choose columns for any required selections that are blank, and for any others you want to "
                          "add. "),
-          10, 24, 600, 64, true);
+          10, 24, 580, 64, true);
     label(p1, "Label17", QStringLiteral("Record now showing in drop-downs:"), 612, 24, 222, 18);
     m_currentRecordLabel = label(p1, "CurrentRecordLabel", QStringLiteral("Record 1"), 836, 24, 114, 18);
     m_currentRecordLabel->setFont(bold);
@@ -158,12 +193,15 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
     };
     const QIcon clearIcon(clearPicture());
     for (const auto &place : places) {
-        auto *combo = new QComboBox(place.parent);
+        auto *combo = new RoleDropDown(place.parent);
         combo->setObjectName(QString::fromLatin1(place.name));
         combo->setGeometry(place.x, place.y, dropDownWidth, 24);
         ui::theme::styleDropDown(combo);
         combo->setMaxVisibleItems(20);
-        combo->setFocusPolicy(Qt::ClickFocus);
+        // Tab reaches the lists, so a column can be chosen without the pointer; the wheel still gives no focus.
+        // The style's own hint of the focus on a list is a faint outline: the list wears the buttons' ring.
+        combo->setFocusPolicy(Qt::StrongFocus);
+        new ui::FocusFrame(combo);
         combo->setProperty("Tag", roleTag(place.role));
         m_combos[size_t(place.role)] = combo;
         auto *clear = new QToolButton(place.parent);
@@ -177,10 +215,14 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
         m_clears[size_t(place.role)] = clear;
         const Role role = place.role;
         // activated() comes only from the user's own choice, never from the dialog setting the lists.
-        connect(combo, &QComboBox::activated, this, [this, role](int index) {
-            m_selection.pick(role, index);
+        connect(combo, &QComboBox::activated, this, [this, role, combo](int index) {
+            if (combo->steppingWithKeys())
+                m_selection.step(role, index);
+            else
+                m_selection.pick(role, index);
             refresh();
         });
+        combo->onLeft = [this] { m_selection.endSteps(); };
         connect(clear, &QToolButton::clicked, this, [this, role]() {
             if (!m_combos[size_t(role)]->isEnabled())
                 return;
@@ -190,10 +232,37 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
     }
 
     auto *clearAll = ui::button(content, "ClearBtn", QStringLiteral("Clear All Selections"), 10, 462, 160, 30);
-    addHelpButton(545, 462, QStringLiteral("fields.html"))->resize(130, 30);
+    // Return presses the button that has the focus: Clear All gets it only from Tab, where its ring shows, never
+    // from a click, so that Return after clearing does not clear again what the user has chosen since.
+    clearAll->setFocusPolicy(Qt::TabFocus);
+    QPushButton *help = addHelpButton(545, 462, QStringLiteral("fields.html"));
+    help->resize(130, 30);
     auto *cancel = ui::button(content, "CancelBtn", QStringLiteral("Cancel"), 690, 462, 130, 30);
-    auto *ok = ui::button(content, "okBtn", QStringLiteral("Finish"), 835, 462, 130, 30);
-    setDefaultButton(ok);
+    m_ok = ui::button(content, "okBtn", QStringLiteral("Finish"), 835, 462, 130, 30);
+    setDefaultButton(m_ok);
+
+    // Tab goes down the form: the record browser, the lists of the left column and then of the right one, the
+    // output row, the buttons.
+    const std::array<QWidget *, 16> tabRound = {
+        m_prev,
+        m_next,
+        m_combos[size_t(Role::Zip)],
+        m_combos[size_t(Role::Zip5)],
+        m_combos[size_t(Role::Zip4)],
+        m_combos[size_t(Role::Oel)],
+        m_combos[size_t(Role::Dp)],
+        m_combos[size_t(Role::Address)],
+        m_combos[size_t(Role::Serialread)],
+        m_combos[size_t(Role::Barcode)],
+        m_combos[size_t(Role::Tracking)],
+        m_addColumns,
+        clearAll,
+        help,
+        cancel,
+        m_ok,
+    };
+    for (size_t i = 1; i < tabRound.size(); ++i)
+        setTabOrder(tabRound[i - 1], tabRound[i]);
 
     m_memo = new QPlainTextEdit(content);
     m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -206,7 +275,7 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
         refresh();
     });
     connect(cancel, &QPushButton::clicked, this, [this]() { done(2); });
-    connect(ok, &QPushButton::clicked, this, &TColumnIDDlog::OKBtnClick);
+    connect(m_ok, &QPushButton::clicked, this, &TColumnIDDlog::OKBtnClick);
     connect(m_addColumns, &QCheckBox::toggled, this, &TColumnIDDlog::addColumnsChange);
     m_selection.setBeforeWarning([this] { refresh(); });
 }
@@ -237,6 +306,9 @@ void TColumnIDDlog::FormShow()
     }
     unsetCursor();
     refresh();
+    // The dialog is reused for every list: each showing starts on Finish, as the first did, not on whatever had
+    // the focus when the last list's dialog closed (Return there could clear every proposal).
+    m_ok->setFocus(Qt::OtherFocusReason);
 }
 
 void TColumnIDDlog::refresh()
@@ -313,6 +385,9 @@ void TColumnIDDlog::OKBtnClick()
 void TColumnIDDlog::blinkdropdown(QComboBox *dropdown)
 {
     platform::blinkLabel(dropdown); // flashes any widget the same way
+    // Disabled for the flash, the list lost the focus it may have had; the user is told to choose in it, so it
+    // takes the focus, where the arrow keys choose a column.
+    dropdown->setFocus(Qt::OtherFocusReason);
 }
 
 void TColumnIDDlog::done(int result)

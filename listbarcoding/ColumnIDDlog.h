@@ -57,6 +57,7 @@ private:
     QLabel *m_currentRecordLabel = nullptr;
     QPushButton *m_prev = nullptr;
     QPushButton *m_next = nullptr;
+    QPushButton *m_ok = nullptr;
     QWidget *m_panel3 = nullptr;
     QCheckBox *m_addColumns = nullptr;
     QLabel *m_trackingLabel = nullptr;

@@ -102,6 +102,7 @@ void ColumnSelection::formShow(QStringList &memo, int &tag, ListSource *source)
     while (memo.size() < memoLines)
         memo.append(QStringLiteral("-1"));
     m_source = source;
+    endSteps();
     m_listType = memo.at(0);
     m_path = memo.at(1);
     m_records = memo.at(2).toInt();
@@ -215,6 +216,26 @@ void ColumnSelection::prevRecord()
 
 void ColumnSelection::pick(Role role, int column)
 {
+    endSteps();
+    applyPick(role, column);
+}
+
+void ColumnSelection::step(Role role, int column)
+{
+    if (m_stepRole != int(role)) {
+        m_stepRole = int(role);
+        for (Role r : allRoles)
+            m_beforeSteps[size_t(r)] = m_matcher.column(r);
+    } else {
+        for (Role r : allRoles)
+            if (m_matcher.isActive(r))
+                m_matcher.setColumn(r, m_beforeSteps[size_t(r)]);
+    }
+    applyPick(role, column);
+}
+
+void ColumnSelection::applyPick(Role role, int column)
+{
     m_matcher.setColumn(role, column);
     switch (role) {
     case Role::Zip:
@@ -283,6 +304,7 @@ void ColumnSelection::fieldWarning(int tag, int clearedTag)
 
 void ColumnSelection::clearRole(Role role)
 {
+    endSteps();
     if (m_matcher.isActive(role))
         clear(role);
 }

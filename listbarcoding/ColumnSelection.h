@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 namespace listbarcoding {
@@ -55,6 +56,13 @@ public:
 
     // The user picked item `column` (-1 for none) of a role's drop-down list.
     void pick(Role role, int column);
+    // The user stepped a role's list to item `column` with the keys (the arrow keys go one item at a time). Each
+    // step counts as a pick and warns as one, but a column the user only passed over is given back: every step
+    // starts again from the roles as they stood before the first step, so stepping past another role's column on
+    // the way to the wanted one leaves that role its column.
+    void step(Role role, int column);
+    // The steps are over (the list lost the focus, or another change came): what they left stands.
+    void endSteps() { m_stepRole = -1; }
     void ClearDupSelection(int roleTag, int column);
     void fieldWarning(int roleTag, int clearedTag);
     // Runs right before fieldWarning shows its message, when the roles already hold their new columns: the
@@ -91,6 +99,7 @@ public:
 
 private:
     void showRow(Role role, bool show);
+    void applyPick(Role role, int column);
     void loadPosition();
     void clear(Role role) { m_matcher.setColumn(role, -1); }
     bool startsAtColumnNames() const;
@@ -110,6 +119,8 @@ private:
     QString m_fileTypeLabel;
     QString m_trackingLabel = QStringLiteral("USPS Tracking #s:");
     std::function<void()> m_beforeWarning;
+    int m_stepRole = -1;                        // the role whose list is being stepped, -1 between steps
+    std::array<int, roleCount> m_beforeSteps{}; // the role columns before its first step
 };
 
 } // namespace listbarcoding

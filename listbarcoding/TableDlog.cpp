@@ -70,6 +70,8 @@ TTableDlog::TTableDlog(QWidget *mainWindow) : ui::ScrollingForm("TableDlog", mai
     gridPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          gridPalette.color(QPalette::Active, QPalette::HighlightedText));
     m_tablesGrid->setPalette(gridPalette);
+    // So the selection alone does not tell whether the keys go to the list: it shows its focus and current sheet.
+    ui::showKeyboardFocus(m_tablesGrid);
 
     m_cancelBtn =
         ui::button(content, "CancelBtn", QStringLiteral("Cancel"), (kClientWidth - kGridWidth) / 2, 276, 110, 28);

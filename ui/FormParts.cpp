@@ -3,10 +3,13 @@
 #include "platform/CharFilter.h"
 #include "ui/Theme.h"
 
+#include <QAbstractItemView>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace ui {
 namespace {
@@ -44,6 +47,86 @@ void FocusRingButton::paintEvent(QPaintEvent *event)
     painter.setPen(QPen(theme::focusRing(), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+}
+
+namespace {
+
+constexpr int focusFrameMargin = 3; // the ring's width and a pixel of air on each side of it
+
+// Draws the ring round the current item while the list has the focus.
+class CurrentItemRing : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        painter->save();
+        painter->setPen(QPen(theme::focusRing(), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+FocusFrame::FocusFrame(QWidget *target) : QWidget(target->parentWidget()), m_target(target)
+{
+    setObjectName(target->objectName() + QStringLiteral("FocusFrame"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    target->installEventFilter(this);
+    follow();
+}
+
+void FocusFrame::follow()
+{
+    if (!m_target)
+        return;
+    const QRect inner = m_target->geometry();
+    setGeometry(inner.adjusted(-focusFrameMargin, -focusFrameMargin, focusFrameMargin, focusFrameMargin));
+    // Only the ring belongs to the frame: the widget inside stays wholly its own.
+    setMask(QRegion(rect()) - QRegion(inner.translated(-pos())));
+    setVisible(m_target->isVisible() && m_target->hasFocus());
+    raise();
+}
+
+bool FocusFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_target) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            follow();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme::focusRing(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+}
+
+void showKeyboardFocus(QAbstractItemView *list)
+{
+    new FocusFrame(list);
+    list->setItemDelegate(new CurrentItemRing(list));
 }
 
 Panel *panel(QWidget *parent, const char *name, int x, int y, int w, int h)

@@ -3,9 +3,11 @@
 #include "ui/WordWrapButton.h"
 
 #include <QFrame>
+#include <QPointer>
 
 #include <QPushButton>
 
+class QAbstractItemView;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -37,6 +39,28 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// A ring just outside a widget, shown while the widget has the keyboard focus, in the buttons' ring colour. It stands
+// on the widget's parent and follows the widget; the pointer goes through it.
+class FocusFrame : public QWidget
+{
+public:
+    explicit FocusFrame(QWidget *target);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void follow();
+
+    QPointer<QWidget> m_target;
+};
+
+// A list (of sheets, of rows) that shows where the keys go: the platform style draws a list's frame and its
+// selection the same with the focus and without it. While it has the focus it gets a FocusFrame, and its current
+// item a ring of the same colour, also when that item is not selected.
+void showKeyboardFocus(QAbstractItemView *list);
 
 Panel *panel(QWidget *parent, const char *name, int x, int y, int w, int h);
 // The panel `HeadingPanel` along the top of a form, holding the label `Heading` (heading font) at 10, 2.

@@ -2,6 +2,7 @@
 #include "ListTestHelpers.h"
 #include "engine/AppGlobals.h"
 #include "support/TestSupport.h"
+#include "ui/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -368,6 +370,50 @@ TEST_F(ColumnIDDlogTest, FormTextsAndNames)
         EXPECT_EQ(combo->property("Tag").toInt(), c.tag) << c.name;
         EXPECT_EQ(combo->size(), QSize(140, 24)) << c.name;
         EXPECT_EQ(combo->maxVisibleItems(), 20) << c.name;
-        EXPECT_FALSE(combo->focusPolicy() & Qt::TabFocus) << c.name;
+        // Tab reaches every list, and a click still gives it the focus.
+        EXPECT_TRUE(combo->focusPolicy() & Qt::TabFocus) << c.name;
+        EXPECT_TRUE(combo->focusPolicy() & Qt::ClickFocus) << c.name;
     }
+}
+
+// No text runs into another at the forms' font: with every row shown, the texts of the labels (wrapped as drawn)
+// never touch, and two texts side by side on one line stand at least one em apart, more than a word space, so they
+// do not read as one sentence. A required mark belongs to the text beside it and only must not touch it.
+TEST_F(ColumnIDDlogTest, LabelTextsStandApart)
+{
+    engine::prefs->setLine(engine::prefOels, QStringLiteral("t"));
+    engine::prefs->setLine(engine::prefSerials, QStringLiteral("2"));
+    engine::prefs->setLine(engine::prefIVTracking, QStringLiteral("t"));
+    open(list, listtypes::tabMerge);
+    struct Text
+    {
+        QString name;
+        QRect box; // where the text is drawn, in the dialog's coordinates
+        bool mark;
+    };
+    std::vector<Text> texts;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        EXPECT_EQ(label->font().family(), QStringLiteral("Roboto")) << label->objectName().toStdString();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect box = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+        texts.push_back({label->objectName(), box.translated(label->mapTo(&dialog, QPoint(0, 0))),
+                         label->text() == QLatin1String("*")});
+    }
+    ASSERT_GE(texts.size(), 30u);
+    const int em = ui::theme::textPixels;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const Text &a = texts[i];
+            const Text &b = texts[j];
+            const std::string pair = a.name.toStdString() + " / " + b.name.toStdString();
+            EXPECT_FALSE(a.box.intersects(b.box)) << pair;
+            const bool sameLine = a.box.top() <= b.box.bottom() && b.box.top() <= a.box.bottom();
+            if (!sameLine || a.mark || b.mark)
+                continue;
+            const int gap = std::max(b.box.left() - a.box.right(), a.box.left() - b.box.right()) - 1;
+            EXPECT_GE(gap, em) << pair;
+        }
+    dialog.close();
 }

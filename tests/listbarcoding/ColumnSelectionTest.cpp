@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace listbarcoding;
 using listtests::names;
 using platform::MessageKind;
@@ -195,6 +198,78 @@ TEST_F(ColumnSelectionTest, PicksKeepOneRolePerColumnAndWarnWhenAnOutputTakesAnI
     sel.clearAll();
     for (Role role : allRoles)
         EXPECT_EQ(sel.column(role), -1);
+}
+
+// Stepping a list with the keys: each step is a pick with its warning, but starts from the roles as they stood
+// before the first step, so a column only passed over stays with its role. Another list's steps, a pick, a clear
+// or the end of the steps keep what the steps left.
+TEST_F(ColumnSelectionTest, KeyStepsWarnAsPicksButGiveBackTheColumnsTheyPassed)
+{
+    engine::prefs->setLine(engine::prefOels, QStringLiteral("t"));
+    auto list = listtests::textList(tabList, listtypes::tabMerge);
+    Shown s;
+    show(s, *list);
+    ColumnSelection &sel = s.selection;
+    auto &boxes = testsupport::messages().boxes;
+    const QString phrase = QStringLiteral(" with comma-separated or tab-separated files");
+    const auto columns = [&sel] {
+        std::vector<int> out;
+        for (Role role : {Role::Zip, Role::Oel, Role::Dp, Role::Barcode, Role::Tracking})
+            out.push_back(sel.column(role));
+        return out;
+    };
+    ASSERT_EQ(columns(), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    const struct
+    {
+        int to;
+        std::vector<int> columns; // zip, oel, dp, barcode, tracking after the step
+        const char *warned;       // the input the warning names, or none
+    } steps[] = {
+        {3, {1, 2, -1, 3, 5}, "delivery point code"},
+        {2, {1, -1, 3, 2, 5}, "oel"},
+        {1, {-1, 2, 3, 1, 5}, "zip code"},
+        {0, {1, 2, 3, 0, 5}, nullptr},
+        {1, {-1, 2, 3, 1, 5}, "zip code"},
+    };
+    for (const auto &st : steps) {
+        SCOPED_TRACE(st.to);
+        boxes.clear();
+        sel.step(Role::Barcode, st.to);
+        EXPECT_EQ(columns(), st.columns);
+        if (st.warned) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, warningText(QStringLiteral("barcode"), QString::fromLatin1(st.warned), phrase));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
+
+    // The tracking list's steps start from where the barcode's stopped: the ZIP column stays taken.
+    sel.step(Role::Tracking, 0);
+    sel.step(Role::Tracking, 5);
+    EXPECT_EQ(columns(), (std::vector<int>{-1, 2, 3, 1, 5}));
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> ends;
+    } enders[] = {
+        {"endSteps", [&sel] { sel.endSteps(); }},
+        {"pick", [&sel] { sel.pick(Role::Tracking, 5); }},
+        {"clearRole", [&sel] { sel.clearRole(Role::Oel); }},
+    };
+    for (const auto &e : enders) {
+        SCOPED_TRACE(e.what);
+        sel.pick(Role::Zip, 1);
+        sel.pick(Role::Oel, 2);
+        sel.step(Role::Barcode, 0);
+        sel.step(Role::Barcode, 1); // the ZIP column
+        e.ends();
+        sel.step(Role::Barcode, 0);
+        EXPECT_EQ(sel.column(Role::Zip), -1);
+        EXPECT_EQ(sel.column(Role::Barcode), 0);
+    }
 }
 
 TEST_F(ColumnSelectionTest, WarningPhraseNamesTheFileKind)

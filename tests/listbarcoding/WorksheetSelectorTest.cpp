@@ -2,7 +2,9 @@
 #include "listbarcoding/TableDlog.h"
 #include "platform/WindowPlacement.h"
 
+#include "support/FormKeys.h"
 #include "support/TestSupport.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -10,9 +12,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using listbarcoding::TTableDlog;
 using listbarcoding::WorksheetSelector;
@@ -201,6 +206,52 @@ TEST_F(TableDlogTest, TheUserPicksWithThePointerWhileTheListReaderIsBusy)
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QGuiApplication::restoreOverrideCursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The list shows whether the keys go to it: a ring round it while it has the focus, none while a button has it,
+// and a ring round the current sheet also when that sheet is not selected (Ctrl+Space takes the selection away).
+TEST_F(TableDlogTest, TheListShowsItsFocusAndItsCurrentSheet)
+{
+    const QColor ring = ui::theme::focusRing();
+    // Pixels of the ring's colour in an area of the dialog as drawn now.
+    const auto ringPixels = [this, &ring](const QRect &area) {
+        const QImage image = m_dialog->grab(area).toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ring.red()) < 20 && std::abs(c.green() - ring.green()) < 20 &&
+                    std::abs(c.blue() - ring.blue()) < 20)
+                    ++count;
+            }
+        return count;
+    };
+    showWith(kSheets);
+    ASSERT_TRUE(testsupport::activate(m_dialog));
+    const QRect grid(m_grid->mapTo(m_dialog, QPoint(0, 0)), m_grid->size());
+    // The band of three pixels round the list, and the second row inside it.
+    const QRegion band = QRegion(grid.adjusted(-3, -3, 3, 3)) - QRegion(grid);
+    const auto bandPixels = [&] {
+        int count = 0;
+        for (const QRect &r : band)
+            count += ringPixels(r);
+        return count;
+    };
+    const QRect row(m_grid->viewport()->mapTo(m_dialog, m_grid->visualRect(m_grid->model()->index(1, 0)).topLeft()),
+                    m_grid->visualRect(m_grid->model()->index(1, 0)).size());
+
+    m_grid->setFocus(Qt::TabFocusReason);
+    EXPECT_GE(bandPixels(), 2 * (grid.width() + grid.height())) << "no ring round the list that has the focus";
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QTest::keyClick(m_grid, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(m_grid->selectionModel()->selectedRows().isEmpty());
+    ASSERT_EQ(m_grid->currentRow(), 1);
+    EXPECT_GE(ringPixels(row), 2 * row.width()) << "the current sheet is not marked";
+
+    m_next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bandPixels(), 0);
+    EXPECT_EQ(ringPixels(row), 0);
 }
 
 } // namespace
