@@ -29,7 +29,9 @@ QString copyFileName(const QString &first, int copy)
 {
     const QFileInfo file(first);
     const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
-    return file.dir().filePath(QStringLiteral("%1 (%2)%3").arg(file.completeBaseName()).arg(copy).arg(suffix));
+    // Put together piece by piece: a "%" followed by digits in the name is the user's text, not a place marker.
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral(" (") + QString::number(copy) +
+                               QLatin1Char(')') + suffix);
 }
 
 QtPrinter::QtPrinter(QPrinter &printer) : m_printer(printer) {}

@@ -183,6 +183,25 @@ TEST(QtPrinterTest, FileNamesMadeOfTitles)
     EXPECT_EQ(platform::copyFileName(QStringLiteral("/x/tags"), 3), QStringLiteral("/x/tags (3)"));
 }
 
+// A copy's file is named as the user typed the first one, with " (N)" before the suffix; a "%" with digits in the
+// name is part of the name.
+TEST(QtPrinterTest, CopyFileNamesKeepThePercentSigns)
+{
+    struct Case
+    {
+        const char *first;
+        int copy;
+        const char *name;
+    };
+    for (const Case &c : {Case{"/x/Sale 50%2 off.pdf", 2, "/x/Sale 50%2 off (2).pdf"},
+                          Case{"/x/Q%3.pdf", 2, "/x/Q%3 (2).pdf"},
+                          Case{"/x/100%1 tags.pdf", 3, "/x/100%1 tags (3).pdf"},
+                          Case{"/x/%1%2%3.pdf", 12, "/x/%1%2%3 (12).pdf"},
+                          Case{"/x/50%/tags%", 2, "/x/50%/tags% (2)"},
+                          Case{"/x/a%L1.b%2.pdf", 4, "/x/a%L1.b%2 (4).pdf"}})
+        EXPECT_EQ(platform::copyFileName(QString::fromUtf8(c.first), c.copy), QString::fromUtf8(c.name)) << c.first;
+}
+
 // Printing to a PDF file: the dialog proposes the title as a file in the user's documents, every copy is a one-page
 // file of its own (none replaces another, nor a file the user already had), the paper stays the page setup's whatever
 // the dialog put on the printer, and the next printout proposes its own name beside the last file.
