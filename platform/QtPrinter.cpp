@@ -1,12 +1,17 @@
 #include "platform/QtPrinter.h"
 
+#include "engine/FileReplacement.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -32,6 +37,13 @@ QString copyFileName(const QString &first, int copy)
     // Put together piece by piece: a "%" followed by digits in the name is the user's text, not a place marker.
     return file.dir().filePath(file.completeBaseName() + QStringLiteral(" (") + QString::number(copy) +
                                QLatin1Char(')') + suffix);
+}
+
+QString pdfNotWrittenMessage(const QString &path)
+{
+    return QStringLiteral("The PDF file could not be written to ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(". The disk may be full, or the folder may not take new files. A file of that name that was "
+                          "there before is unchanged.");
 }
 
 QtPrinter::QtPrinter(QPrinter &printer) : m_printer(printer) {}
@@ -131,14 +143,46 @@ bool QtPrinter::beginDocument()
     m_userLayout = m_printer.pageLayout();
     const QPageLayout layout = printLayout();
     m_printer.setPageMargins(layout.margins(), layout.units());
+    m_failure.clear();
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(&m_printer)) {
+    const bool begun =
+        m_printer.outputFormat() == QPrinter::PdfFormat ? beginPdfFile(*painter) : painter->begin(&m_printer);
+    if (!begun) {
         m_printer.setPageLayout(m_userLayout);
         return false;
     }
     m_painter = std::move(painter);
     ++m_documents;
     return true;
+}
+
+bool QtPrinter::beginPdfFile(QPainter &painter)
+{
+    // Qt's PDF output reports no failed write (after a short write on a full disk it silently stops writing), and
+    // writing straight into the file would leave it empty or cut short in place of the file the user had. The page is
+    // made in memory and written, checked, to a file under a temporary name beside the one chosen, opened now so that
+    // a folder that takes no files is known before anything is drawn.
+    const QString target = m_printer.outputFileName();
+    if (target.isEmpty())
+        return false;
+    auto file = std::make_unique<QSaveFile>(target);
+    auto bytes = std::make_unique<QBuffer>();
+    if (file->open(QIODevice::WriteOnly) && bytes->open(QIODevice::WriteOnly)) {
+        auto writer = std::make_unique<QPdfWriter>(bytes.get());
+        writer->setResolution(m_printer.resolution());
+        writer->setPageLayout(m_printer.pageLayout());
+        writer->setTitle(m_printer.docName());
+        writer->setCreator(m_printer.creator());
+        writer->setPdfVersion(m_printer.pdfVersion());
+        if (painter.begin(writer.get())) {
+            m_pdfOut = std::move(file);
+            m_pdfBytes = std::move(bytes);
+            m_pdfWriter = std::move(writer);
+            return true;
+        }
+    }
+    m_failure = pdfNotWrittenMessage(target);
+    return false;
 }
 
 QPainter *QtPrinter::painter()
@@ -153,6 +197,18 @@ bool QtPrinter::endDocument()
     const bool ended = m_painter->end();
     m_painter.reset();
     m_printer.setPageLayout(m_userLayout); // the page setup keeps the margins the user chose
+    if (m_pdfOut) {
+        // The file takes the place of the one chosen only when every byte reached the disk; otherwise the temporary
+        // file goes and a file of that name stays as it was.
+        m_pdfWriter.reset();
+        const QByteArray &pdf = m_pdfBytes->data();
+        const bool written = ended && m_pdfOut->write(pdf) == pdf.size() && engine::commitSaveFile(*m_pdfOut);
+        if (!written)
+            m_failure = pdfNotWrittenMessage(m_pdfOut->fileName());
+        m_pdfBytes.reset();
+        m_pdfOut.reset(); // not committed: the temporary file goes
+        return written;
+    }
     return ended && m_printer.printerState() != QPrinter::Error;
 }
 
@@ -160,10 +216,19 @@ void QtPrinter::abortDocument()
 {
     if (!m_painter)
         return;
-    m_printer.abort();
+    if (!m_pdfOut)
+        m_printer.abort();
     m_painter->end();
     m_painter.reset();
+    m_pdfWriter.reset();
+    m_pdfBytes.reset();
+    m_pdfOut.reset(); // never committed: the temporary file goes
     m_printer.setPageLayout(m_userLayout);
+}
+
+QString QtPrinter::documentFailure() const
+{
+    return m_failure;
 }
 
 QStringList QtPrinter::printerNames() const

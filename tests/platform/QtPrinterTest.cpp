@@ -6,6 +6,7 @@
 #include "platform/PrintingHelpers.h"
 
 #include "support/BarcodeScan.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -254,6 +255,128 @@ TEST(QtPrinterTest, PrintingToAFileProposesTheTitleAndKeepsEveryCopy)
     placard.title = QStringLiteral("Container Placard");
     EXPECT_EQ(platform::runPrintJob(nullptr, placard, printer), platform::PrintOutcome::Cancelled);
     EXPECT_EQ(printer.proposedFiles.last(), docs + QStringLiteral("Container Placard.pdf"));
+}
+
+// A page whose PDF is larger than a few pages of the file system: an image of noise, which does not compress.
+platform::PrintJob pageOfNoise()
+{
+    platform::PrintJob job;
+    job.title = QStringLiteral("Tray/Sack Tags");
+    job.drawPage = [](QPainter &canvas) {
+        QImage noise(160, 160, QImage::Format_RGB32);
+        quint32 state = 12345;
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                noise.setPixel(x, y, state >> 8);
+            }
+        }
+        canvas.drawImage(QRect(100, 100, 640, 640), noise);
+    };
+    return job;
+}
+
+// Answers the print dialog as a user printing `copies` copies to the PDF file `path`.
+std::function<bool(QPrinter &)> printToFile(const QString &path, int copies)
+{
+    return [path, copies](QPrinter &dialogs) {
+        dialogs.setOutputFormat(QPrinter::PdfFormat);
+        dialogs.setOutputFileName(path);
+        dialogs.setCopyCount(copies);
+        return true;
+    };
+}
+
+void letterAt300Dpi(QPrinter &qprinter)
+{
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setResolution(300);
+    qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+}
+
+QString pdfNotWritten(const QString &path)
+{
+    return QStringLiteral("The PDF file could not be written to ") + path +
+           QStringLiteral(". The disk may be full, or the folder may not take new files. A file of that name that was "
+                          "there before is unchanged.");
+}
+
+// A PDF file that cannot be written, on a full disk, one with a page of room (too little for the page) or a folder
+// that takes no files, is reported as such; nothing is printed and the file the user had under that name is whole,
+// no temporary file left beside it.
+TEST(QtPrinterTest, PdfFileThatCannotBeWrittenIsReportedAndTheOlderFileStays)
+{
+    enum class Room { None, OnePage, ReadOnly };
+    for (const Room room : {Room::None, Room::OnePage, Room::ReadOnly}) {
+        SCOPED_TRACE(int(room));
+        TARNWICK_FULL_DISK(disk);
+        const QString path = disk.path() + QStringLiteral("/Tags.pdf");
+        const QByteArray older("%PDF-1.4 the tags printed last week\n");
+        ASSERT_TRUE(testsupport::writeFile(path, older));
+        ASSERT_TRUE(disk.fill());
+        if (room == Room::OnePage) {
+            ASSERT_TRUE(disk.release(4096));
+        } else if (room == Room::ReadOnly) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+
+        QPrinter qprinter(QPrinter::HighResolution);
+        letterAt300Dpi(qprinter);
+        AnsweredPrinter printer(qprinter);
+        printer.answer = printToFile(path, 2);
+        testsupport::messages().boxes.clear();
+        EXPECT_EQ(platform::runPrintJob(nullptr, pageOfNoise(), printer), platform::PrintOutcome::Failed);
+        ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+        EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(testsupport::messages().boxes[0].text, pdfNotWritten(path));
+        EXPECT_EQ(testsupport::readFile(path), older);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("Tags.pdf")}));
+    }
+}
+
+// Room for the first copy and not the second: the first is a whole one-page file, the second (numbered past the copy
+// file already there, which stays as it was) is reported by its own name and left out.
+TEST(QtPrinterTest, CopyFileThatCannotBeWrittenIsReportedByItsName)
+{
+    REQUIRE_TOOL("pdfinfo");
+    // How large the page is as a file.
+    qint64 size = 0;
+    {
+        QTemporaryDir dir;
+        QPrinter qprinter(QPrinter::HighResolution);
+        letterAt300Dpi(qprinter);
+        AnsweredPrinter printer(qprinter);
+        printer.answer = printToFile(dir.filePath(QStringLiteral("Tags.pdf")), 1);
+        ASSERT_EQ(platform::runPrintJob(nullptr, pageOfNoise(), printer), platform::PrintOutcome::Printed);
+        size = QFileInfo(dir.filePath(QStringLiteral("Tags.pdf"))).size();
+    }
+    ASSERT_GT(size, 3 * 4096);
+
+    TARNWICK_FULL_DISK(disk);
+    const QString first = disk.path() + QStringLiteral("/Tags.pdf");
+    const QString second = disk.path() + QStringLiteral("/Tags (2).pdf");
+    const QByteArray older("%PDF-1.4 the second copy printed last week\n");
+    ASSERT_TRUE(testsupport::writeFile(second, older));
+    ASSERT_TRUE(disk.fill());
+    ASSERT_TRUE(disk.release((size + 4095) / 4096 * 4096 + 4096));
+
+    QPrinter qprinter(QPrinter::HighResolution);
+    letterAt300Dpi(qprinter);
+    AnsweredPrinter printer(qprinter);
+    printer.answer = printToFile(first, 3);
+    testsupport::messages().boxes.clear();
+    EXPECT_EQ(platform::runPrintJob(nullptr, pageOfNoise(), printer), platform::PrintOutcome::Failed);
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].text, pdfNotWritten(disk.path() + QStringLiteral("/Tags (3).pdf")));
+
+    const QString info = testsupport::run(QStringLiteral("pdfinfo"), {first});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_EQ(QFileInfo(first).size(), size);
+    EXPECT_EQ(testsupport::readFile(second), older);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("Tags (2).pdf"), QStringLiteral("Tags.pdf")}));
 }
 
 // A PDF writer offered as the system's one printer, so that Qt's own print dialog runs; it notes the copy count the
