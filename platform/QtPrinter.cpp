@@ -3,11 +3,15 @@
 #include "engine/FileReplacement.h"
 
 #include <QBuffer>
+#include <QChildEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,6 +21,73 @@
 #include <algorithm>
 
 namespace platform {
+namespace {
+
+// Qt's print dialog opens the printer's properties on the print queue's default paper, not on the printer's: the
+// properties list the queue's papers under the queue's own names ("US Legal") and look the printer's paper up by its
+// exact name, and confirming the print dialog puts whatever they show on the printer. So the first time each
+// properties page is shown, the paper that will print is selected there (the queue's paper of the same size, under
+// the same key where the queue lists one size twice). Whether the user confirmed the properties shown last is kept:
+// only then are the paper and orientation on the printer the user's choice.
+class PropertiesPaper final : public QObject
+{
+public:
+    PropertiesPaper(QPrintDialog &dialog, const QPageSize &paper) : m_dialog(dialog), m_paper(paper)
+    {
+        dialog.installEventFilter(this);
+    }
+    bool confirmed() const { return m_properties && m_properties->result() == QDialog::Accepted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            // The dialog makes its properties page when it needs it; a widget still being made does not yet say what
+            // it is, so each is watched until it shows.
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        } else if (event->type() == QEvent::Show && watched != &m_dialog) {
+            auto *page = qobject_cast<QDialog *>(watched);
+            QComboBox *papers = page ? page->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")) : nullptr;
+            if (papers && page != m_properties) {
+                m_properties = page;
+                selectPaper(*papers);
+            }
+        }
+        return false;
+    }
+
+private:
+    void selectPaper(QComboBox &papers) const
+    {
+        int sameSize = -1;
+        for (int i = 0; i < papers.count(); ++i) {
+            const QPageSize listed = papers.itemData(i).value<QPageSize>();
+            if (!listed.isValid() || !listed.isEquivalentTo(m_paper))
+                continue;
+            if (listed.key() == m_paper.key()) {
+                sameSize = i;
+                break;
+            }
+            if (sameSize < 0)
+                sameSize = i;
+        }
+        if (sameSize >= 0)
+            papers.setCurrentIndex(sameSize);
+    }
+
+    QPrintDialog &m_dialog;
+    QPageSize m_paper;
+    QPointer<QDialog> m_properties; // the properties page shown last
+};
+
+bool samePage(const QPageLayout &a, const QPageLayout &b)
+{
+    return a.pageSize().isEquivalentTo(b.pageSize()) && a.orientation() == b.orientation();
+}
+
+} // namespace
 
 QString fileNameForTitle(const QString &title)
 {
@@ -243,6 +314,13 @@ bool QtPrinter::execPrintDialog(QPrintDialog &dialog)
 
 PrintDialogResult QtPrinter::runPrintDialog(QWidget *parent, const PrintDialogRequest &request)
 {
+    if (m_dialogLayout.isValid()) {
+        // The last printout printed on a page chosen in its print dialog; the page setup's comes back, unless Page
+        // Setup has put another on the printer since.
+        if (m_printer.pageLayout() == m_dialogLayout)
+            m_printer.setPageLayout(m_pageSetupLayout);
+        m_dialogLayout = QPageLayout();
+    }
     const QStringList printers = printerNames();
     if (printers.isEmpty())
         return {PrintDialogResult::Outcome::NoPrinter, 0};
@@ -263,9 +341,17 @@ PrintDialogResult QtPrinter::runPrintDialog(QWidget *parent, const PrintDialogRe
     dialog.setMinMax(request.fromPage, request.toPage);
     dialog.setFromTo(request.fromPage, request.toPage);
     dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    const PropertiesPaper properties(dialog, paper.pageSize());
     const bool confirmed = execPrintDialog(dialog);
     m_printer.setDocName(m_title);
-    m_printer.setPageLayout(paper); // the paper is the page setup's, whatever the dialog put on the printer
+    if (confirmed && properties.confirmed() && !samePage(m_printer.pageLayout(), paper)) {
+        // The user chose another paper or orientation in the printer's properties: this printout prints on it.
+        m_pageSetupLayout = paper;
+        m_dialogLayout = m_printer.pageLayout();
+    } else {
+        // Otherwise the paper is the page setup's, whatever the dialog put on the printer.
+        m_printer.setPageLayout(paper);
+    }
     if (!confirmed)
         return {PrintDialogResult::Outcome::Cancelled, 0};
 

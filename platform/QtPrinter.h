@@ -22,9 +22,12 @@ class QSaveFile;
 // A PDF file is written beside the one chosen and put in its place only once every byte of it has reached the disk: a
 // file that cannot be written is reported as such and an older file of the same name stays as it was.
 //
-// The print dialog leaves the paper as the page setup holds it (Qt's dialog would put the print queue's default paper
-// on the printer). Printing to a PDF file, the dialog proposes a file named after the printout's title, and each
-// copy is a one-page file of its own: the first under the name chosen, the others numbered beside it.
+// The print dialog opens on the paper the page setup holds and leaves it so (Qt's dialog would put the print queue's
+// default paper on the printer), unless the user chooses another paper or orientation in the printer's properties:
+// that printout then prints on it, and the next dialog opens on the page setup's paper again.
+//
+// Printing to a PDF file, the dialog proposes a file named after the printout's title, and each copy is a one-page
+// file of its own: the first under the name chosen, the others numbered beside it.
 namespace platform {
 
 // The printout's title as a file name: characters that separate folders or are not allowed in file names become "-".
@@ -80,6 +83,9 @@ private:
     int m_documents = 0; // documents begun since that dialog
     int m_lastCopy = 1;  // the number in the last copy's file name
     QString m_failure;   // what went wrong with the last document, when there is more to say
+    // The page the user chose in the last print dialog, while it is on the printer, and the page setup's it replaced.
+    QPageLayout m_dialogLayout;
+    QPageLayout m_pageSetupLayout;
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,7 +20,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -155,8 +156,8 @@ TEST(QtPrinterTest, TheApplicationsPrinterTakesThePaperFromTheSharedPageSetup)
     QPrinter &shared = platform::sharedPrinter();
     EXPECT_EQ(shared.pageLayout().pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(shared.pageLayout().orientation(), QPageLayout::Portrait);
-    if (shared.outputFormat() != QPrinter::PdfFormat)
-        GTEST_SKIP() << "this machine has a printer; its hardware margins are its own";
+    // Printing to a file, as it does on a machine without a printer (a print device has hardware margins of its own).
+    shared.setOutputFormat(QPrinter::PdfFormat);
     // Its 1-inch margins, or any others chosen in the page setup, do not move the printable area.
     EXPECT_EQ(platform::getoffsets(platform::printer()), QPointF(0, 0));
     const QPageLayout kept = shared.pageLayout();
@@ -194,12 +195,10 @@ TEST(QtPrinterTest, CopyFileNamesKeepThePercentSigns)
         int copy;
         const char *name;
     };
-    for (const Case &c : {Case{"/x/Sale 50%2 off.pdf", 2, "/x/Sale 50%2 off (2).pdf"},
-                          Case{"/x/Q%3.pdf", 2, "/x/Q%3 (2).pdf"},
-                          Case{"/x/100%1 tags.pdf", 3, "/x/100%1 tags (3).pdf"},
-                          Case{"/x/%1%2%3.pdf", 12, "/x/%1%2%3 (12).pdf"},
-                          Case{"/x/50%/tags%", 2, "/x/50%/tags% (2)"},
-                          Case{"/x/a%L1.b%2.pdf", 4, "/x/a%L1.b%2 (4).pdf"}})
+    for (const Case &c :
+         {Case{"/x/Sale 50%2 off.pdf", 2, "/x/Sale 50%2 off (2).pdf"}, Case{"/x/Q%3.pdf", 2, "/x/Q%3 (2).pdf"},
+          Case{"/x/100%1 tags.pdf", 3, "/x/100%1 tags (3).pdf"}, Case{"/x/%1%2%3.pdf", 12, "/x/%1%2%3 (12).pdf"},
+          Case{"/x/50%/tags%", 2, "/x/50%/tags% (2)"}, Case{"/x/a%L1.b%2.pdf", 4, "/x/a%L1.b%2 (4).pdf"}})
         EXPECT_EQ(platform::copyFileName(QString::fromUtf8(c.first), c.copy), QString::fromUtf8(c.name)) << c.first;
 }
 
@@ -396,7 +395,60 @@ protected:
     QStringList printerNames() const override { return {QStringLiteral("PDF")}; }
 };
 
-// Three copies chosen in the print dialog are three documents, each sent with the printer's copy count back at 1:
+// Stands in for the user at Qt's own print dialog once it shows. The user first picks "Print to File (PDF)", the
+// last entry of the printer list, so that nothing is ever sent to a print queue the machine has (the dialog starts
+// on the system's default queue), then does the rest and confirms; a dialog that does not look as expected is
+// cancelled. False until the user has confirmed.
+class PrintDialogUser
+{
+public:
+    explicit PrintDialogUser(std::function<void(QPrintDialog &)> rest = {})
+    {
+        QTimer::singleShot(0, [this, rest] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<QPrintDialog *>(modal);
+            auto *printers = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("printers")) : nullptr;
+            if (!printers || printers->count() == 0 ||
+                printers->itemText(printers->count() - 1) != QLatin1String("Print to File (PDF)")) {
+                if (modal)
+                    modal->close();
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1);
+            if (rest)
+                rest(*dialog);
+            m_confirmed = true;
+            dialog->accept();
+        });
+    }
+    bool confirmed() const { return m_confirmed; }
+
+private:
+    bool m_confirmed = false;
+};
+
+// Opens the printer's properties from the print dialog; `answer` is the user there, who confirms them.
+void inPrinterProperties(QPrintDialog &dialog, const std::function<void(QComboBox &papers)> &answer)
+{
+    auto *button = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+    ASSERT_NE(button, nullptr);
+    QTimer::singleShot(0, [answer] {
+        auto *properties = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto *papers = properties ? properties->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")) : nullptr;
+        if (papers)
+            answer(*papers);
+        if (properties)
+            properties->accept();
+    });
+    button->click();
+}
+
+QStringList pdfFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
+
+// Three copies chosen in Qt's print dialog are three documents, each sent with the printer's copy count back at 1:
 // left at 3, every one of them would come out three times.
 TEST(QtPrinterTest, CopiesChosenInThePrintDialogPrintOnceEach)
 {
@@ -405,33 +457,109 @@ TEST(QtPrinterTest, CopiesChosenInThePrintDialogPrintOnceEach)
     qprinter.setOutputFormat(QPrinter::PdfFormat);
     qprinter.setOutputFileName(dir.filePath(QStringLiteral("copies.pdf")));
     DialogPdfPrinter printer(qprinter);
-    bool answered = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        auto *copies = dialog ? dialog->findChild<QSpinBox *>(QStringLiteral("copies")) : nullptr;
-        if (copies) {
+    const PrintDialogUser user([](QPrintDialog &dialog) {
+        if (auto *copies = dialog.findChild<QSpinBox *>(QStringLiteral("copies")))
             copies->setValue(3);
-            answered = true;
-        }
-        if (dialog)
-            dialog->accept();
     });
     platform::PrintJob job;
     job.title = QStringLiteral("Tray/Sack Tags");
     job.drawPage = [](QPainter &canvas) { canvas.fillRect(QRect(100, 100, 200, 50), Qt::black); };
     ASSERT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed);
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(user.confirmed());
     EXPECT_EQ(printer.copiesAtBegin, (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(qprinter.copyCount(), 1);
+    EXPECT_EQ(pdfFilesIn(dir.path()),
+              (QStringList{QStringLiteral("Tray-Sack Tags (2).pdf"), QStringLiteral("Tray-Sack Tags (3).pdf"),
+                           QStringLiteral("Tray-Sack Tags.pdf")}));
 }
+
+// Qt's print dialog, printing to a file: the printer's properties open on the page setup's paper, also when the
+// printer holds it under the name a print queue gives it ("US Legal"); a paper chosen there is what this printout
+// prints on; the next print dialog opens on the page setup's paper again, and prints on it.
+TEST(QtPrinterTest, PrintDialogOpensOnThePaperThatPrintsAndPrintsThePaperChosenThere)
+{
+    REQUIRE_TOOL("pdfinfo");
+    const testsupport::TempHome home;
+    QPrinter qprinter(QPrinter::HighResolution);
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setResolution(300);
+    const QPageSize usLegal(QSize(612, 1008), QStringLiteral("US Legal"));
+    ASSERT_EQ(usLegal.id(), QPageSize::Legal);
+    qprinter.setPageLayout(
+        QPageLayout(usLegal, QPageLayout::Portrait, QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+    DialogPdfPrinter printer(qprinter);
+
+    std::vector<QPageSize> shown;
+    const auto print = [&](const QString &title, const std::function<void(QPrintDialog &)> &user) {
+        const PrintDialogUser answer(user);
+        platform::PrintJob job;
+        job.title = title;
+        job.drawPage = [](QPainter &canvas) { canvas.fillRect(QRect(100, 100, 200, 50), Qt::black); };
+        EXPECT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed) << title.toStdString();
+        EXPECT_TRUE(answer.confirmed()) << title.toStdString();
+        const QString info =
+            testsupport::run(QStringLiteral("pdfinfo"), {home.documentsDir() + title + QStringLiteral(".pdf")});
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+(\\d+ x \\d+) pts")).match(info);
+        return size.captured(1);
+    };
+    const auto chooseExecutive = [&](QPrintDialog &dialog) {
+        inPrinterProperties(dialog, [&](QComboBox &papers) {
+            shown.push_back(papers.currentData().value<QPageSize>());
+            for (int i = 0; i < papers.count(); ++i) {
+                if (papers.itemData(i).value<QPageSize>().id() == QPageSize::Executive)
+                    papers.setCurrentIndex(i);
+            }
+        });
+    };
+    // Executive as Qt lists it, 7.5 by 10 inches.
+    EXPECT_EQ(print(QStringLiteral("Tags 1"), chooseExecutive), QStringLiteral("540 x 720"));
+    EXPECT_EQ(print(QStringLiteral("Tags 2"),
+                    [&](QPrintDialog &dialog) {
+                        inPrinterProperties(dialog, [&](QComboBox &papers) {
+                            shown.push_back(papers.currentData().value<QPageSize>());
+                        });
+                    }),
+              QStringLiteral("612 x 1008"));
+    // Not looked at, the properties hold the page setup's paper too.
+    EXPECT_EQ(print(QStringLiteral("Tags 3"), {}), QStringLiteral("612 x 1008"));
+
+    ASSERT_EQ(shown.size(), 2u);
+    for (const QPageSize &paper : shown)
+        EXPECT_TRUE(paper.isEquivalentTo(QPageSize(QPageSize::Legal))) << paper.name().toStdString();
+    EXPECT_TRUE(qprinter.pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::Legal)));
+
+    // Executive once more, and then Page Setup puts Letter on the printer: the next printout is on Letter.
+    EXPECT_EQ(print(QStringLiteral("Tags 4"), chooseExecutive), QStringLiteral("540 x 720"));
+    qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+    EXPECT_EQ(print(QStringLiteral("Tags 5"), {}), QStringLiteral("612 x 792"));
+}
+
+// A machine without a print queue: the dialog does not run and reports that there is no printer.
+class NoQueuePrinter final : public platform::QtPrinter
+{
+public:
+    explicit NoQueuePrinter(QPrinter &printer) : QtPrinter(printer) {}
+    int dialogsRun = 0;
+
+protected:
+    QStringList printerNames() const override { return {}; }
+    bool execPrintDialog(QPrintDialog &) override
+    {
+        ++dialogsRun;
+        return true;
+    }
+};
 
 TEST(QtPrinterTest, DialogReportsNoPrinterOnAMachineWithout)
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
-    const auto answer = platform::printer().runPrintDialog(nullptr, {});
+    QPrinter qprinter(QPrinter::HighResolution);
+    NoQueuePrinter printer(qprinter);
+    const auto answer = printer.runPrintDialog(nullptr, {});
     EXPECT_EQ(answer.outcome, platform::PrintDialogResult::Outcome::NoPrinter);
     EXPECT_EQ(answer.copies, 0);
+    EXPECT_EQ(printer.dialogsRun, 0);
 }
 
 } // namespace
