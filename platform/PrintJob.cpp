@@ -90,7 +90,9 @@ PrintOutcome runPrintJob(QWidget *parent, const PrintJob &job, Printer &printer)
         }
     }
     if (failed) {
-        showWarning(printFailedMessage()); // after the cursor is back, so the box gets the pointer
+        const QString particular = printer.documentFailure();
+        // After the cursor is back, so the box gets the pointer.
+        showWarning(particular.isEmpty() ? printFailedMessage() : particular);
         return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;

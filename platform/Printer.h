@@ -67,6 +67,9 @@ public:
     virtual bool endDocument() = 0;
     // Throws the open document away.
     virtual void abortDocument() = 0;
+    // What to tell the user when the last document could not begin or end, if there is more to say than that the
+    // printer did not accept it (a file that could not be written names the file); empty otherwise.
+    virtual QString documentFailure() const { return QString(); }
 
     virtual PrintDialogResult runPrintDialog(QWidget *parent, const PrintDialogRequest &request) = 0;
 };

@@ -1,17 +1,93 @@
 #include "platform/QtPrinter.h"
 
+#include "engine/FileReplacement.h"
+
+#include <QBuffer>
+#include <QChildEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
 
 namespace platform {
+namespace {
+
+// Qt's print dialog opens the printer's properties on the print queue's default paper, not on the printer's: the
+// properties list the queue's papers under the queue's own names ("US Legal") and look the printer's paper up by its
+// exact name, and confirming the print dialog puts whatever they show on the printer. So the first time each
+// properties page is shown, the paper that will print is selected there (the queue's paper of the same size, under
+// the same key where the queue lists one size twice). Whether the user confirmed the properties shown last is kept:
+// only then are the paper and orientation on the printer the user's choice.
+class PropertiesPaper final : public QObject
+{
+public:
+    PropertiesPaper(QPrintDialog &dialog, const QPageSize &paper) : m_dialog(dialog), m_paper(paper)
+    {
+        dialog.installEventFilter(this);
+    }
+    bool confirmed() const { return m_properties && m_properties->result() == QDialog::Accepted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            // The dialog makes its properties page when it needs it; a widget still being made does not yet say what
+            // it is, so each is watched until it shows.
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        } else if (event->type() == QEvent::Show && watched != &m_dialog) {
+            auto *page = qobject_cast<QDialog *>(watched);
+            QComboBox *papers = page ? page->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")) : nullptr;
+            if (papers && page != m_properties) {
+                m_properties = page;
+                selectPaper(*papers);
+            }
+        }
+        return false;
+    }
+
+private:
+    void selectPaper(QComboBox &papers) const
+    {
+        int sameSize = -1;
+        for (int i = 0; i < papers.count(); ++i) {
+            const QPageSize listed = papers.itemData(i).value<QPageSize>();
+            if (!listed.isValid() || !listed.isEquivalentTo(m_paper))
+                continue;
+            if (listed.key() == m_paper.key()) {
+                sameSize = i;
+                break;
+            }
+            if (sameSize < 0)
+                sameSize = i;
+        }
+        if (sameSize >= 0)
+            papers.setCurrentIndex(sameSize);
+    }
+
+    QPrintDialog &m_dialog;
+    QPageSize m_paper;
+    QPointer<QDialog> m_properties; // the properties page shown last
+};
+
+bool samePage(const QPageLayout &a, const QPageLayout &b)
+{
+    return a.pageSize().isEquivalentTo(b.pageSize()) && a.orientation() == b.orientation();
+}
+
+} // namespace
 
 QString fileNameForTitle(const QString &title)
 {
@@ -29,7 +105,16 @@ QString copyFileName(const QString &first, int copy)
 {
     const QFileInfo file(first);
     const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
-    return file.dir().filePath(QStringLiteral("%1 (%2)%3").arg(file.completeBaseName()).arg(copy).arg(suffix));
+    // Put together piece by piece: a "%" followed by digits in the name is the user's text, not a place marker.
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral(" (") + QString::number(copy) +
+                               QLatin1Char(')') + suffix);
+}
+
+QString pdfNotWrittenMessage(const QString &path)
+{
+    return QStringLiteral("The PDF file could not be written to ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(". The disk may be full, or the folder may not take new files. A file of that name that was "
+                          "there before is unchanged.");
 }
 
 QtPrinter::QtPrinter(QPrinter &printer) : m_printer(printer) {}
@@ -129,14 +214,46 @@ bool QtPrinter::beginDocument()
     m_userLayout = m_printer.pageLayout();
     const QPageLayout layout = printLayout();
     m_printer.setPageMargins(layout.margins(), layout.units());
+    m_failure.clear();
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(&m_printer)) {
+    const bool begun =
+        m_printer.outputFormat() == QPrinter::PdfFormat ? beginPdfFile(*painter) : painter->begin(&m_printer);
+    if (!begun) {
         m_printer.setPageLayout(m_userLayout);
         return false;
     }
     m_painter = std::move(painter);
     ++m_documents;
     return true;
+}
+
+bool QtPrinter::beginPdfFile(QPainter &painter)
+{
+    // Qt's PDF output reports no failed write (after a short write on a full disk it silently stops writing), and
+    // writing straight into the file would leave it empty or cut short in place of the file the user had. The page is
+    // made in memory and written, checked, to a file under a temporary name beside the one chosen, opened now so that
+    // a folder that takes no files is known before anything is drawn.
+    const QString target = m_printer.outputFileName();
+    if (target.isEmpty())
+        return false;
+    auto file = std::make_unique<QSaveFile>(target);
+    auto bytes = std::make_unique<QBuffer>();
+    if (file->open(QIODevice::WriteOnly) && bytes->open(QIODevice::WriteOnly)) {
+        auto writer = std::make_unique<QPdfWriter>(bytes.get());
+        writer->setResolution(m_printer.resolution());
+        writer->setPageLayout(m_printer.pageLayout());
+        writer->setTitle(m_printer.docName());
+        writer->setCreator(m_printer.creator());
+        writer->setPdfVersion(m_printer.pdfVersion());
+        if (painter.begin(writer.get())) {
+            m_pdfOut = std::move(file);
+            m_pdfBytes = std::move(bytes);
+            m_pdfWriter = std::move(writer);
+            return true;
+        }
+    }
+    m_failure = pdfNotWrittenMessage(target);
+    return false;
 }
 
 QPainter *QtPrinter::painter()
@@ -151,6 +268,18 @@ bool QtPrinter::endDocument()
     const bool ended = m_painter->end();
     m_painter.reset();
     m_printer.setPageLayout(m_userLayout); // the page setup keeps the margins the user chose
+    if (m_pdfOut) {
+        // The file takes the place of the one chosen only when every byte reached the disk; otherwise the temporary
+        // file goes and a file of that name stays as it was.
+        m_pdfWriter.reset();
+        const QByteArray &pdf = m_pdfBytes->data();
+        const bool written = ended && m_pdfOut->write(pdf) == pdf.size() && engine::commitSaveFile(*m_pdfOut);
+        if (!written)
+            m_failure = pdfNotWrittenMessage(m_pdfOut->fileName());
+        m_pdfBytes.reset();
+        m_pdfOut.reset(); // not committed: the temporary file goes
+        return written;
+    }
     return ended && m_printer.printerState() != QPrinter::Error;
 }
 
@@ -158,10 +287,19 @@ void QtPrinter::abortDocument()
 {
     if (!m_painter)
         return;
-    m_printer.abort();
+    if (!m_pdfOut)
+        m_printer.abort();
     m_painter->end();
     m_painter.reset();
+    m_pdfWriter.reset();
+    m_pdfBytes.reset();
+    m_pdfOut.reset(); // never committed: the temporary file goes
     m_printer.setPageLayout(m_userLayout);
+}
+
+QString QtPrinter::documentFailure() const
+{
+    return m_failure;
 }
 
 QStringList QtPrinter::printerNames() const
@@ -176,6 +314,13 @@ bool QtPrinter::execPrintDialog(QPrintDialog &dialog)
 
 PrintDialogResult QtPrinter::runPrintDialog(QWidget *parent, const PrintDialogRequest &request)
 {
+    if (m_dialogLayout.isValid()) {
+        // The last printout printed on a page chosen in its print dialog; the page setup's comes back, unless Page
+        // Setup has put another on the printer since.
+        if (m_printer.pageLayout() == m_dialogLayout)
+            m_printer.setPageLayout(m_pageSetupLayout);
+        m_dialogLayout = QPageLayout();
+    }
     const QStringList printers = printerNames();
     if (printers.isEmpty())
         return {PrintDialogResult::Outcome::NoPrinter, 0};
@@ -196,9 +341,17 @@ PrintDialogResult QtPrinter::runPrintDialog(QWidget *parent, const PrintDialogRe
     dialog.setMinMax(request.fromPage, request.toPage);
     dialog.setFromTo(request.fromPage, request.toPage);
     dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    const PropertiesPaper properties(dialog, paper.pageSize());
     const bool confirmed = execPrintDialog(dialog);
     m_printer.setDocName(m_title);
-    m_printer.setPageLayout(paper); // the paper is the page setup's, whatever the dialog put on the printer
+    if (confirmed && properties.confirmed() && !samePage(m_printer.pageLayout(), paper)) {
+        // The user chose another paper or orientation in the printer's properties: this printout prints on it.
+        m_pageSetupLayout = paper;
+        m_dialogLayout = m_printer.pageLayout();
+    } else {
+        // Otherwise the paper is the page setup's, whatever the dialog put on the printer.
+        m_printer.setPageLayout(paper);
+    }
     if (!confirmed)
         return {PrintDialogResult::Outcome::Cancelled, 0};
 

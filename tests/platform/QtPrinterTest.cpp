@@ -6,9 +6,11 @@
 #include "platform/PrintingHelpers.h"
 
 #include "support/BarcodeScan.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -18,7 +20,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -154,8 +156,8 @@ TEST(QtPrinterTest, TheApplicationsPrinterTakesThePaperFromTheSharedPageSetup)
     QPrinter &shared = platform::sharedPrinter();
     EXPECT_EQ(shared.pageLayout().pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(shared.pageLayout().orientation(), QPageLayout::Portrait);
-    if (shared.outputFormat() != QPrinter::PdfFormat)
-        GTEST_SKIP() << "this machine has a printer; its hardware margins are its own";
+    // Printing to a file, as it does on a machine without a printer (a print device has hardware margins of its own).
+    shared.setOutputFormat(QPrinter::PdfFormat);
     // Its 1-inch margins, or any others chosen in the page setup, do not move the printable area.
     EXPECT_EQ(platform::getoffsets(platform::printer()), QPointF(0, 0));
     const QPageLayout kept = shared.pageLayout();
@@ -181,6 +183,23 @@ TEST(QtPrinterTest, FileNamesMadeOfTitles)
     EXPECT_EQ(platform::copyFileName(QStringLiteral("/x/Tray-Sack Tags.pdf"), 2),
               QStringLiteral("/x/Tray-Sack Tags (2).pdf"));
     EXPECT_EQ(platform::copyFileName(QStringLiteral("/x/tags"), 3), QStringLiteral("/x/tags (3)"));
+}
+
+// A copy's file is named as the user typed the first one, with " (N)" before the suffix; a "%" with digits in the
+// name is part of the name.
+TEST(QtPrinterTest, CopyFileNamesKeepThePercentSigns)
+{
+    struct Case
+    {
+        const char *first;
+        int copy;
+        const char *name;
+    };
+    for (const Case &c :
+         {Case{"/x/Sale 50%2 off.pdf", 2, "/x/Sale 50%2 off (2).pdf"}, Case{"/x/Q%3.pdf", 2, "/x/Q%3 (2).pdf"},
+          Case{"/x/100%1 tags.pdf", 3, "/x/100%1 tags (3).pdf"}, Case{"/x/%1%2%3.pdf", 12, "/x/%1%2%3 (12).pdf"},
+          Case{"/x/50%/tags%", 2, "/x/50%/tags% (2)"}, Case{"/x/a%L1.b%2.pdf", 4, "/x/a%L1.b%2 (4).pdf"}})
+        EXPECT_EQ(platform::copyFileName(QString::fromUtf8(c.first), c.copy), QString::fromUtf8(c.name)) << c.first;
 }
 
 // Printing to a PDF file: the dialog proposes the title as a file in the user's documents, every copy is a one-page
@@ -237,6 +256,128 @@ TEST(QtPrinterTest, PrintingToAFileProposesTheTitleAndKeepsEveryCopy)
     EXPECT_EQ(printer.proposedFiles.last(), docs + QStringLiteral("Container Placard.pdf"));
 }
 
+// A page whose PDF is larger than a few pages of the file system: an image of noise, which does not compress.
+platform::PrintJob pageOfNoise()
+{
+    platform::PrintJob job;
+    job.title = QStringLiteral("Tray/Sack Tags");
+    job.drawPage = [](QPainter &canvas) {
+        QImage noise(160, 160, QImage::Format_RGB32);
+        quint32 state = 12345;
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                noise.setPixel(x, y, state >> 8);
+            }
+        }
+        canvas.drawImage(QRect(100, 100, 640, 640), noise);
+    };
+    return job;
+}
+
+// Answers the print dialog as a user printing `copies` copies to the PDF file `path`.
+std::function<bool(QPrinter &)> printToFile(const QString &path, int copies)
+{
+    return [path, copies](QPrinter &dialogs) {
+        dialogs.setOutputFormat(QPrinter::PdfFormat);
+        dialogs.setOutputFileName(path);
+        dialogs.setCopyCount(copies);
+        return true;
+    };
+}
+
+void letterAt300Dpi(QPrinter &qprinter)
+{
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setResolution(300);
+    qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+}
+
+QString pdfNotWritten(const QString &path)
+{
+    return QStringLiteral("The PDF file could not be written to ") + path +
+           QStringLiteral(". The disk may be full, or the folder may not take new files. A file of that name that was "
+                          "there before is unchanged.");
+}
+
+// A PDF file that cannot be written, on a full disk, one with a page of room (too little for the page) or a folder
+// that takes no files, is reported as such; nothing is printed and the file the user had under that name is whole,
+// no temporary file left beside it.
+TEST(QtPrinterTest, PdfFileThatCannotBeWrittenIsReportedAndTheOlderFileStays)
+{
+    enum class Room { None, OnePage, ReadOnly };
+    for (const Room room : {Room::None, Room::OnePage, Room::ReadOnly}) {
+        SCOPED_TRACE(int(room));
+        TARNWICK_FULL_DISK(disk);
+        const QString path = disk.path() + QStringLiteral("/Tags.pdf");
+        const QByteArray older("%PDF-1.4 the tags printed last week\n");
+        ASSERT_TRUE(testsupport::writeFile(path, older));
+        ASSERT_TRUE(disk.fill());
+        if (room == Room::OnePage) {
+            ASSERT_TRUE(disk.release(4096));
+        } else if (room == Room::ReadOnly) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+
+        QPrinter qprinter(QPrinter::HighResolution);
+        letterAt300Dpi(qprinter);
+        AnsweredPrinter printer(qprinter);
+        printer.answer = printToFile(path, 2);
+        testsupport::messages().boxes.clear();
+        EXPECT_EQ(platform::runPrintJob(nullptr, pageOfNoise(), printer), platform::PrintOutcome::Failed);
+        ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+        EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(testsupport::messages().boxes[0].text, pdfNotWritten(path));
+        EXPECT_EQ(testsupport::readFile(path), older);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("Tags.pdf")}));
+    }
+}
+
+// Room for the first copy and not the second: the first is a whole one-page file, the second (numbered past the copy
+// file already there, which stays as it was) is reported by its own name and left out.
+TEST(QtPrinterTest, CopyFileThatCannotBeWrittenIsReportedByItsName)
+{
+    REQUIRE_TOOL("pdfinfo");
+    // How large the page is as a file.
+    qint64 size = 0;
+    {
+        QTemporaryDir dir;
+        QPrinter qprinter(QPrinter::HighResolution);
+        letterAt300Dpi(qprinter);
+        AnsweredPrinter printer(qprinter);
+        printer.answer = printToFile(dir.filePath(QStringLiteral("Tags.pdf")), 1);
+        ASSERT_EQ(platform::runPrintJob(nullptr, pageOfNoise(), printer), platform::PrintOutcome::Printed);
+        size = QFileInfo(dir.filePath(QStringLiteral("Tags.pdf"))).size();
+    }
+    ASSERT_GT(size, 3 * 4096);
+
+    TARNWICK_FULL_DISK(disk);
+    const QString first = disk.path() + QStringLiteral("/Tags.pdf");
+    const QString second = disk.path() + QStringLiteral("/Tags (2).pdf");
+    const QByteArray older("%PDF-1.4 the second copy printed last week\n");
+    ASSERT_TRUE(testsupport::writeFile(second, older));
+    ASSERT_TRUE(disk.fill());
+    ASSERT_TRUE(disk.release((size + 4095) / 4096 * 4096 + 4096));
+
+    QPrinter qprinter(QPrinter::HighResolution);
+    letterAt300Dpi(qprinter);
+    AnsweredPrinter printer(qprinter);
+    printer.answer = printToFile(first, 3);
+    testsupport::messages().boxes.clear();
+    EXPECT_EQ(platform::runPrintJob(nullptr, pageOfNoise(), printer), platform::PrintOutcome::Failed);
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].text, pdfNotWritten(disk.path() + QStringLiteral("/Tags (3).pdf")));
+
+    const QString info = testsupport::run(QStringLiteral("pdfinfo"), {first});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_EQ(QFileInfo(first).size(), size);
+    EXPECT_EQ(testsupport::readFile(second), older);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("Tags (2).pdf"), QStringLiteral("Tags.pdf")}));
+}
+
 // A PDF writer offered as the system's one printer, so that Qt's own print dialog runs; it notes the copy count the
 // printer holds as each document begins.
 class DialogPdfPrinter final : public platform::QtPrinter
@@ -254,7 +395,60 @@ protected:
     QStringList printerNames() const override { return {QStringLiteral("PDF")}; }
 };
 
-// Three copies chosen in the print dialog are three documents, each sent with the printer's copy count back at 1:
+// Stands in for the user at Qt's own print dialog once it shows. The user first picks "Print to File (PDF)", the
+// last entry of the printer list, so that nothing is ever sent to a print queue the machine has (the dialog starts
+// on the system's default queue), then does the rest and confirms; a dialog that does not look as expected is
+// cancelled. False until the user has confirmed.
+class PrintDialogUser
+{
+public:
+    explicit PrintDialogUser(std::function<void(QPrintDialog &)> rest = {})
+    {
+        QTimer::singleShot(0, [this, rest] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<QPrintDialog *>(modal);
+            auto *printers = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("printers")) : nullptr;
+            if (!printers || printers->count() == 0 ||
+                printers->itemText(printers->count() - 1) != QLatin1String("Print to File (PDF)")) {
+                if (modal)
+                    modal->close();
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1);
+            if (rest)
+                rest(*dialog);
+            m_confirmed = true;
+            dialog->accept();
+        });
+    }
+    bool confirmed() const { return m_confirmed; }
+
+private:
+    bool m_confirmed = false;
+};
+
+// Opens the printer's properties from the print dialog; `answer` is the user there, who confirms them.
+void inPrinterProperties(QPrintDialog &dialog, const std::function<void(QComboBox &papers)> &answer)
+{
+    auto *button = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+    ASSERT_NE(button, nullptr);
+    QTimer::singleShot(0, [answer] {
+        auto *properties = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto *papers = properties ? properties->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")) : nullptr;
+        if (papers)
+            answer(*papers);
+        if (properties)
+            properties->accept();
+    });
+    button->click();
+}
+
+QStringList pdfFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
+
+// Three copies chosen in Qt's print dialog are three documents, each sent with the printer's copy count back at 1:
 // left at 3, every one of them would come out three times.
 TEST(QtPrinterTest, CopiesChosenInThePrintDialogPrintOnceEach)
 {
@@ -263,33 +457,109 @@ TEST(QtPrinterTest, CopiesChosenInThePrintDialogPrintOnceEach)
     qprinter.setOutputFormat(QPrinter::PdfFormat);
     qprinter.setOutputFileName(dir.filePath(QStringLiteral("copies.pdf")));
     DialogPdfPrinter printer(qprinter);
-    bool answered = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        auto *copies = dialog ? dialog->findChild<QSpinBox *>(QStringLiteral("copies")) : nullptr;
-        if (copies) {
+    const PrintDialogUser user([](QPrintDialog &dialog) {
+        if (auto *copies = dialog.findChild<QSpinBox *>(QStringLiteral("copies")))
             copies->setValue(3);
-            answered = true;
-        }
-        if (dialog)
-            dialog->accept();
     });
     platform::PrintJob job;
     job.title = QStringLiteral("Tray/Sack Tags");
     job.drawPage = [](QPainter &canvas) { canvas.fillRect(QRect(100, 100, 200, 50), Qt::black); };
     ASSERT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed);
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(user.confirmed());
     EXPECT_EQ(printer.copiesAtBegin, (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(qprinter.copyCount(), 1);
+    EXPECT_EQ(pdfFilesIn(dir.path()),
+              (QStringList{QStringLiteral("Tray-Sack Tags (2).pdf"), QStringLiteral("Tray-Sack Tags (3).pdf"),
+                           QStringLiteral("Tray-Sack Tags.pdf")}));
 }
+
+// Qt's print dialog, printing to a file: the printer's properties open on the page setup's paper, also when the
+// printer holds it under the name a print queue gives it ("US Legal"); a paper chosen there is what this printout
+// prints on; the next print dialog opens on the page setup's paper again, and prints on it.
+TEST(QtPrinterTest, PrintDialogOpensOnThePaperThatPrintsAndPrintsThePaperChosenThere)
+{
+    REQUIRE_TOOL("pdfinfo");
+    const testsupport::TempHome home;
+    QPrinter qprinter(QPrinter::HighResolution);
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setResolution(300);
+    const QPageSize usLegal(QSize(612, 1008), QStringLiteral("US Legal"));
+    ASSERT_EQ(usLegal.id(), QPageSize::Legal);
+    qprinter.setPageLayout(
+        QPageLayout(usLegal, QPageLayout::Portrait, QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+    DialogPdfPrinter printer(qprinter);
+
+    std::vector<QPageSize> shown;
+    const auto print = [&](const QString &title, const std::function<void(QPrintDialog &)> &user) {
+        const PrintDialogUser answer(user);
+        platform::PrintJob job;
+        job.title = title;
+        job.drawPage = [](QPainter &canvas) { canvas.fillRect(QRect(100, 100, 200, 50), Qt::black); };
+        EXPECT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::Printed) << title.toStdString();
+        EXPECT_TRUE(answer.confirmed()) << title.toStdString();
+        const QString info =
+            testsupport::run(QStringLiteral("pdfinfo"), {home.documentsDir() + title + QStringLiteral(".pdf")});
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+(\\d+ x \\d+) pts")).match(info);
+        return size.captured(1);
+    };
+    const auto chooseExecutive = [&](QPrintDialog &dialog) {
+        inPrinterProperties(dialog, [&](QComboBox &papers) {
+            shown.push_back(papers.currentData().value<QPageSize>());
+            for (int i = 0; i < papers.count(); ++i) {
+                if (papers.itemData(i).value<QPageSize>().id() == QPageSize::Executive)
+                    papers.setCurrentIndex(i);
+            }
+        });
+    };
+    // Executive as Qt lists it, 7.5 by 10 inches.
+    EXPECT_EQ(print(QStringLiteral("Tags 1"), chooseExecutive), QStringLiteral("540 x 720"));
+    EXPECT_EQ(print(QStringLiteral("Tags 2"),
+                    [&](QPrintDialog &dialog) {
+                        inPrinterProperties(dialog, [&](QComboBox &papers) {
+                            shown.push_back(papers.currentData().value<QPageSize>());
+                        });
+                    }),
+              QStringLiteral("612 x 1008"));
+    // Not looked at, the properties hold the page setup's paper too.
+    EXPECT_EQ(print(QStringLiteral("Tags 3"), {}), QStringLiteral("612 x 1008"));
+
+    ASSERT_EQ(shown.size(), 2u);
+    for (const QPageSize &paper : shown)
+        EXPECT_TRUE(paper.isEquivalentTo(QPageSize(QPageSize::Legal))) << paper.name().toStdString();
+    EXPECT_TRUE(qprinter.pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::Legal)));
+
+    // Executive once more, and then Page Setup puts Letter on the printer: the next printout is on Letter.
+    EXPECT_EQ(print(QStringLiteral("Tags 4"), chooseExecutive), QStringLiteral("540 x 720"));
+    qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+    EXPECT_EQ(print(QStringLiteral("Tags 5"), {}), QStringLiteral("612 x 792"));
+}
+
+// A machine without a print queue: the dialog does not run and reports that there is no printer.
+class NoQueuePrinter final : public platform::QtPrinter
+{
+public:
+    explicit NoQueuePrinter(QPrinter &printer) : QtPrinter(printer) {}
+    int dialogsRun = 0;
+
+protected:
+    QStringList printerNames() const override { return {}; }
+    bool execPrintDialog(QPrintDialog &) override
+    {
+        ++dialogsRun;
+        return true;
+    }
+};
 
 TEST(QtPrinterTest, DialogReportsNoPrinterOnAMachineWithout)
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
-    const auto answer = platform::printer().runPrintDialog(nullptr, {});
+    QPrinter qprinter(QPrinter::HighResolution);
+    NoQueuePrinter printer(qprinter);
+    const auto answer = printer.runPrintDialog(nullptr, {});
     EXPECT_EQ(answer.outcome, platform::PrintDialogResult::Outcome::NoPrinter);
     EXPECT_EQ(answer.copies, 0);
+    EXPECT_EQ(printer.dialogsRun, 0);
 }
 
 } // namespace

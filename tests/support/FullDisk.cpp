@@ -53,4 +53,16 @@ bool FullDisk::fill()
     return ::statvfs(QFile::encodeName(m_dir.path()).constData(), &room) == 0 && room.f_bavail == 0;
 }
 
+bool FullDisk::release(qint64 bytes)
+{
+    QFile filler(m_dir.path() + QStringLiteral("/filler"));
+    return m_mounted && filler.size() >= bytes && filler.resize(filler.size() - bytes);
+}
+
+bool FullDisk::makeReadOnly()
+{
+    return m_mounted && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                                MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+}
+
 } // namespace testsupport

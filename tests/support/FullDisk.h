@@ -24,6 +24,10 @@ public:
 
     // Takes every free byte of the file system with one file of its own; false when it is not full afterwards.
     bool fill();
+    // Gives back the last `bytes` of what fill() took (the file system counts whole pages of 4096 bytes).
+    bool release(qint64 bytes);
+    // Mounts the file system again read-only: nothing in it can be made or changed, not even by root.
+    bool makeReadOnly();
 
 private:
     QTemporaryDir m_dir;
