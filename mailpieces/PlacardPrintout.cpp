@@ -59,6 +59,13 @@ void setContentLineFont(QPainter &canvas, const QString &line, int wrapWidth, fl
 
 } // namespace
 
+double placardUpperPartBottom(bool zipOnItsOwnLine, bool companyOnTwoLines)
+{
+    return margin + (zipOnItsOwnLine ? bigLine : 0) + bigLine + bigLine + (companyOnTwoLines ? companyLine : 0) +
+           toBand + bandTextToBars + afterBars + aboveBarcode + barcodeHeight + barcodeToReadable + afterReadable +
+           aboveRule + thickRule;
+}
+
 void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPointX, float dotsPerPointY,
                      QPointF offset)
 {
