@@ -6,6 +6,15 @@
 
 namespace mailpieces {
 
+double placardLayout::largeTypeSize(const std::function<bool(double size)> &fitsAt, double smallest)
+{
+    constexpr double step = 0.5;
+    double size = bigSize;
+    while (size - step >= smallest && !fitsAt(size))
+        size -= step;
+    return size;
+}
+
 QString PlacardFace::barcodeData() const
 {
     return mailerId + engine::placardPaddedContainerId(mailerId, containerId);

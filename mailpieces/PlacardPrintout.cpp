@@ -44,17 +44,25 @@ constexpr double readableSize = 16;
 
 const QString scanRequired = QStringLiteral("USPS SCAN REQUIRED");
 
+// Sets the large type for a line that must end by the right margin: the top line's size, or smaller when the line is
+// wider than that (largeTypeSize), not below `smallest`.
+void setLargeTypeFont(QPainter &canvas, const QString &line, double smallest, int wrapWidth, float dotsPerPointY)
+{
+    const double size = largeTypeSize(
+        [&](double points) {
+            setPrintoutFont(canvas, points, false, dotsPerPointY);
+            return RndTextWidth(canvas, line) <= wrapWidth;
+        },
+        smallest);
+    setPrintoutFont(canvas, size, false, dotsPerPointY);
+}
+
 // A few of the tables' content lines are wider than the line at the top line's size, and the user cannot shorten
-// them: such a line is set smaller, half a point at a time, until it ends by the right margin instead of running off
-// the paper. Every other line keeps the top line's size.
+// them: such a line is set smaller until it ends by the right margin instead of running off the paper. Every other
+// line keeps the top line's size.
 void setContentLineFont(QPainter &canvas, const QString &line, int wrapWidth, float dotsPerPointY)
 {
-    double size = bigSize;
-    setPrintoutFont(canvas, size, false, dotsPerPointY);
-    while (size > 1 && RndTextWidth(canvas, line) > wrapWidth) {
-        size -= 0.5;
-        setPrintoutFont(canvas, size, false, dotsPerPointY);
-    }
+    setLargeTypeFont(canvas, line, 1, wrapWidth, dotsPerPointY);
 }
 
 } // namespace
@@ -84,8 +92,11 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
     canvas.setPen(QPen(ink));
     canvas.setBrush(ink);
 
-    setPrintoutFont(canvas, bigSize, false, dotsPerPointY);
+    // Official names of destinations can be wider than the line; such a name is set smaller, from the same top, and
+    // the ZIP code, which then no longer fits beside it, goes on the next line.
+    setLargeTypeFont(canvas, face.name, smallestNameSize, wrapWidth, dotsPerPointY);
     textOut(canvas, left, y, face.name);
+    setPrintoutFont(canvas, bigSize, false, dotsPerPointY);
     if (RndTextWidth(canvas, face.name + QLatin1Char(' ') + face.zip) > wrapWidth)
         y += down(bigLine); // a long name pushes the ZIP onto the next line
     textOut(canvas, right - RndTextWidth(canvas, face.zip), y, face.zip);

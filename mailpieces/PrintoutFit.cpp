@@ -129,14 +129,20 @@ int placardMemoLinesThatFit(const platform::PrintPage &page)
     return room < 0 ? 0 : int(std::floor(room / memoPitch)) + 1;
 }
 
+double placardNameSize(const QString &name)
+{
+    using namespace placardLayout;
+    return largeTypeSize([&](double size) { return textWidth(name, size) <= lineWidth - textGap; }, smallestNameSize);
+}
+
 PlacardOverflow placardOverflow(const PlacardFace &face, const platform::PrintPage &page)
 {
     using namespace placardLayout;
     using What = PlacardOverflow::What;
     // Each line starts at the left margin and must end by the right one; the ZIP code moves to a line of its own
-    // when it does not fit beside the name, so the name alone must.
+    // when it does not fit beside the name, so the name alone must, set smaller if need be.
     const double room = lineWidth - textGap;
-    if (textWidth(face.name, bigSize) > room)
+    if (textWidth(face.name, placardNameSize(face.name)) > room)
         return {What::Name};
     const bool companyOnTwoLines = textWidth(face.companyName + QLatin1Char(' ') + face.cityState, companySize) > room;
     if (companyOnTwoLines) {

@@ -62,6 +62,8 @@ PlacardOverflow placardOverflow(const PlacardFace &face, const platform::PrintPa
 // How many mailer-area lines fit between their first line and the lowest a text may reach on the page: half an inch
 // above the paper's bottom edge, or the printable area's bottom when that is higher.
 int placardMemoLinesThatFit(const platform::PrintPage &page = letterPage());
+// The size the destination name is printed at: the top line's size or, for a name wider than its line, smaller.
+double placardNameSize(const QString &name);
 
 } // namespace printoutFit
 } // namespace mailpieces

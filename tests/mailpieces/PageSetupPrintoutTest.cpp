@@ -173,7 +173,7 @@ TEST(PageSetupPrintoutTest, LetterLandscapeRefusesTagsAndHoldsASixLinePlacard)
     prefs.setLine(engine::prefMailerID, QStringLiteral("123456"));
     mailpieces::PlacardRules rules;
     rules.show(prefs, 101);
-    rules.setDestination(QStringLiteral("SOUTH SAN FRANCISCO 94080"));
+    rules.setDestination(QStringLiteral("SOUTH SAN FRANCISCO CA 94080"));
     rules.selectSortLevel(QStringLiteral("SCF"));
     rules.setContainerID(QStringLiteral("1"));
     for (const int lines : {7, 6}) {

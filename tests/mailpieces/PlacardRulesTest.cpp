@@ -324,7 +324,9 @@ TEST_F(PlacardRulesTest, TextsThatDoNotFitOnThePageAreRefused)
         F field;
     } cases[] = {
         {"SPRINGFIELD IL 62704", s("ACME LETTERSHOP"), s("HUB IL"), memo12, QString(), F::None},
-        {"SOUTH SAN FRANCISCO CA 94080",
+        // Wider than the line at 37 pt, but not at 28 pt: set smaller.
+        {"SOUTH SAN FRANCISCO CA 94080", s("ACME LETTERSHOP"), s("HUB IL"), {}, QString(), F::None},
+        {"SOUTH SAN FRANCISCO REGIONAL DISTRIBUTION CENTER CA 94080",
          s("ACME LETTERSHOP"),
          s("HUB IL"),
          {},
@@ -403,7 +405,7 @@ TEST_F(PlacardRulesTest, PlacardJudgedOnThePageThePrinterPrintsOn)
     const QString printer = s("The printer cannot print the placard whole on this page: it prints from 1.1 to 8.25 "
                               "inches across and from 0.25 inches down, and the placard needs from 1 to 7.5 inches "
                               "across and from half an inch down. Please choose another printer.");
-    const QString longName = s("SOUTH SAN FRANCISCO 94080"); // the ZIP code on a line of its own
+    const QString longName = s("SOUTH SAN FRANCISCO CA 94080"); // the ZIP code on a line of its own
     const QString twoLineCompany = QString(40, u'W'); // about 453 pt at 12 pt, with the city too wide for one line
     const struct
     {

@@ -370,7 +370,8 @@ TEST_F(PlacardsDlogTest, ZipCodeAndTextsThatDoNotFitRefusedThroughPrint)
     EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
     EXPECT_EQ(m_pacer.pink, QStringList(3, s("dest1")));
 
-    retype("SOUTH SAN FRANCISCO CA 94080");
+    // Too wide even when set smaller.
+    retype("SOUTH SAN FRANCISCO REGIONAL DISTRIBUTION CENTER CA 94080");
     print();
     EXPECT_EQ(boxTexts(), std::vector<QString>{s("The destination name is too long to fit on the placard. Please "
                                                  "shorten the top line.")});
