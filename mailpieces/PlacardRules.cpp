@@ -171,15 +171,17 @@ PlacardRules::PlacardCheck PlacardRules::fitCheck(const engine::SettingsStore *p
                                    "inch down. Please choose another printer."),
                 Field::None};
     case What::MemoLineCount: {
+        // Letter in portrait is what placards are made for; any other page is named, and may be changed.
+        const bool namePage = printing || page.paper != printoutFit::letterPage().paper;
         const int room = printoutFit::placardMemoLinesThatFit(page);
-        const QString ending = printing ? QStringLiteral(", or choose a larger page in Page Setup or in the print "
+        const QString ending = namePage ? QStringLiteral(", or choose a larger page in Page Setup or in the print "
                                                          "dialog.")
                                         : QStringLiteral(".");
         QString message = QStringLiteral("the placard has no room for a mailer area. Please empty it");
         if (room > 0)
             message = QStringLiteral("the mailer area of the placard has room for ") + lines(room) +
                       QStringLiteral(". Please shorten it to at most ") + lines(room);
-        if (printing)
+        if (namePage)
             message = QStringLiteral("On ") + pageInUse + QStringLiteral(", ") + message + ending;
         else
             message = message.left(1).toUpper() + message.mid(1) + ending;

@@ -462,14 +462,14 @@ TEST_F(PlacardRulesTest, PlacardJudgedOnThePageThePrinterPrintsOn)
         EXPECT_EQ(rules.pageProblem(prefs, c.page), c.message) << c.name;
     }
 
-    // Before the print dialog the lines are counted on the page setup's paper.
+    // Before the print dialog the lines are counted on the page setup's paper, which is named when it is not Letter in
+    // portrait.
     fill("SPRINGFIELD IL 62704", "5-Digit", "1");
     prefs.setLine(engine::prefOriginName, s("ACME LETTERSHOP"));
     rules.setMemoLines(memoOf(21));
     const platform::PrintPage legalPaper = platform::PrintPage::ofPaper(
         QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Portrait, QMarginsF(1, 1, 1, 1), QPageLayout::Inch));
-    EXPECT_EQ(rules.CheckTags(&prefs, legalPaper).message,
-              s("The mailer area of the placard has room for 20 lines. Please shorten it to at most 20 lines."));
+    EXPECT_EQ(rules.CheckTags(&prefs, legalPaper).message, room.arg(s("8.5"), s("14"), s("20")));
     rules.setMemoLines(memoOf(20));
     EXPECT_TRUE(rules.CheckTags(&prefs, legalPaper).ok);
     EXPECT_FALSE(rules.CheckTags(&prefs).ok); // Letter: 12 lines
