@@ -6,10 +6,9 @@
 
 namespace mailpieces {
 
-double placardLayout::largeTypeSize(const std::function<bool(double size)> &fitsAt, double smallest)
+double placardLayout::fittingSize(double size, const std::function<bool(double size)> &fitsAt, double smallest)
 {
     constexpr double step = 0.5;
-    double size = bigSize;
     while (size - step >= smallest && !fitsAt(size))
         size -= step;
     return size;

@@ -21,12 +21,13 @@ constexpr double memoSize = 32;
 // A destination name too wide for its line at the top line's size is set smaller, but never below this: the name must
 // still read from across a room.
 constexpr double smallestNameSize = 28;
+// Likewise a company name or a city and state too wide for its line at 12 pt: read from close by, still easily.
+constexpr double smallestCompanySize = 9;
 
-// The size a line in the placard's large type is set at: the top line's size when the line fits at it, otherwise the
-// largest size that fits, half a point smaller at a time, but not below `smallest` (a line that does not fit even then
-// gets `smallest`). The printout and the checks before printing each say what fits: the printout in its printer's
-// dots, the checks in points.
-double largeTypeSize(const std::function<bool(double size)> &fitsAt, double smallest);
+// The size a line is set at: `size` when the line fits at it, otherwise the largest size that fits, half a point
+// smaller at a time, but not below `smallest` (a line that does not fit even then gets `smallest`). The printout and
+// the checks before printing each say what fits: the printout in its printer's dots, the checks in points.
+double fittingSize(double size, const std::function<bool(double size)> &fitsAt, double smallest);
 } // namespace placardLayout
 
 // One container placard as it is printed: what the dialog's fields and the settings compose, and what the printout

@@ -44,17 +44,31 @@ constexpr double readableSize = 16;
 
 const QString scanRequired = QStringLiteral("USPS SCAN REQUIRED");
 
-// Sets the large type for a line that must end by the right margin: the top line's size, or smaller when the line is
-// wider than that (largeTypeSize), not below `smallest`.
-void setLargeTypeFont(QPainter &canvas, const QString &line, double smallest, int wrapWidth, float dotsPerPointY)
+// Sets the font for a line that must end by the right margin: `size`, or smaller when the line is wider than that
+// (fittingSize), not below `smallest`.
+void setFittingFont(QPainter &canvas, const QString &line, double size, double smallest, int wrapWidth,
+                    float dotsPerPointY)
 {
-    const double size = largeTypeSize(
+    const double fitting = fittingSize(
+        size,
         [&](double points) {
             setPrintoutFont(canvas, points, false, dotsPerPointY);
             return RndTextWidth(canvas, line) <= wrapWidth;
         },
         smallest);
-    setPrintoutFont(canvas, size, false, dotsPerPointY);
+    setPrintoutFont(canvas, fitting, false, dotsPerPointY);
+}
+
+void setLargeTypeFont(QPainter &canvas, const QString &line, double smallest, int wrapWidth, float dotsPerPointY)
+{
+    setFittingFont(canvas, line, bigSize, smallest, wrapWidth, dotsPerPointY);
+}
+
+// One of the company lines, set smaller, from the same top, when it is wider than the line at 12 pt.
+void companyLineOut(QPainter &canvas, int left, int top, const QString &line, int wrapWidth, float dotsPerPointY)
+{
+    setFittingFont(canvas, line, companySize, smallestCompanySize, wrapWidth, dotsPerPointY);
+    textOut(canvas, left, top, line);
 }
 
 // A few of the tables' content lines are wider than the line at the top line's size, and the user cannot shorten
@@ -110,9 +124,9 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
     const QString origin = face.companyName + QLatin1Char(' ') + face.cityState;
     const int companyTop = down(companyDrop);
     if (RndTextWidth(canvas, origin) > wrapWidth) {
-        textOut(canvas, left, y + companyTop, face.companyName);
+        companyLineOut(canvas, left, y + companyTop, face.companyName, wrapWidth, dotsPerPointY);
         y += down(companyLine);
-        textOut(canvas, left, y + companyTop, face.cityState);
+        companyLineOut(canvas, left, y + companyTop, face.cityState, wrapWidth, dotsPerPointY);
     } else {
         textOut(canvas, left, y + companyTop, origin);
     }

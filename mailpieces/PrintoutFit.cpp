@@ -132,7 +132,15 @@ int placardMemoLinesThatFit(const platform::PrintPage &page)
 double placardNameSize(const QString &name)
 {
     using namespace placardLayout;
-    return largeTypeSize([&](double size) { return textWidth(name, size) <= lineWidth - textGap; }, smallestNameSize);
+    return fittingSize(
+        bigSize, [&](double size) { return textWidth(name, size) <= lineWidth - textGap; }, smallestNameSize);
+}
+
+double placardCompanyLineSize(const QString &line)
+{
+    using namespace placardLayout;
+    return fittingSize(
+        companySize, [&](double size) { return textWidth(line, size) <= lineWidth - textGap; }, smallestCompanySize);
 }
 
 PlacardOverflow placardOverflow(const PlacardFace &face, const platform::PrintPage &page)
@@ -146,10 +154,10 @@ PlacardOverflow placardOverflow(const PlacardFace &face, const platform::PrintPa
         return {What::Name};
     const bool companyOnTwoLines = textWidth(face.companyName + QLatin1Char(' ') + face.cityState, companySize) > room;
     if (companyOnTwoLines) {
-        // Printed on two lines then, each of which must fit by itself.
-        if (textWidth(face.companyName, companySize) > room)
+        // Printed on two lines then, each of which must fit by itself, set smaller if need be.
+        if (textWidth(face.companyName, placardCompanyLineSize(face.companyName)) > room)
             return {What::CompanyName};
-        if (textWidth(face.cityState, companySize) > room)
+        if (textWidth(face.cityState, placardCompanyLineSize(face.cityState)) > room)
             return {What::CityState};
     }
 

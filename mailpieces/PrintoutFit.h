@@ -64,6 +64,9 @@ PlacardOverflow placardOverflow(const PlacardFace &face, const platform::PrintPa
 int placardMemoLinesThatFit(const platform::PrintPage &page = letterPage());
 // The size the destination name is printed at: the top line's size or, for a name wider than its line, smaller.
 double placardNameSize(const QString &name);
+// The size a company line (the company name, or the city and state, on a line of its own) is printed at: 12 pt or,
+// for a line wider than that, smaller.
+double placardCompanyLineSize(const QString &line);
 
 } // namespace printoutFit
 } // namespace mailpieces

@@ -394,6 +394,59 @@ TEST(PlacardPrintoutTest, LongDestinationNamesSetSmallerPrintWhole)
     }
 }
 
+// A company name, or a city and state, wider than the 468-pt line at 12 pt, on its line of their two: it passes the
+// checks and is printed whole, set smaller from the same top (not below 9 pt), its ink inside the margins and clear
+// of the content line above it (also one reaching below its line with "/") and of every other text; at 600 and 300
+// dpi. The other line keeps 12 pt.
+TEST(PlacardPrintoutTest, LongCompanyLinesSetSmallerPrintWhole)
+{
+    const struct
+    {
+        const char *company;
+        QString city;
+        const char *content;
+    } cases[] = {
+        {"INTERNATIONAL ASSOCIATION OF MACHINISTS AND AEROSPACE WORKERS DISTRICT LODGE 837", s("SAN LEANDRO CA"),
+         "PER FLTS CR/5D SCH"},
+        {"NATIONAL ASSOCIATION OF LETTER CARRIERS AND PRESORT BUREAUS OF SOUTHERN ILLINOIS", s("DECATUR IL"),
+         "STD/PSLW MACH & IRREG 5D"},
+        {"GOOD/SOUND MAILING & CO", QString(43, u'W'), "PER FLTS CR/5D SCH"},
+    };
+    for (const auto &c : cases) {
+        mailpieces::PlacardFace face = sampleFace();
+        face.companyName = s(c.company);
+        face.cityState = c.city;
+        face.contentLine = s(c.content);
+        EXPECT_EQ(mailpieces::printoutFit::placardOverflow(face).what,
+                  mailpieces::printoutFit::PlacardOverflow::What::None)
+            << c.company;
+        const QString &wide = widthAt(face.companyName, 12) > 468 ? face.companyName : face.cityState;
+        const QString &other = &wide == &face.companyName ? face.cityState : face.companyName;
+        ASSERT_GT(widthAt(wide, 12), 468) << c.company;
+        for (const int dpi : {600, 300}) {
+            const std::string context = std::string(c.company) + " at " + std::to_string(dpi) + " dpi";
+            RecordingCanvas canvas(dpi);
+            drawn(canvas, face, dpi / 72.0f);
+            const std::vector<DrawnText> found = canvas.find(wide);
+            ASSERT_EQ(found.size(), 1u) << context;
+            const double points = pixelSize(canvas, found.front().font) * 72.0 / dpi;
+            EXPECT_GE(points, 9) << context;
+            EXPECT_LT(points, 12) << context;
+            EXPECT_LE(widthAt(wide, points), 468) << context;
+            EXPECT_GT(widthAt(wide, points + 0.5), 468 - 1) << context;
+            const QRect ink = testsupport::inkBox(found.front(), dpi);
+            EXPECT_GE(ink.left() * 72.0 / dpi, 72.0) << context;
+            EXPECT_LE((ink.right() + 1) * 72.0 / dpi, 540.0) << context;
+            EXPECT_NEAR(pixelSize(canvas, fontOf(canvas, other)) * 72.0 / dpi, 12, 1e-3) << context;
+            // From the same top as at 12 pt: 807 dots at 600 dpi for the company, 111 dots lower for the city.
+            if (dpi == 600) {
+                EXPECT_NEAR(canvas.box(found.front()).top(), &wide == &face.companyName ? 807 : 918, 1) << context;
+            }
+            testsupport::expectNoInkOverlaps(canvas, context);
+        }
+    }
+}
+
 // Printed through the print-job flow to PDF and rendered by an independent renderer, the container barcode scans as
 // GS1-128 (symbology identifier ]C1) to "99M" + Mailer ID + padded container ID.
 TEST(PlacardPrintoutTest, PrintedPlacardBarcodeScansAsGs1)

@@ -303,17 +303,18 @@ TEST_F(PlacardRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
     EXPECT_EQ(rules.CheckTags(&prefs).field, PlacardRules::Field::ContainerID);
 }
 
-// What would print past the right margin or below the page is refused with what to shorten: the top line at 37 pt,
-// the company and the city line at 12 pt (each on a line of its own when they do not fit side by side), and the
-// mailer-area lines at 32 pt, of which 12 fit from 396 pt down to half an inch above the bottom of the page (each
-// line 35.7 pt high, 28 pt apart). Where exactly each limit lies is shown on the printed page in PrintoutFitTest.
+// What would print past the right margin or below the page is refused with what to shorten: the destination name
+// even at 28 pt (it is set smaller from 37 pt), the company and the city line even at 9 pt (set smaller from 12 pt;
+// each on a line of its own when they do not fit side by side), and the mailer-area lines at 32 pt, of which 12 fit
+// on Letter from 396 pt down to half an inch above the bottom of the page (each line 35.7 pt high, 28 pt apart).
+// Where exactly each limit lies is shown on the printed page in PrintoutFitTest.
 TEST_F(PlacardRulesTest, TextsThatDoNotFitOnThePageAreRefused)
 {
     using F = PlacardRules::Field;
     const QString twelve = s("The mailer area of the placard has room for 12 lines. Please shorten it to at most 12 "
                              "lines.");
     const QStringList memo12(12, s("SORTED BY ZIP"));
-    const QString wide = QString(60, u'W'); // about 566 pt at 12 pt
+    const QString wide = QString(60, u'W'); // about 680 pt at 12 pt, 510 pt at 9 pt
     const struct
     {
         const char *destination;
@@ -346,6 +347,13 @@ TEST_F(PlacardRulesTest, TextsThatDoNotFitOnThePageAreRefused)
          s("The city and state are too long to fit on the placard. Please shorten them in the previous step."),
          F::None},
         {"HUB 12345", QString(30, u'W'), QString(30, u'W'), {}, QString(), F::None}, // on two lines, each fits
+        // A name of 81 characters, set smaller.
+        {"HUB 12345",
+         s("INTERNATIONAL ASSOCIATION OF MACHINISTS AND AEROSPACE WORKERS DISTRICT LODGE 837"),
+         s("SAN LEANDRO CA"),
+         {},
+         QString(),
+         F::None},
         {"HUB 12345", s("ACME"), s("HUB IL"), memo12 + QStringList{s("THIRTEEN")}, twelve, F::Memo},
         {"HUB 12345", s("ACME"), s("HUB IL"), memo12 + QStringList{QString(), s("  ")}, QString(), F::None},
         {"HUB 12345", s("ACME"), s("HUB IL"), QStringList{s("ONE"), QString(20, u'M'), QString(20, u'M')},
