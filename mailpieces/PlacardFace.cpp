@@ -6,6 +6,14 @@
 
 namespace mailpieces {
 
+double placardLayout::fittingSize(double size, const std::function<bool(double size)> &fitsAt, double smallest)
+{
+    constexpr double step = 0.5;
+    while (size - step >= smallest && !fitsAt(size))
+        size -= step;
+    return size;
+}
+
 QString PlacardFace::barcodeData() const
 {
     return mailerId + engine::placardPaddedContainerId(mailerId, containerId);

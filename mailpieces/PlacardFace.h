@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace mailpieces {
 
 // The places and sizes on the placard page that both the printout and the checks before printing go by, in points
@@ -16,6 +18,16 @@ constexpr double memoPitch = 28;
 constexpr double bigSize = 37; // top line and content line
 constexpr double companySize = 12;
 constexpr double memoSize = 32;
+// A destination name too wide for its line at the top line's size is set smaller, but never below this: the name must
+// still read from across a room.
+constexpr double smallestNameSize = 28;
+// Likewise a company name or a city and state too wide for its line at 12 pt: read from close by, still easily.
+constexpr double smallestCompanySize = 9;
+
+// The size a line is set at: `size` when the line fits at it, otherwise the largest size that fits, half a point
+// smaller at a time, but not below `smallest` (a line that does not fit even then gets `smallest`). The printout and
+// the checks before printing each say what fits: the printout in its printer's dots, the checks in points.
+double fittingSize(double size, const std::function<bool(double size)> &fitsAt, double smallest);
 } // namespace placardLayout
 
 // One container placard as it is printed: what the dialog's fields and the settings compose, and what the printout

@@ -44,20 +44,49 @@ constexpr double readableSize = 16;
 
 const QString scanRequired = QStringLiteral("USPS SCAN REQUIRED");
 
+// Sets the font for a line that must end by the right margin: `size`, or smaller when the line is wider than that
+// (fittingSize), not below `smallest`.
+void setFittingFont(QPainter &canvas, const QString &line, double size, double smallest, int wrapWidth,
+                    float dotsPerPointY)
+{
+    const double fitting = fittingSize(
+        size,
+        [&](double points) {
+            setPrintoutFont(canvas, points, false, dotsPerPointY);
+            return RndTextWidth(canvas, line) <= wrapWidth;
+        },
+        smallest);
+    setPrintoutFont(canvas, fitting, false, dotsPerPointY);
+}
+
+void setLargeTypeFont(QPainter &canvas, const QString &line, double smallest, int wrapWidth, float dotsPerPointY)
+{
+    setFittingFont(canvas, line, bigSize, smallest, wrapWidth, dotsPerPointY);
+}
+
+// One of the company lines, set smaller, from the same top, when it is wider than the line at 12 pt.
+void companyLineOut(QPainter &canvas, int left, int top, const QString &line, int wrapWidth, float dotsPerPointY)
+{
+    setFittingFont(canvas, line, companySize, smallestCompanySize, wrapWidth, dotsPerPointY);
+    textOut(canvas, left, top, line);
+}
+
 // A few of the tables' content lines are wider than the line at the top line's size, and the user cannot shorten
-// them: such a line is set smaller, half a point at a time, until it ends by the right margin instead of running off
-// the paper. Every other line keeps the top line's size.
+// them: such a line is set smaller until it ends by the right margin instead of running off the paper. Every other
+// line keeps the top line's size.
 void setContentLineFont(QPainter &canvas, const QString &line, int wrapWidth, float dotsPerPointY)
 {
-    double size = bigSize;
-    setPrintoutFont(canvas, size, false, dotsPerPointY);
-    while (size > 1 && RndTextWidth(canvas, line) > wrapWidth) {
-        size -= 0.5;
-        setPrintoutFont(canvas, size, false, dotsPerPointY);
-    }
+    setLargeTypeFont(canvas, line, 1, wrapWidth, dotsPerPointY);
 }
 
 } // namespace
+
+double placardUpperPartBottom(bool zipOnItsOwnLine, bool companyOnTwoLines)
+{
+    return margin + (zipOnItsOwnLine ? bigLine : 0) + bigLine + bigLine + (companyOnTwoLines ? companyLine : 0) +
+           toBand + bandTextToBars + afterBars + aboveBarcode + barcodeHeight + barcodeToReadable + afterReadable +
+           aboveRule + thickRule;
+}
 
 void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPointX, float dotsPerPointY,
                      QPointF offset)
@@ -77,8 +106,11 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
     canvas.setPen(QPen(ink));
     canvas.setBrush(ink);
 
-    setPrintoutFont(canvas, bigSize, false, dotsPerPointY);
+    // Official names of destinations can be wider than the line; such a name is set smaller, from the same top, and
+    // the ZIP code, which then no longer fits beside it, goes on the next line.
+    setLargeTypeFont(canvas, face.name, smallestNameSize, wrapWidth, dotsPerPointY);
     textOut(canvas, left, y, face.name);
+    setPrintoutFont(canvas, bigSize, false, dotsPerPointY);
     if (RndTextWidth(canvas, face.name + QLatin1Char(' ') + face.zip) > wrapWidth)
         y += down(bigLine); // a long name pushes the ZIP onto the next line
     textOut(canvas, right - RndTextWidth(canvas, face.zip), y, face.zip);
@@ -92,9 +124,9 @@ void drawPlacardPage(QPainter &canvas, const PlacardFace &face, float dotsPerPoi
     const QString origin = face.companyName + QLatin1Char(' ') + face.cityState;
     const int companyTop = down(companyDrop);
     if (RndTextWidth(canvas, origin) > wrapWidth) {
-        textOut(canvas, left, y + companyTop, face.companyName);
+        companyLineOut(canvas, left, y + companyTop, face.companyName, wrapWidth, dotsPerPointY);
         y += down(companyLine);
-        textOut(canvas, left, y + companyTop, face.cityState);
+        companyLineOut(canvas, left, y + companyTop, face.cityState, wrapWidth, dotsPerPointY);
     } else {
         textOut(canvas, left, y + companyTop, origin);
     }

@@ -12,6 +12,11 @@ namespace {
 constexpr int longContainerID = 12;
 constexpr int shortContainerID = 9;
 
+QString lines(int count)
+{
+    return count == 1 ? QStringLiteral("1 line") : QString::number(count) + QStringLiteral(" lines");
+}
+
 bool isBarcodeCharacter(QChar c)
 {
     return c.unicode() >= 32 && c.unicode() <= 127;
@@ -83,7 +88,8 @@ void PlacardRules::clear()
     m_memo.clear();
 }
 
-PlacardRules::PlacardCheck PlacardRules::CheckTags(const engine::SettingsStore *prefs) const
+PlacardRules::PlacardCheck PlacardRules::CheckTags(const engine::SettingsStore *prefs,
+                                                   const platform::PrintPage &paper) const
 {
     if (!printEnabled()) {
         const Field empty = m_destination.isEmpty() ? Field::Destination
@@ -112,17 +118,26 @@ PlacardRules::PlacardCheck PlacardRules::CheckTags(const engine::SettingsStore *
                 QStringLiteral("The zip code of the placard, \"") + line.lastWord + QStringLiteral("\", ") +
                     zipProblem + QStringLiteral(". Please correct the top line before printing."),
                 Field::Destination};
-    return fitCheck(prefs);
+    return fitCheck(prefs, paper, false);
 }
 
-PlacardRules::PlacardCheck PlacardRules::fitCheck(const engine::SettingsStore *prefs) const
+QString PlacardRules::pageProblem(const engine::SettingsStore &prefs, const platform::PrintPage &page) const
 {
-    // Nothing may print past the margin or below the page unseen.
+    return fitCheck(&prefs, page, true).message;
+}
+
+PlacardRules::PlacardCheck PlacardRules::fitCheck(const engine::SettingsStore *prefs, const platform::PrintPage &page,
+                                                  bool printing) const
+{
+    // Nothing may print past the margin, off the printable area or below the page unseen.
     PlacardFace face =
         prefs ? placard(*prefs) : PlacardFace::compose(m_destination, sortLevel(), QString(), QString(), m_containerID);
     face.memoLines = m_memo;
     using What = printoutFit::PlacardOverflow::What;
-    const printoutFit::PlacardOverflow overflow = printoutFit::placardOverflow(face);
+    const printoutFit::PlacardOverflow overflow = printoutFit::placardOverflow(face, page);
+    using printoutFit::inches;
+    const QString pageInUse = QStringLiteral("the page in use, which is ") + inches(page.paper.width()) +
+                              QStringLiteral(" by ") + inches(page.paper.height()) + QStringLiteral(" inches");
     switch (overflow.what) {
     case What::None:
         break;
@@ -141,18 +156,42 @@ PlacardRules::PlacardCheck PlacardRules::fitCheck(const engine::SettingsStore *p
                 QStringLiteral("The city and state are too long to fit on the placard. Please shorten them in the "
                                "previous step."),
                 Field::None};
+    case What::Page:
+        if (printoutFit::belowLetterSize(page))
+            return {false,
+                    QStringLiteral("The placard does not fit on ") + pageInUse +
+                        QStringLiteral(". Placards need a portrait page of at least 8.25 by 11 inches, such as Letter "
+                                       "or A4. Please choose one in Page Setup or in the print dialog."),
+                    Field::None};
+        return {false,
+                QStringLiteral("The printer cannot print the placard whole on this page: it prints from ") +
+                    inches(page.printable.left()) + QStringLiteral(" to ") + inches(page.printable.right()) +
+                    QStringLiteral(" inches across and from ") + inches(page.printable.top()) +
+                    QStringLiteral(" inches down, and the placard needs from 1 to 7.5 inches across and from half an "
+                                   "inch down. Please choose another printer."),
+                Field::None};
+    case What::MemoLineCount: {
+        // Letter in portrait is what placards are made for; any other page is named, and may be changed.
+        const bool namePage = printing || page.paper != printoutFit::letterPage().paper;
+        const int room = printoutFit::placardMemoLinesThatFit(page);
+        const QString ending = namePage ? QStringLiteral(", or choose a larger page in Page Setup or in the print "
+                                                         "dialog.")
+                                        : QStringLiteral(".");
+        QString message = QStringLiteral("the placard has no room for a mailer area. Please empty it");
+        if (room > 0)
+            message = QStringLiteral("the mailer area of the placard has room for ") + lines(room) +
+                      QStringLiteral(". Please shorten it to at most ") + lines(room);
+        if (namePage)
+            message = QStringLiteral("On ") + pageInUse + QStringLiteral(", ") + message + ending;
+        else
+            message = message.left(1).toUpper() + message.mid(1) + ending;
+        return {false, message, Field::Memo};
+    }
     case What::MemoLineWidth:
         return {false,
                 QStringLiteral("Line ") + QString::number(overflow.memoLine) +
                     QStringLiteral(" of the mailer area is too long to fit on the placard. Please shorten it."),
                 Field::Memo};
-    case What::MemoLineCount: {
-        const QString lines = QString::number(printoutFit::placardMemoLinesThatFit());
-        return {false,
-                QStringLiteral("The mailer area of the placard has room for ") + lines +
-                    QStringLiteral(" lines. Please shorten it to at most ") + lines + QStringLiteral(" lines."),
-                Field::Memo};
-    }
     }
     return {};
 }

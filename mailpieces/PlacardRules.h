@@ -1,6 +1,8 @@
 #pragma once
 
 #include "mailpieces/PlacardFace.h"
+#include "mailpieces/PrintoutFit.h"
+#include "platform/Printer.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,8 +61,13 @@ public:
         QString message;
         Field field = Field::None;
     };
-    // With the settings list, the company name and city of lines 7 and 8 are measured on the page as well.
-    PlacardCheck CheckTags(const engine::SettingsStore *prefs = nullptr) const;
+    // With the settings list, the company name and city of lines 7 and 8 are measured on the page as well. The
+    // mailer area's lines are counted against the paper given (the page setup's; Letter unless told).
+    PlacardCheck CheckTags(const engine::SettingsStore *prefs = nullptr,
+                           const platform::PrintPage &paper = printoutFit::letterPage()) const;
+    // The check once the print dialog has been confirmed, against the page and printable area the printer prints
+    // on: "" when the whole placard fits, otherwise the message.
+    QString pageProblem(const engine::SettingsStore &prefs, const platform::PrintPage &page) const;
 
     // What a print writes into lines 51 to 54 (nothing when top line or sort level is empty; the caller has
     // emptied them before).
@@ -70,7 +77,7 @@ public:
     PlacardFace placard(const engine::SettingsStore &prefs) const;
 
 private:
-    PlacardCheck fitCheck(const engine::SettingsStore *prefs) const;
+    PlacardCheck fitCheck(const engine::SettingsStore *prefs, const platform::PrintPage &page, bool printing) const;
 
     QString m_destination;
     QStringList m_levels;

@@ -7,6 +7,7 @@
 #include "platform/Blink.h"
 #include "platform/Messages.h"
 #include "platform/PrintJob.h"
+#include "platform/PrintSettings.h"
 #include "platform/PrintingHelpers.h"
 #include "platform/SettingsSave.h"
 #include "ui/FormParts.h"
@@ -218,7 +219,10 @@ void TplacardsDlog::flash(PlacardRules::Field field)
 
 void TplacardsDlog::printBtnClick()
 {
-    const PlacardRules::PlacardCheck check = m_rules.CheckTags(engine::prefs.get());
+    // The paper of the page setup is all that is known before the print dialog; the page the printer prints on is
+    // judged once the dialog is confirmed.
+    const PlacardRules::PlacardCheck check =
+        m_rules.CheckTags(engine::prefs.get(), platform::PrintPage::ofPaper(platform::pageSetupLayout()));
     if (!check.ok) {
         platform::showWarning(check.message);
         flash(check.field);
@@ -230,6 +234,7 @@ void TplacardsDlog::printBtnClick()
     platform::WarnOnceSettingsSave saves(placardNotRemembered());
     platform::PrintJob job;
     job.title = QStringLiteral("Container Placard");
+    job.pageProblem = [this](const platform::PrintPage &page) { return m_rules.pageProblem(*engine::prefs, page); };
     job.drawPage = [this](QPainter &canvas) {
         for (int line = engine::prefPlacardDest; line <= engine::prefPlacardMemo; ++line)
             engine::prefs->setLine(line, QString());

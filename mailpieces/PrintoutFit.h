@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Printer.h"
+
+#include <QRectF>
 #include <QString>
 
 // Whether what the user typed fits where the printouts put it: texts measured in points as the printouts measure
@@ -31,17 +34,39 @@ enum class TagOverflow {
 // mailerId: settings line 9, printed beside the origin line.
 TagOverflow tagOverflow(const TrayTag &tag, const QString &mailerId);
 
-// What of a placard would run past the right margin (540 pt) or the bottom of the page. The content line comes from the
-// tables, not from the user, and is not judged here.
+// Letter paper in portrait, all of it printable: the page the printouts are laid out for.
+platform::PrintPage letterPage();
+
+// A length in points written in inches, as paper is measured: at most two decimals, no trailing zeros.
+QString inches(double points);
+// Whether the paper is smaller than 8.25 by 11 inches in portrait: the smallest paper the messages ask for, which
+// holds a page of tags and a placard on any usual printer.
+bool belowLetterSize(const platform::PrintPage &page);
+
+// Where the page of tags lies on the paper, in points, with its cutting boxes: from the odd tags' boxes to the even
+// tags', and five rows down from the grid's top, which moves down to the printable area's top when that begins lower.
+QRectF tagGridArea(const platform::PrintPage &page);
+// Whether the printer can print the whole page of tags there.
+bool tagGridFits(const platform::PrintPage &page);
+
+// What of a placard would run past the right margin (540 pt), off the printable area or below the lowest line of
+// text on the page. The content line comes from the tables, not from the user, and is not judged here.
 struct PlacardOverflow
 {
-    enum class What { None, Name, CompanyName, CityState, MemoLineWidth, MemoLineCount };
+    enum class What { None, Name, CompanyName, CityState, Page, MemoLineCount, MemoLineWidth };
     What what = What::None;
     int memoLine = 0; // the memo line, counted from 1, for MemoLineWidth
 };
-PlacardOverflow placardOverflow(const PlacardFace &face);
-// How many mailer-area lines fit between their first line and the bottom margin.
-int placardMemoLinesThatFit();
+// Page: the placard's lines down to its rule do not fit in the printable area.
+PlacardOverflow placardOverflow(const PlacardFace &face, const platform::PrintPage &page = letterPage());
+// How many mailer-area lines fit between their first line and the lowest a text may reach on the page: half an inch
+// above the paper's bottom edge, or the printable area's bottom when that is higher.
+int placardMemoLinesThatFit(const platform::PrintPage &page = letterPage());
+// The size the destination name is printed at: the top line's size or, for a name wider than its line, smaller.
+double placardNameSize(const QString &name);
+// The size a company line (the company name, or the city and state, on a line of its own) is printed at: 12 pt or,
+// for a line wider than that, smaller.
+double placardCompanyLineSize(const QString &line);
 
 } // namespace printoutFit
 } // namespace mailpieces

@@ -13,6 +13,13 @@ namespace mailpieces {
 namespace {
 
 constexpr int barCount = 65;
+// The printed barcode, in points: its first bar's centre line and the centre line across the bars, each an inch from
+// the canvas's corner; the pitch of the bars, their thickness and how far full bars reach above and below the centre.
+constexpr double printedLeft = 72;
+constexpr double printedCentre = 72;
+constexpr double printedPitch = 3.25;
+constexpr double printedThickness = 1.4;
+constexpr double full = 5.256;
 
 // How far a bar reaches up and down, in the drawing's units; false for a character that is no bar letter.
 struct BarExtent
@@ -45,7 +52,7 @@ bool previewExtent(QChar letter, BarExtent &extent)
 // 1.692 pt above the centre line and 1.764 pt below it.
 bool printedExtent(QChar letter, BarExtent &extent)
 {
-    constexpr double full = 5.256, half = 1.764, trackerTop = 1.692;
+    constexpr double half = 1.764, trackerTop = 1.692;
     switch (letter.unicode()) {
     case u'F':
         extent = {full, full};
@@ -85,6 +92,11 @@ void drawReplyPreview(QPainter &painter, const QString &barLetters)
 
 } // namespace
 
+QSizeF replyBarcodeReach()
+{
+    return {printedLeft + (barCount - 1) * printedPitch + printedThickness / 2, printedCentre + full};
+}
+
 QImage replyPreviewImage(const QString &barLetters)
 {
     QImage image(replyPreviewWidth, replyPreviewHeight, QImage::Format_ARGB32_Premultiplied);
@@ -101,16 +113,16 @@ void drawReplyBarcode(QPainter &painter, const QString &barLetters, float dotsPe
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::black);
-    painter.setPen(QPen(Qt::black, engine::toDots(1.4, dotsPerPointX), Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(Qt::black, engine::toDots(printedThickness, dotsPerPointX), Qt::SolidLine, Qt::FlatCap));
 
-    const int left = engine::toDots(72, dotsPerPointX);
-    const int centre = engine::toDots(72, dotsPerPointY);
+    const int left = engine::toDots(printedLeft, dotsPerPointX);
+    const int centre = engine::toDots(printedCentre, dotsPerPointY);
     const int bars = int(std::min<qsizetype>(barLetters.size(), barCount));
     for (int i = 0; i < bars; ++i) {
         BarExtent extent;
         if (!printedExtent(barLetters.at(i), extent))
             continue;
-        const int x = left + engine::toDots(i * 3.25, dotsPerPointX);
+        const int x = left + engine::toDots(i * printedPitch, dotsPerPointX);
         const int top = centre - engine::toDots(extent.top, dotsPerPointY);
         const int bottom = centre + engine::toDots(extent.bottom, dotsPerPointY);
         painter.drawLine(QLineF(x, top, x, bottom));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 class QPainter;
@@ -21,6 +22,10 @@ QImage replyPreviewImage(const QString &barLetters);
 // The printed barcode on a printer canvas whose units are printer dots: one inch from the canvas's left and top
 // edges, a pitch of 3.25 pt, black lines 1.4 pt thick, every length converted to dots by its direction's factor.
 // The canvas origin is used as it is (no printable-area correction).
+// How far the printed barcode reaches from the canvas's top-left corner, in points: to the right edge of its last bar
+// and the lower end of its longest bars.
+QSizeF replyBarcodeReach();
+
 void drawReplyBarcode(QPainter &painter, const QString &barLetters, float dotsPerPointX, float dotsPerPointY);
 
 } // namespace mailpieces

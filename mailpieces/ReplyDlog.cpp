@@ -220,6 +220,7 @@ void TreplyDlog::printCode()
         return;
     platform::PrintJob job;
     job.title = printTitle();
+    job.pageProblem = [](const platform::PrintPage &page) { return ReplyMailRules::pageProblem(page); };
     job.drawPage = [letters](QPainter &canvas) {
         drawReplyBarcode(canvas, letters, platform::dotsPerPointX(), platform::dotsPerPointY());
     };

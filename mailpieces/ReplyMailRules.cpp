@@ -4,6 +4,8 @@
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "engine/SettingsValues.h"
+#include "mailpieces/PrintoutFit.h"
+#include "mailpieces/ReplyBarDrawing.h"
 #include "platform/CharFilter.h"
 
 #include <algorithm>
@@ -72,6 +74,22 @@ QString ReplyMailRules::serviceTypeCaption(const QString &serviceId)
 QString ReplyMailRules::serialTooLongWarning()
 {
     return QStringLiteral("For a Mailer ID with 9 digits, the serial number cannot have more than 6 digits");
+}
+
+QString ReplyMailRules::pageProblem(const platform::PrintPage &page)
+{
+    using printoutFit::inches;
+    // The barcode is placed from the printable area's corner, not the paper's; a twentieth of a point is no real
+    // difference in page sizes that come from inches and millimetres.
+    const QSizeF reach = replyBarcodeReach();
+    if (page.printable.width() + 0.05 >= reach.width() && page.printable.height() + 0.05 >= reach.height())
+        return QString();
+    return QStringLiteral("The barcode does not fit on the page in use, which is ") + inches(page.paper.width()) +
+           QStringLiteral(" by ") + inches(page.paper.height()) + QStringLiteral(" inches: it needs ") +
+           inches(reach.width()) + QStringLiteral(" by ") + inches(reach.height()) +
+           QStringLiteral(" inches of the area the printer prints on, and this page has ") +
+           inches(page.printable.width()) + QStringLiteral(" by ") + inches(page.printable.height()) +
+           QStringLiteral(". Please choose a larger page in Page Setup or in the print dialog.");
 }
 
 ReplyMailRules::ReplyMailRules()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Printer.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,9 @@ public:
     static QString midLabelText(bool midBased);                  // the MidLabel caption
     static QString serviceTypeCaption(const QString &serviceId); // the servicetypecode caption after a barcode
     static QString serialTooLongWarning();
+    // The check once the print dialog has been confirmed: "" when the printed barcode fits in the area the printer
+    // prints on that page, otherwise the message.
+    static QString pageProblem(const platform::PrintPage &page);
 
     using Warning = std::function<void(const QString &text)>;
     // Saves the whole settings list; true when saved. The form routes this through the application's shared

@@ -23,12 +23,6 @@ using platform::RndTextWidth;
 
 const QColor ink = QColor::fromRgba(0xFF000000);
 
-// The grid, in points from the paper's corner.
-constexpr double leftColumn = 58;
-constexpr double rightColumn = 310;
-constexpr double gridTop = 36;
-constexpr double tagHeight = 144;
-
 // Places on a tag, in points from its top-left corner: inch measures x 72, used exactly as they are.
 constexpr double nameMiddle = 18.1008;      // 0.2514 in
 constexpr double contentMiddle = 26.1072;   // 0.3626 in

@@ -229,6 +229,7 @@ void TtagsDlog::printBtnClick()
             m_rules.storeDrawbox(*engine::prefs);
         save();
     };
+    job.pageProblem = [](const platform::PrintPage &page) { return TagsRules::pageProblem(page); };
     job.drawPage = [this](QPainter &canvas) { printtags(canvas); };
     job.afterEachCopy = save;
     platform::runPrintJob(this, job);

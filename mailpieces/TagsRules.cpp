@@ -203,6 +203,25 @@ TagsRules::TagCheck TagsRules::CheckTags() const
     return {};
 }
 
+QString TagsRules::pageProblem(const platform::PrintPage &page)
+{
+    using printoutFit::inches;
+    if (printoutFit::tagGridFits(page))
+        return QString();
+    if (printoutFit::belowLetterSize(page))
+        return QStringLiteral("The tags do not fit on the page in use, which is ") + inches(page.paper.width()) +
+               QStringLiteral(" by ") + inches(page.paper.height()) +
+               QStringLiteral(" inches. Tags need a portrait page of at least 8.25 by 11 inches, such as Letter or "
+                              "A4. Please choose one in Page Setup or in the print dialog.");
+    return QStringLiteral("The printer cannot print the tags whole on this page: it prints from ") +
+           inches(page.printable.left()) + QStringLiteral(" to ") + inches(page.printable.right()) +
+           QStringLiteral(" inches across and from ") + inches(page.printable.top()) + QStringLiteral(" to ") +
+           inches(page.printable.bottom()) +
+           QStringLiteral(" inches down, and the tags need from 0.75 to 7.75 inches across and 10 inches down, from "
+                          "half an inch below the top edge or from where the printer begins, if lower. Please choose "
+                          "another printer.");
+}
+
 void TagsRules::rememberPrintedRows(engine::SettingsStore &prefs) const
 {
     for (int n = 1; n <= rowCount; ++n) {

@@ -2,6 +2,7 @@
 
 #include "mailpieces/TagSortLevels.h"
 #include "mailpieces/TrayTag.h"
+#include "platform/Printer.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,9 @@ public:
         int row = 0; // the row the message names, 0 when it names none
     };
     TagCheck CheckTags() const;
+    // The check once the print dialog has been confirmed: "" when the page of tags fits on the page and printable
+    // area the printer prints on, otherwise the message that says what the tags need.
+    static QString pageProblem(const platform::PrintPage &page);
 
     // What one printed page holds, row by row: the rows with a destination and a sort level are remembered in
     // lines 41 to 50 (the others emptied), and those whose destination has a blank print.

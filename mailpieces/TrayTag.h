@@ -8,6 +8,14 @@ namespace mailpieces {
 // The places and sizes on a printed tag that both the printout and the checks before printing go by, in points from
 // the tag's top-left corner.
 namespace tagLayout {
+// The grid of ten tags, in points from the paper's corner: odd tags' left edges, even tags', the top row's top (moved
+// down to the printable area's top when that begins lower), and the height of a tag and of a grid row.
+constexpr double leftColumn = 58;
+constexpr double rightColumn = 310;
+constexpr double gridTop = 36;
+constexpr double tagHeight = 144;
+constexpr int gridRows = 5;
+
 constexpr double tagWidth = 252;
 constexpr double cuttingBoxShift = 4;    // the box sits this far left of the tag's nominal area
 constexpr double textLeft = 15.7536;     // 0.2188 in: name, content line, origin line

@@ -67,6 +67,13 @@ PrintOutcome runPrintJob(QWidget *parent, const PrintJob &job, Printer &printer)
     }
     if (answer.outcome != PrintDialogResult::Outcome::Confirmed || answer.copies < 1)
         return PrintOutcome::Cancelled;
+    if (job.pageProblem) {
+        const QString problem = job.pageProblem(printer.page());
+        if (!problem.isEmpty()) {
+            showWarning(problem);
+            return PrintOutcome::DoesNotFit;
+        }
+    }
 
     GetPrinterDPI(printer);
     if (job.beforeFirstCopy)

@@ -19,6 +19,10 @@ struct PrintJob
     QString title;
     // Draws one page in printer dots; the painter starts out in its default state for every copy.
     std::function<void(QPainter &canvas)> drawPage;
+    // Optional: once the print dialog is confirmed and before anything else, the page the copies will be printed on
+    // (the paper may have changed in the dialog). Returns "" when the printout fits on it, otherwise the message
+    // that says what it needs; that message is shown and nothing is printed.
+    std::function<QString(const PrintPage &page)> pageProblem;
     // Optional: after the resolution is chosen and before the first copy, and after each copy has been drawn
     // (still inside that copy's document).
     std::function<void()> beforeFirstCopy;
@@ -26,10 +30,11 @@ struct PrintJob
 };
 
 enum class PrintOutcome {
-    NoPrinter, // warned; nothing printed
-    Cancelled, // nothing printed
-    Printed,   // every copy sent
-    Failed     // the printer refused a document; warned, the remaining copies not sent
+    NoPrinter,  // warned; nothing printed
+    Cancelled,  // nothing printed
+    DoesNotFit, // the printout does not fit on the page in use; warned, nothing printed
+    Printed,    // every copy sent
+    Failed      // the printer refused a document; warned, the remaining copies not sent
 };
 
 // Runs the job on the printer. Exceptions from the job's functions end the open document unsent and pass on,

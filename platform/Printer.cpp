@@ -3,6 +3,9 @@
 #include "platform/PrintSettings.h"
 #include "platform/QtPrinter.h"
 
+#include <QPageLayout>
+
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +20,23 @@ Printer &realPrinter()
     return *real;
 }
 } // namespace
+
+PrintPage PrintPage::ofLayout(const QPageLayout &layout)
+{
+    // Qt gives points in whole numbers, which would make A4 8.26 inches wide; millimetres it gives to a hundredth.
+    const auto points = [](double millimetres) { return std::round(millimetres * 72 / 25.4 * 100) / 100; };
+    const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
+    return {QSizeF(points(paper.width()), points(paper.height())),
+            QRectF(QPointF(points(printable.left()), points(printable.top())),
+                   QPointF(points(printable.right()), points(printable.bottom())))};
+}
+
+PrintPage PrintPage::ofPaper(const QPageLayout &layout)
+{
+    const PrintPage page = ofLayout(layout);
+    return {page.paper, QRectF(QPointF(0, 0), page.paper)};
+}
 
 int nearestResolution(const QList<PrinterResolution> &resolutions, PrinterResolution wanted)
 {

@@ -2,8 +2,11 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
+class QPageLayout;
 class QPainter;
 class QWidget;
 
@@ -32,6 +35,20 @@ struct PrintDialogRequest
     int copies = 1;
 };
 
+// The paper a document is printed on and the part of it the printer can print, in points. The printable area is
+// placed on the paper: its top-left corner is the printable offset.
+struct PrintPage
+{
+    QSizeF paper;
+    QRectF printable;
+
+    // The paper of a page layout, as oriented, and the area within the layout's margins, in points to a hundredth.
+    static PrintPage ofLayout(const QPageLayout &layout);
+    // The paper of a page layout with the whole of it counted as printable: what is known of the page before a
+    // printer is chosen.
+    static PrintPage ofPaper(const QPageLayout &layout);
+};
+
 struct PrintDialogResult
 {
     enum class Outcome { NoPrinter, Cancelled, Confirmed };
@@ -56,6 +73,8 @@ public:
     // Distance from the paper's top-left corner to the printable area's, in points. Drawing starts at the
     // printable area's corner, so printouts placed on the paper subtract it.
     virtual QPointF printableOffset() const = 0;
+    // The paper and printable area the next document is printed on, as the print dialog has left them.
+    virtual PrintPage page() const = 0;
 
     virtual void setTitle(const QString &title) = 0;
     // Opens a document of one page; false when the printer did not accept it (nothing to draw on then).

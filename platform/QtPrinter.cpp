@@ -177,6 +177,13 @@ QPointF QtPrinter::printableOffset() const
     return layout.paintRect(QPageLayout::Point).topLeft() - layout.fullRect(QPageLayout::Point).topLeft();
 }
 
+PrintPage QtPrinter::page() const
+{
+    if (m_printer.fullPage()) // drawing then starts at the paper's corner
+        return PrintPage::ofPaper(printLayout());
+    return PrintPage::ofLayout(printLayout());
+}
+
 void QtPrinter::setTitle(const QString &title)
 {
     m_title = title;

@@ -48,6 +48,7 @@ public:
     PrinterResolution selectResolution(int horizontal, int vertical) override;
     int pageWidth() const override;
     QPointF printableOffset() const override;
+    PrintPage page() const override;
 
     void setTitle(const QString &title) override;
     bool beginDocument() override;

@@ -33,6 +33,7 @@ public:
     platform::PrinterResolution selectResolution(int, int) override { return {300, 300}; }
     int pageWidth() const override { return 2400; }
     QPointF printableOffset() const override { return {}; }
+    platform::PrintPage page() const override { return {{612, 792}, {0, 0, 612, 792}}; }
     void setTitle(const QString &) override {}
     bool beginDocument() override { return false; }
     QPainter *painter() override { return nullptr; }

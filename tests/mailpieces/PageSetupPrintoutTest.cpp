@@ -1,5 +1,11 @@
 #include "mailpieces/TagPrintout.h"
 
+#include "engine/SettingsLines.h"
+#include "engine/SettingsStore.h"
+#include "mailpieces/PlacardPrintout.h"
+#include "mailpieces/PlacardRules.h"
+#include "mailpieces/TagsRules.h"
+
 #include "platform/PrintJob.h"
 #include "platform/PrintSettings.h"
 #include "platform/PrintingHelpers.h"
@@ -7,6 +13,7 @@
 #include "support/BarcodeScan.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -123,6 +130,97 @@ TEST(PageSetupPrintoutTest, TheLayoutChosenInPageSetupIsWhatThePrintoutPrintsOn)
     const QRect ink = testsupport::inkOf(page);
     EXPECT_NEAR(ink.left(), 225, 1);
     EXPECT_NEAR(ink.top(), 150, 1);
+}
+
+// Page Setup on Letter in landscape, printing through Qt's printer into a PDF file: the page of tags is refused once
+// the print dialog is confirmed, with a message naming the page and what tags need, and no file is written. A placard
+// of six mailer-area lines fits that page and prints whole: its last line ends above 8 inches (576 pt) and its
+// container barcode scans. With seven lines it is refused as well.
+TEST(PageSetupPrintoutTest, LetterLandscapeRefusesTagsAndHoldsASixLinePlacard)
+{
+    TARNWICK_REQUIRE_PDFTOPPM();
+    QPrinter &shared = platform::sharedPrinter();
+    shared.setOutputFormat(QPrinter::PdfFormat);
+    shared.setResolution(300);
+    const QPageLayout kept = platform::pageSetupLayout();
+    platform::setPageSetupLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                             QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+    testsupport::messages().boxes.clear();
+    QTemporaryDir dir;
+
+    const QString tagsPdf = dir.filePath(QStringLiteral("tags.pdf"));
+    ConfirmingPrinter tagsPrinter(shared, tagsPdf);
+    const mailpieces::TagSheet sheet = firstTagOnly();
+    platform::PrintJob tags;
+    tags.title = QStringLiteral("Tray/Sack Tags");
+    tags.pageProblem = [](const platform::PrintPage &page) { return mailpieces::TagsRules::pageProblem(page); };
+    tags.drawPage = [&](QPainter &canvas) {
+        mailpieces::drawTagPage(canvas, sheet, platform::dotsPerPointX(), platform::dotsPerPointY(),
+                                platform::getoffsets(tagsPrinter));
+    };
+    EXPECT_EQ(platform::runPrintJob(nullptr, tags, tagsPrinter), platform::PrintOutcome::DoesNotFit);
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].text,
+              QStringLiteral("The tags do not fit on the page in use, which is 11 by 8.5 inches. Tags need a portrait "
+                             "page of at least 8.25 by 11 inches, such as Letter or A4. Please choose one in Page "
+                             "Setup or in the print dialog."));
+    EXPECT_FALSE(QFile::exists(tagsPdf));
+
+    engine::SettingsStore prefs{QStringList(engine::prefsMinLines, QString())};
+    prefs.setLine(engine::prefMailCategory, QStringLiteral("101"));
+    prefs.setLine(engine::prefOriginName, QStringLiteral("ACME LETTERSHOP"));
+    prefs.setLine(engine::prefOriginCitystate, QStringLiteral("HUB IL"));
+    prefs.setLine(engine::prefMailerID, QStringLiteral("123456"));
+    mailpieces::PlacardRules rules;
+    rules.show(prefs, 101);
+    rules.setDestination(QStringLiteral("SOUTH SAN FRANCISCO CA 94080"));
+    rules.selectSortLevel(QStringLiteral("SCF"));
+    rules.setContainerID(QStringLiteral("1"));
+    for (const int lines : {7, 6}) {
+        QStringList memo;
+        for (int i = 1; i <= lines; ++i)
+            memo << QStringLiteral("PALLET %1 OF 6 gjpqy").arg(i);
+        rules.setMemoLines(memo);
+        testsupport::messages().boxes.clear();
+        const QString pdf = dir.filePath(QStringLiteral("placard%1.pdf").arg(lines));
+        ConfirmingPrinter printer(shared, pdf);
+        platform::PrintJob placard;
+        placard.title = QStringLiteral("Container Placard");
+        placard.pageProblem = [&](const platform::PrintPage &page) { return rules.pageProblem(prefs, page); };
+        placard.drawPage = [&](QPainter &canvas) {
+            mailpieces::drawPlacardPage(canvas, rules.placard(prefs), platform::dotsPerPointX(),
+                                        platform::dotsPerPointY(), platform::getoffsets(printer));
+        };
+        const platform::PrintOutcome outcome = platform::runPrintJob(nullptr, placard, printer);
+        if (lines == 7) {
+            EXPECT_EQ(outcome, platform::PrintOutcome::DoesNotFit);
+            ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+            EXPECT_EQ(testsupport::messages().boxes[0].text,
+                      QStringLiteral("On the page in use, which is 11 by 8.5 inches, the mailer area of the placard "
+                                     "has room for 6 lines. Please shorten it to at most 6 lines, or choose a larger "
+                                     "page in Page Setup or in the print dialog."));
+            EXPECT_FALSE(QFile::exists(pdf));
+            continue;
+        }
+        ASSERT_EQ(outcome, platform::PrintOutcome::Printed);
+        EXPECT_TRUE(testsupport::messages().boxes.empty());
+        const QImage page = testsupport::renderPdfPage(pdf, 1, 300);
+        ASSERT_EQ(page.size(), QSize(3300, 2550));
+        if (qEnvironmentVariableIsSet("TARNWICK_KEEP_PAGES"))
+            page.save(qEnvironmentVariable("TARNWICK_KEEP_PAGES") + QStringLiteral("/placard-landscape.png"));
+        // The name, set smaller, from 1 inch to no further than 7.5 inches; the last line above 8 inches, below
+        // 396 + 5 x 28 pt (its top) plus its capitals.
+        const QRect ink = testsupport::inkOf(page);
+        EXPECT_GE(ink.left(), 300 - 2);
+        EXPECT_LE(ink.right(), 7.5 * 300);
+        EXPECT_LE(ink.bottom(), 8 * 300);
+        EXPECT_GT(ink.bottom(), (396 + 5 * 28 + 23) * 300 / 72);
+        const testsupport::ScanResult scan =
+            testsupport::scanBarcode(page, QRect(0, 130 * 300 / 72, 2550, 130 * 300 / 72));
+        ASSERT_TRUE(scan.found);
+        EXPECT_EQ(scan.text, QStringLiteral("99M123456000000000001"));
+    }
+    platform::setPageSetupLayout(kept);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "mailpieces/PlacardContent.h"
 #include "mailpieces/PlacardSortLevels.h"
+#include "mailpieces/PrintoutFit.h"
 #include "mailpieces/PrintoutFont.h"
 
 #include "PrintoutTestSupport.h"
@@ -348,6 +349,102 @@ TEST(PlacardPrintoutTest, EveryContentLineEndsByTheRightMargin)
         }
     }
     EXPECT_GE(smaller, 10); // the table has such lines, so the test sees them
+}
+
+// Destination lines a mailer needs whose names are wider than the 468-pt line at 37 pt: each passes the checks and is
+// printed whole, set smaller (not below 28 pt, and within half a point of the largest size that fits), its ink inside
+// the margins (72 to 540 pt), clear of every other text and bar, with its ZIP code right-aligned on the next line; at
+// 600 and 300 dpi.
+TEST(PlacardPrintoutTest, LongDestinationNamesSetSmallerPrintWhole)
+{
+    const char *const topLines[] = {
+        "SOUTH SAN FRANCISCO CA 94080", "SCF FORT LAUDERDALE FL 333", "SCF CITY OF INDUSTRY CA 917",
+        "PALM BEACH GARDENS FL 33410",  "SCF WEST PALM BEACH FL 334", "SCF SOUTH SUBURBAN IL 604",
+    };
+    for (const char *topLine : topLines) {
+        mailpieces::PlacardFace face =
+            mailpieces::PlacardFace::compose(s(topLine), s("SCF"), s("101"), s("123456"), s("GOOD00000000"));
+        face.companyName = s("GOOD/SOUND MAILING & CO");
+        face.cityState = s("COLORADO SPRINGS CO");
+        face.memoLines = {s("GOOD/SOUTH 0"), s("OCEAN/COAST 8")};
+        ASSERT_GT(widthAt(face.name, 37), 468) << topLine;
+        EXPECT_EQ(mailpieces::printoutFit::placardOverflow(face).what,
+                  mailpieces::printoutFit::PlacardOverflow::What::None)
+            << topLine;
+        for (const int dpi : {600, 300}) {
+            const std::string context = std::string(topLine) + " at " + std::to_string(dpi) + " dpi";
+            RecordingCanvas canvas(dpi);
+            drawn(canvas, face, dpi / 72.0f);
+            const std::vector<DrawnText> found = canvas.find(face.name);
+            ASSERT_EQ(found.size(), 1u) << context;
+            const double points = pixelSize(canvas, found.front().font) * 72.0 / dpi;
+            EXPECT_GE(points, 28) << context;
+            EXPECT_LT(points, 37) << context;
+            EXPECT_LE(widthAt(face.name, points), 468) << context;
+            EXPECT_GT(widthAt(face.name, points + 0.5), 468 - 1) << context;
+            const QRect ink = testsupport::inkBox(found.front(), dpi);
+            EXPECT_GE(ink.left() * 72.0 / dpi, 72.0) << context;
+            EXPECT_LE((ink.right() + 1) * 72.0 / dpi, 540.0) << context;
+            EXPECT_GE(ink.top() * 72.0 / dpi, 36.0) << context;
+            const QRectF zip = lineBox(canvas, face.zip);
+            EXPECT_NEAR(zip.top(), std::lround((36 + 28.8) * dpi / 72.0), 1) << context;
+            EXPECT_NEAR(zip.right(), 540 * dpi / 72.0, 1) << context;
+            testsupport::expectNoInkOverlaps(canvas, context);
+        }
+    }
+}
+
+// A company name, or a city and state, wider than the 468-pt line at 12 pt, on its line of their two: it passes the
+// checks and is printed whole, set smaller from the same top (not below 9 pt), its ink inside the margins and clear
+// of the content line above it (also one reaching below its line with "/") and of every other text; at 600 and 300
+// dpi. The other line keeps 12 pt.
+TEST(PlacardPrintoutTest, LongCompanyLinesSetSmallerPrintWhole)
+{
+    const struct
+    {
+        const char *company;
+        QString city;
+        const char *content;
+    } cases[] = {
+        {"INTERNATIONAL ASSOCIATION OF MACHINISTS AND AEROSPACE WORKERS DISTRICT LODGE 837", s("SAN LEANDRO CA"),
+         "PER FLTS CR/5D SCH"},
+        {"NATIONAL ASSOCIATION OF LETTER CARRIERS AND PRESORT BUREAUS OF SOUTHERN ILLINOIS", s("DECATUR IL"),
+         "STD/PSLW MACH & IRREG 5D"},
+        {"GOOD/SOUND MAILING & CO", QString(43, u'W'), "PER FLTS CR/5D SCH"},
+    };
+    for (const auto &c : cases) {
+        mailpieces::PlacardFace face = sampleFace();
+        face.companyName = s(c.company);
+        face.cityState = c.city;
+        face.contentLine = s(c.content);
+        EXPECT_EQ(mailpieces::printoutFit::placardOverflow(face).what,
+                  mailpieces::printoutFit::PlacardOverflow::What::None)
+            << c.company;
+        const QString &wide = widthAt(face.companyName, 12) > 468 ? face.companyName : face.cityState;
+        const QString &other = &wide == &face.companyName ? face.cityState : face.companyName;
+        ASSERT_GT(widthAt(wide, 12), 468) << c.company;
+        for (const int dpi : {600, 300}) {
+            const std::string context = std::string(c.company) + " at " + std::to_string(dpi) + " dpi";
+            RecordingCanvas canvas(dpi);
+            drawn(canvas, face, dpi / 72.0f);
+            const std::vector<DrawnText> found = canvas.find(wide);
+            ASSERT_EQ(found.size(), 1u) << context;
+            const double points = pixelSize(canvas, found.front().font) * 72.0 / dpi;
+            EXPECT_GE(points, 9) << context;
+            EXPECT_LT(points, 12) << context;
+            EXPECT_LE(widthAt(wide, points), 468) << context;
+            EXPECT_GT(widthAt(wide, points + 0.5), 468 - 1) << context;
+            const QRect ink = testsupport::inkBox(found.front(), dpi);
+            EXPECT_GE(ink.left() * 72.0 / dpi, 72.0) << context;
+            EXPECT_LE((ink.right() + 1) * 72.0 / dpi, 540.0) << context;
+            EXPECT_NEAR(pixelSize(canvas, fontOf(canvas, other)) * 72.0 / dpi, 12, 1e-3) << context;
+            // From the same top as at 12 pt: 807 dots at 600 dpi for the company, 111 dots lower for the city.
+            if (dpi == 600) {
+                EXPECT_NEAR(canvas.box(found.front()).top(), &wide == &face.companyName ? 807 : 918, 1) << context;
+            }
+            testsupport::expectNoInkOverlaps(canvas, context);
+        }
+    }
 }
 
 // Printed through the print-job flow to PDF and rendered by an independent renderer, the container barcode scans as

@@ -7,6 +7,10 @@
 #include "mailpieces/PlacardSortLevels.h"
 #include "support/TestSupport.h"
 
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+
 #include <gtest/gtest.h>
 
 using mailpieces::PlacardContent;
@@ -288,8 +292,8 @@ TEST_F(PlacardRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
         const auto check = rules.CheckTags(&prefs);
         EXPECT_EQ(check.ok, c.lastWord == nullptr) << c.destination;
         if (c.lastWord) {
-            EXPECT_EQ(check.message, s("The zip code of the placard, \"") + s(c.lastWord) + s("\", ") +
-                                         s(c.problem) + s(". Please correct the top line before printing."))
+            EXPECT_EQ(check.message, s("The zip code of the placard, \"") + s(c.lastWord) + s("\", ") + s(c.problem) +
+                                         s(". Please correct the top line before printing."))
                 << c.destination;
             EXPECT_EQ(check.field, PlacardRules::Field::Destination) << c.destination;
         }
@@ -299,17 +303,18 @@ TEST_F(PlacardRulesTest, ZipCodeWithOtherThanDigitsIsRefused)
     EXPECT_EQ(rules.CheckTags(&prefs).field, PlacardRules::Field::ContainerID);
 }
 
-// What would print past the right margin or below the page is refused with what to shorten: the top line at 37 pt,
-// the company and the city line at 12 pt (each on a line of its own when they do not fit side by side), and the
-// mailer-area lines at 32 pt, of which 12 fit from 396 pt down to half an inch above the bottom of the page (each
-// line 35.7 pt high, 28 pt apart). Where exactly each limit lies is shown on the printed page in PrintoutFitTest.
+// What would print past the right margin or below the page is refused with what to shorten: the destination name
+// even at 28 pt (it is set smaller from 37 pt), the company and the city line even at 9 pt (set smaller from 12 pt;
+// each on a line of its own when they do not fit side by side), and the mailer-area lines at 32 pt, of which 12 fit
+// on Letter from 396 pt down to half an inch above the bottom of the page (each line 35.7 pt high, 28 pt apart).
+// Where exactly each limit lies is shown on the printed page in PrintoutFitTest.
 TEST_F(PlacardRulesTest, TextsThatDoNotFitOnThePageAreRefused)
 {
     using F = PlacardRules::Field;
     const QString twelve = s("The mailer area of the placard has room for 12 lines. Please shorten it to at most 12 "
                              "lines.");
     const QStringList memo12(12, s("SORTED BY ZIP"));
-    const QString wide = QString(60, u'W'); // about 566 pt at 12 pt
+    const QString wide = QString(60, u'W'); // about 680 pt at 12 pt, 510 pt at 9 pt
     const struct
     {
         const char *destination;
@@ -320,7 +325,9 @@ TEST_F(PlacardRulesTest, TextsThatDoNotFitOnThePageAreRefused)
         F field;
     } cases[] = {
         {"SPRINGFIELD IL 62704", s("ACME LETTERSHOP"), s("HUB IL"), memo12, QString(), F::None},
-        {"SOUTH SAN FRANCISCO CA 94080",
+        // Wider than the line at 37 pt, but not at 28 pt: set smaller.
+        {"SOUTH SAN FRANCISCO CA 94080", s("ACME LETTERSHOP"), s("HUB IL"), {}, QString(), F::None},
+        {"SOUTH SAN FRANCISCO REGIONAL DISTRIBUTION CENTER CA 94080",
          s("ACME LETTERSHOP"),
          s("HUB IL"),
          {},
@@ -340,10 +347,19 @@ TEST_F(PlacardRulesTest, TextsThatDoNotFitOnThePageAreRefused)
          s("The city and state are too long to fit on the placard. Please shorten them in the previous step."),
          F::None},
         {"HUB 12345", QString(30, u'W'), QString(30, u'W'), {}, QString(), F::None}, // on two lines, each fits
+        // A name of 81 characters, set smaller.
+        {"HUB 12345",
+         s("INTERNATIONAL ASSOCIATION OF MACHINISTS AND AEROSPACE WORKERS DISTRICT LODGE 837"),
+         s("SAN LEANDRO CA"),
+         {},
+         QString(),
+         F::None},
         {"HUB 12345", s("ACME"), s("HUB IL"), memo12 + QStringList{s("THIRTEEN")}, twelve, F::Memo},
         {"HUB 12345", s("ACME"), s("HUB IL"), memo12 + QStringList{QString(), s("  ")}, QString(), F::None},
         {"HUB 12345", s("ACME"), s("HUB IL"), QStringList{s("ONE"), QString(20, u'M'), QString(20, u'M')},
          s("Line 2 of the mailer area is too long to fit on the placard. Please shorten it."), F::Memo},
+        // Too many lines is said first: the lines are counted before they are measured.
+        {"HUB 12345", s("ACME"), s("HUB IL"), QStringList{s("ONE"), QString(20, u'M')} + memo12, twelve, F::Memo},
     };
     rules.show(prefs, 1);
     for (const auto &c : cases) {
@@ -356,6 +372,115 @@ TEST_F(PlacardRulesTest, TextsThatDoNotFitOnThePageAreRefused)
         EXPECT_EQ(check.message, c.message) << c.destination;
         EXPECT_EQ(check.field, c.field) << c.destination;
     }
+}
+
+// A page of the given paper on a printer that cannot print the outer edges given in inches (left, top, right, bottom).
+platform::PrintPage pageOf(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+                           QMarginsF unprintable = {0.25, 0.25, 0.25, 0.25})
+{
+    // In millimetres: Qt gives points only in whole numbers.
+    const QPageLayout layout(QPageSize(paper), orientation, unprintable, QPageLayout::Inch);
+    const QRectF paperRect = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
+    const double pointsPerMm = 72 / 25.4;
+    return {paperRect.size() * pointsPerMm,
+            QRectF(printable.topLeft() * pointsPerMm, printable.bottomRight() * pointsPerMm)};
+}
+
+QStringList memoOf(int lines)
+{
+    QStringList memo;
+    for (int i = 1; i <= lines; ++i)
+        memo << QStringLiteral("PALLET %1 OF 20").arg(i);
+    return memo;
+}
+
+// Once the print dialog is confirmed the placard is judged on the page the printer prints on. From its top line at
+// 0.5 inch to its rule it needs the area from 1 to 7.5 inches across; the mailer area's lines, 32 pt type (35.7 pt
+// tall) every 28 pt from 396 pt down, may reach half an inch above the paper's bottom edge or the printable area's
+// bottom, whichever is higher: 12 lines on Letter in portrait, 20 on Legal, 6 on Letter or Legal in landscape (576 pt
+// down), none on A5 in landscape (383.5 pt down).
+TEST_F(PlacardRulesTest, PlacardJudgedOnThePageThePrinterPrintsOn)
+{
+    const QString tooSmall = s("The placard does not fit on the page in use, which is %1 by %2 inches. Placards need a "
+                               "portrait page of at least 8.25 by 11 inches, such as Letter or A4. Please choose one "
+                               "in Page Setup or in the print dialog.");
+    const QString room = s("On the page in use, which is %1 by %2 inches, the mailer area of the placard has room for "
+                           "%3 lines. Please shorten it to at most %3 lines, or choose a larger page in Page Setup or "
+                           "in the print dialog.");
+    const QString noRoom = s("On the page in use, which is 8.27 by 5.83 inches, the placard has no room for a mailer "
+                             "area. Please empty it, or choose a larger page in Page Setup or in the print dialog.");
+    const QString printer = s("The printer cannot print the placard whole on this page: it prints from 1.1 to 8.25 "
+                              "inches across and from 0.25 inches down, and the placard needs from 1 to 7.5 inches "
+                              "across and from half an inch down. Please choose another printer.");
+    const QString longName = s("SOUTH SAN FRANCISCO CA 94080"); // the ZIP code on a line of its own
+    const QString twoLineCompany = QString(40, u'W'); // about 453 pt at 12 pt, with the city too wide for one line
+    const struct
+    {
+        const char *name;
+        platform::PrintPage page;
+        QString destination;
+        QString company;
+        int memoLines;
+        QString message;
+    } cases[] = {
+        {"Letter portrait", pageOf(QPageSize::Letter, QPageLayout::Portrait), {}, {}, 12, QString()},
+        {"Letter landscape",
+         pageOf(QPageSize::Letter, QPageLayout::Landscape),
+         {},
+         {},
+         12,
+         room.arg(s("11"), s("8.5"), s("6"))},
+        {"Letter landscape, 6 lines", pageOf(QPageSize::Letter, QPageLayout::Landscape), {}, {}, 6, QString()},
+        {"Legal landscape",
+         pageOf(QPageSize::Legal, QPageLayout::Landscape),
+         {},
+         {},
+         12,
+         room.arg(s("14"), s("8.5"), s("6"))},
+        {"Legal portrait", pageOf(QPageSize::Legal, QPageLayout::Portrait), {}, {}, 12, QString()},
+        {"Legal portrait, 20 lines", pageOf(QPageSize::Legal, QPageLayout::Portrait), {}, {}, 20, QString()},
+        {"Legal portrait, 21 lines",
+         pageOf(QPageSize::Legal, QPageLayout::Portrait),
+         {},
+         {},
+         21,
+         room.arg(s("8.5"), s("14"), s("20"))},
+        {"A5 portrait", pageOf(QPageSize::A5, QPageLayout::Portrait), {}, {}, 0, tooSmall.arg(s("5.83"), s("8.27"))},
+        {"A5 landscape, no mailer area", pageOf(QPageSize::A5, QPageLayout::Landscape), {}, {}, 0, QString()},
+        {"A5 landscape", pageOf(QPageSize::A5, QPageLayout::Landscape), {}, {}, 1, noRoom},
+        // A #10 envelope across, printable to 4.125 - 0.25 inches (279 pt): the rule ends at 249.6 pt, or at
+        // 291.72 pt with the ZIP code and the company and city each on a line of their own.
+        {"Envelope across", pageOf(QPageSize::Envelope10, QPageLayout::Landscape), longName, {}, 0, QString()},
+        {"Envelope across, long lines", pageOf(QPageSize::Envelope10, QPageLayout::Landscape), longName, twoLineCompany,
+         0, tooSmall.arg(s("9.5"), s("4.13"))},
+        {"Letter, printable from 1.1 inches across",
+         pageOf(QPageSize::Letter, QPageLayout::Portrait, {1.1, 0.25, 0.25, 0.25}),
+         {},
+         {},
+         0,
+         printer},
+    };
+    rules.show(prefs, 1);
+    for (const auto &c : cases) {
+        fill(c.destination.isEmpty() ? "SPRINGFIELD IL 62704" : qPrintable(c.destination), "5-Digit", "1");
+        prefs.setLine(engine::prefOriginName, c.company.isEmpty() ? s("ACME LETTERSHOP") : c.company);
+        prefs.setLine(engine::prefOriginCitystate, s("HUB IL"));
+        rules.setMemoLines(memoOf(c.memoLines));
+        EXPECT_EQ(rules.pageProblem(prefs, c.page), c.message) << c.name;
+    }
+
+    // Before the print dialog the lines are counted on the page setup's paper, which is named when it is not Letter in
+    // portrait.
+    fill("SPRINGFIELD IL 62704", "5-Digit", "1");
+    prefs.setLine(engine::prefOriginName, s("ACME LETTERSHOP"));
+    rules.setMemoLines(memoOf(21));
+    const platform::PrintPage legalPaper = platform::PrintPage::ofPaper(
+        QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Portrait, QMarginsF(1, 1, 1, 1), QPageLayout::Inch));
+    EXPECT_EQ(rules.CheckTags(&prefs, legalPaper).message, room.arg(s("8.5"), s("14"), s("20")));
+    rules.setMemoLines(memoOf(20));
+    EXPECT_TRUE(rules.CheckTags(&prefs, legalPaper).ok);
+    EXPECT_FALSE(rules.CheckTags(&prefs).ok); // Letter: 12 lines
 }
 
 } // namespace

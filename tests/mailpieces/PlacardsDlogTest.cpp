@@ -22,6 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -44,6 +47,13 @@ const QString badId = s("Sorry, the container ID number may only contain unaccen
                         "ordinary punctuation marks.");
 const QString noPrinter = s("Sorry, no printer is selected as default. Please set a default printer in your system "
                             "preferences and try again.");
+
+// Letter paper on a printer that prints to within a quarter inch of its edges, as real ones do: a placard fits there.
+QPageLayout quarterInchLetter()
+{
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25),
+                       QPageLayout::Inch);
+}
 
 // Records which edit box was flashing each time a change was drawn.
 class RecordingPacer final : public platform::Pacer
@@ -338,6 +348,7 @@ TEST_F(PlacardsDlogTest, ChecksThroughPrint)
 TEST_F(PlacardsDlogTest, ZipCodeAndTextsThatDoNotFitRefusedThroughPrint)
 {
     testsupport::ScriptedPrinter printer;
+    printer.layout = quarterInchLetter();
     printer.dialogAnswers = {{Outcome::Confirmed, 1}};
     platform::setPrinter(&printer);
     m_dialog->show();
@@ -359,7 +370,8 @@ TEST_F(PlacardsDlogTest, ZipCodeAndTextsThatDoNotFitRefusedThroughPrint)
     EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
     EXPECT_EQ(m_pacer.pink, QStringList(3, s("dest1")));
 
-    retype("SOUTH SAN FRANCISCO CA 94080");
+    // Too wide even when set smaller.
+    retype("SOUTH SAN FRANCISCO REGIONAL DISTRIBUTION CENTER CA 94080");
     print();
     EXPECT_EQ(boxTexts(), std::vector<QString>{s("The destination name is too long to fit on the placard. Please "
                                                  "shorten the top line.")});
@@ -418,6 +430,7 @@ TEST_F(PlacardsDlogTest, ThreeCopiesAreThreeJobsEachSaved)
 {
     SaveWatchingPrinter printer;
     testsupport::ScriptedPrinter &scripted = printer.inner;
+    scripted.layout = quarterInchLetter();
     scripted.listed = {{150, 150}};
     scripted.current = {150, 150};
     scripted.dialogAnswers = {{Outcome::Confirmed, 3}};
@@ -446,6 +459,7 @@ TEST_F(PlacardsDlogTest, ThreeCopiesAreThreeJobsEachSaved)
 TEST_F(PlacardsDlogTest, UnsavedSettingsWarnOncePerPrint)
 {
     testsupport::ScriptedPrinter printer;
+    printer.layout = quarterInchLetter();
     printer.listed = {{150, 150}};
     printer.current = {150, 150};
     printer.dialogAnswers = {{Outcome::Confirmed, 3}};
@@ -491,6 +505,62 @@ TEST_F(PlacardsDlogTest, CancelAndNoPrinterPrintNothing)
     EXPECT_TRUE(printer.documents.empty());
     EXPECT_EQ(placardLines(), QStringList({s("OLD 11111"), s("SCF"), s("9"), s("X\tY")}));
     EXPECT_EQ(testsupport::readFile(engine::prefsFilePath()), before);
+}
+
+// The paper may change in the print dialog, so the placard is judged on the page the printer prints on once the dialog
+// is confirmed. Twelve mailer-area lines need a page 11 inches tall: on Letter or Legal in landscape (8.5 inches) 6 of
+// them fit; A5 (5.83 inches wide) cannot hold the placard's 7.5-inch lines at all. A warning says what is needed,
+// nothing is printed and lines 51 to 54 stay as they were, unsaved. Legal in portrait holds it.
+TEST_F(PlacardsDlogTest, PageThatCannotHoldThePlacardPrintsNothing)
+{
+    const QString room =
+        s("On the page in use, which is %1 by 8.5 inches, the mailer area of the placard has room for 6 "
+          "lines. Please shorten it to at most 6 lines, or choose a larger page in Page Setup or in "
+          "the print dialog.");
+    const QMarginsF quarter(0.25, 0.25, 0.25, 0.25);
+    const struct
+    {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        QString warning; // "" when the placard prints
+    } cases[] = {
+        {QPageSize::Letter, QPageLayout::Landscape, room.arg(s("11"))},
+        {QPageSize::Legal, QPageLayout::Landscape, room.arg(s("14"))},
+        {QPageSize::A5, QPageLayout::Portrait,
+         s("The placard does not fit on the page in use, which is 5.83 by 8.27 inches. Placards need a portrait page "
+           "of at least 8.25 by 11 inches, such as Letter or A4. Please choose one in Page Setup or in the print "
+           "dialog.")},
+        {QPageSize::Legal, QPageLayout::Portrait, QString()},
+    };
+    engine::prefs->setLine(engine::prefPlacardDest, s("OLD 11111"));
+    testsupport::ScriptedPrinter printer;
+    platform::setPrinter(&printer);
+    m_dialog->show();
+    edit("dest1")->clear();
+    QTest::keyClicks(edit("dest1"), s("springfield il 62704"));
+    choose("3-Digit");
+    QTest::keyClicks(edit("placard1"), s("C1"));
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << s("PALLET %1 OF 12").arg(i);
+    memo()->setPlainText(twelve.join(u'\n'));
+    for (const auto &c : cases) {
+        testsupport::messages().boxes.clear();
+        printer.layout = QPageLayout(QPageSize(c.paper), c.orientation, quarter, QPageLayout::Inch);
+        printer.dialogAnswers = {{Outcome::Confirmed, 1}};
+        click("printBtn");
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(boxTexts().empty());
+            EXPECT_EQ(printer.documents.size(), 1u);
+            EXPECT_EQ(placardLines().join(u'|'), s("SPRINGFIELD IL 62704|3-Digit|C1|") + twelve.join(u'\t'));
+            continue;
+        }
+        EXPECT_EQ(boxTexts(), std::vector<QString>{c.warning});
+        EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_TRUE(printer.documents.empty());
+        EXPECT_EQ(engine::prefs->line(engine::prefPlacardDest), s("OLD 11111"));
+        EXPECT_FALSE(QFile::exists(engine::prefsFilePath()));
+    }
 }
 
 // Clear empties the fields but not the settings, and Escape presses it; Close gives 1, Back 4, the title-bar

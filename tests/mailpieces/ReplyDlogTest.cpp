@@ -7,9 +7,9 @@
 #include "engine/SettingsStore.h"
 #include "platform/PrintFonts.h"
 #include "platform/PrintJob.h"
-#include "support/ScriptedPrinter.h"
 #include "platform/SettingsSave.h"
 #include "support/BarcodeScan.h"
+#include "support/ScriptedPrinter.h"
 #include "support/TestSupport.h"
 
 #include "PrintoutTestSupport.h"
@@ -24,6 +24,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -501,6 +504,48 @@ TEST_F(ReplyDlogTest, PrintingCopiesNoPrinterCancelAndFailure)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes().front().text, platform::printFailedMessage());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The barcode reaches 3.9 inches across (65 bars 3.25 pt apart from an inch in, 1.4 pt thick: 280.7 pt) and 1.07
+// inches down (an inch and 5.256 pt) from the corner of the area the printer prints on. A 4 by 6 inch card upright, on
+// a printer that leaves a quarter inch at each edge, has 3.5 inches across: the barcode would lose its last bars, so
+// a warning says so and nothing is printed. Across, or on Letter, it prints.
+TEST_F(ReplyDlogTest, PageTooNarrowForTheBarcodePrintsNothing)
+{
+    using Outcome = platform::PrintDialogResult::Outcome;
+    showWithTag1();
+    type("Zip", "20260");
+    type("zip4", "1234");
+    const QPageSize card(QSizeF(4, 6), QPageSize::Inch, s("Card"));
+    const struct
+    {
+        QPageSize paper;
+        QPageLayout::Orientation orientation;
+        QString warning; // "" when it prints
+    } cases[] = {
+        {card, QPageLayout::Portrait,
+         s("The barcode does not fit on the page in use, which is 4 by 6 inches: it needs 3.9 by 1.07 inches of the "
+           "area the printer prints on, and this page has 3.5 by 5.5. Please choose a larger page in Page Setup or in "
+           "the print dialog.")},
+        {card, QPageLayout::Landscape, QString()},
+        {QPageSize(QPageSize::Letter), QPageLayout::Portrait, QString()},
+    };
+    for (const auto &c : cases) {
+        boxes().clear();
+        m_printer.documents.clear();
+        m_printer.layout = QPageLayout(c.paper, c.orientation, QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+        m_printer.dialogAnswers = {{Outcome::Confirmed, 1}};
+        click("printBtn");
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(boxes().empty());
+            EXPECT_EQ(m_printer.documents.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes().front().text, c.warning);
+        EXPECT_EQ(boxes().front().kind, platform::MessageKind::Warning);
+        EXPECT_TRUE(m_printer.documents.empty());
+    }
 }
 
 // Printed through Qt to a PDF page at 600 dpi and rendered by poppler, each bar stands at its place: one inch from

@@ -22,6 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +71,9 @@ protected:
         mainCaption = s("Tarnwick Version 4.1.2 - Updated June 2018");
         helpDir = s("/bundle/Resources/help/");
         testsupport::messages().boxes.clear();
+        // Letter paper on a printer that prints to within a quarter inch of its edges, as real ones do.
+        m_printer.inner.layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                             QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
         platform::setPrinter(&m_printer);
         platform::setUrlOpener(&m_opener);
     }
@@ -460,6 +466,53 @@ TEST_F(TagsDlogTest, CancelledPrintOrNoPrinterChangesNothing)
         EXPECT_EQ(engine::prefs->lines(), before);
         EXPECT_FALSE(QFile::exists(engine::prefsFilePath()));
         click("drawbox");
+    }
+}
+
+// The paper may change in the print dialog, so the page of tags is judged on the page the printer prints on once the
+// dialog is confirmed. Letter in landscape (11 by 8.5 inches) and A5 (5.83 by 8.27) cannot hold the five rows of tags
+// (10 inches down from 0.5 inch) or the two columns (0.75 to 7.75 inches across): a warning says what the tags need,
+// nothing is printed and nothing is saved, as when the dialog is cancelled. Legal in portrait holds them.
+TEST_F(TagsDlogTest, PageThatCannotHoldTheTagsPrintsNothing)
+{
+    const QString message = s("The tags do not fit on the page in use, which is %1 by %2 inches. Tags need a portrait "
+                              "page of at least 8.25 by 11 inches, such as Letter or A4. Please choose one in Page "
+                              "Setup or in the print dialog.");
+    const QMarginsF quarter(0.25, 0.25, 0.25, 0.25);
+    const struct
+    {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        QString warning; // "" when the tags print
+    } cases[] = {
+        {QPageSize::Letter, QPageLayout::Landscape, message.arg(s("11"), s("8.5"))},
+        {QPageSize::A5, QPageLayout::Portrait, message.arg(s("5.83"), s("8.27"))},
+        {QPageSize::Legal, QPageLayout::Portrait, QString()},
+    };
+    showForCategory("103");
+    for (int n = 1; n <= 10; ++n)
+        fillRow(n, QStringLiteral("SPRINGFIELD IL 627%1").arg(n, 2, 10, QLatin1Char('0')), "5-Digit",
+                QString::number(40 + n));
+    click("drawbox");
+    for (const auto &c : cases) {
+        testsupport::messages().boxes.clear();
+        m_printer.inner.layout = QPageLayout(QPageSize(c.paper), c.orientation, quarter, QPageLayout::Inch);
+        m_printer.inner.dialogAnswers = {{platform::PrintDialogResult::Outcome::Confirmed, 2}};
+        const QStringList before = engine::prefs->lines();
+        click("printBtn");
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(messageTexts().isEmpty());
+            EXPECT_EQ(m_printer.inner.documents.size(), 2u);
+            EXPECT_EQ(engine::prefs->line(engine::prefDrawbox), s("t"));
+            EXPECT_TRUE(QFile::exists(engine::prefsFilePath()));
+            continue;
+        }
+        EXPECT_EQ(messageTexts(), QStringList{c.warning});
+        EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+        EXPECT_TRUE(m_printer.inner.documents.empty());
+        EXPECT_TRUE(m_printer.inner.selectionRequests.empty());
+        EXPECT_EQ(engine::prefs->lines(), before);
+        EXPECT_FALSE(QFile::exists(engine::prefsFilePath()));
     }
 }
 

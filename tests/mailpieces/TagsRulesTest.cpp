@@ -5,6 +5,10 @@
 #include "engine/SettingsStore.h"
 #include "support/TestSupport.h"
 
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+
 #include <gtest/gtest.h>
 
 using mailpieces::SecondLineHeader;
@@ -272,6 +276,70 @@ TEST_F(TagsRulesTest, TextsThatDoNotFitOnTheTagAreRefused)
         fill(2, "HUB 12345", "Carrier Rte - Basic", "C001 C", "2");
         EXPECT_EQ(rules.CheckTags().row, s(mailerId).size() == 9 ? 2 : 0) << mailerId;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A page of the given paper on a printer that cannot print the outer edges given in inches (left, top, right, bottom).
+platform::PrintPage pageOf(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation, QMarginsF unprintable)
+{
+    // In millimetres: Qt gives points only in whole numbers.
+    const QPageLayout layout(QPageSize(paper), orientation, unprintable, QPageLayout::Inch);
+    const QRectF paperRect = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
+    const double pointsPerMm = 72 / 25.4;
+    return {paperRect.size() * pointsPerMm,
+            QRectF(printable.topLeft() * pointsPerMm, printable.bottomRight() * pointsPerMm)};
+}
+
+// The page of tags covers, with its cutting boxes, 54 to 558 pt across (0.75 to 7.75 inches) and 720 pt down from 36 pt
+// (or from the printable area's top when that is lower). Judged on the page the printer prints on: it fits on
+// Letter, A4 and Legal in portrait; Letter in landscape and A5 are too small; on a large enough paper, a printer that
+// cannot print that area is named instead.
+TEST(TagsPageTest, TagsNeedAPortraitLetterSizedPage)
+{
+    const QString tooSmall = s("The tags do not fit on the page in use, which is %1 by %2 inches. Tags need a portrait "
+                               "page of at least 8.25 by 11 inches, such as Letter or A4. Please choose one in Page "
+                               "Setup or in the print dialog.");
+    const QString printer = s("The printer cannot print the tags whole on this page: it prints from %1 to %2 inches "
+                              "across and from %3 to %4 inches down, and the tags need from 0.75 to 7.75 inches across "
+                              "and 10 inches down, from half an inch below the top edge or from where the printer "
+                              "begins, if lower. Please choose another printer.");
+    const QMarginsF quarter(0.25, 0.25, 0.25, 0.25);
+    const struct
+    {
+        const char *name;
+        platform::PrintPage page;
+        QString message;
+    } cases[] = {
+        {"Letter portrait", pageOf(QPageSize::Letter, QPageLayout::Portrait, quarter), QString()},
+        {"Letter landscape", pageOf(QPageSize::Letter, QPageLayout::Landscape, quarter),
+         tooSmall.arg(s("11"), s("8.5"))},
+        {"A5 portrait", pageOf(QPageSize::A5, QPageLayout::Portrait, quarter), tooSmall.arg(s("5.83"), s("8.27"))},
+        {"A5 landscape", pageOf(QPageSize::A5, QPageLayout::Landscape, {}), tooSmall.arg(s("8.27"), s("5.83"))},
+        {"Legal portrait", pageOf(QPageSize::Legal, QPageLayout::Portrait, quarter), QString()},
+        {"A4 portrait", pageOf(QPageSize::A4, QPageLayout::Portrait, quarter), QString()},
+        {"Legal landscape", pageOf(QPageSize::Legal, QPageLayout::Landscape, {}), tooSmall.arg(s("14"), s("8.5"))},
+        // The grid moves down to a printable top of 0.75 inch and ends 10 inches lower, at 10.75 inches.
+        {"Letter, printable from 0.75 inch down",
+         pageOf(QPageSize::Letter, QPageLayout::Portrait, {0.25, 0.75, 0.25, 0.25}), QString()},
+        {"Letter, printable from 0.75 to 10.7 inches down",
+         pageOf(QPageSize::Letter, QPageLayout::Portrait, {0.25, 0.75, 0.25, 0.3}),
+         printer.arg(s("0.25"), s("8.25"), s("0.75"), s("10.7"))},
+        {"Letter, printable from 0.8 inch across",
+         pageOf(QPageSize::Letter, QPageLayout::Portrait, {0.8, 0.25, 0.25, 0.25}),
+         printer.arg(s("0.8"), s("8.25"), s("0.25"), s("10.75"))},
+        {"Letter, printable to 7.7 inches across",
+         pageOf(QPageSize::Letter, QPageLayout::Portrait, {0.25, 0.25, 0.8, 0.25}),
+         printer.arg(s("0.25"), s("7.7"), s("0.25"), s("10.75"))},
+        {"Letter, printable to 10.4 inches down",
+         pageOf(QPageSize::Letter, QPageLayout::Portrait, {0.25, 0.25, 0.25, 0.6}),
+         printer.arg(s("0.25"), s("8.25"), s("0.25"), s("10.4"))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TagsRules::pageProblem(c.page), c.message) << c.name;
 }
 
 } // namespace

@@ -17,6 +17,7 @@ public:
     platform::PrinterResolution selectResolution(int h, int v) override { return inner.selectResolution(h, v); }
     int pageWidth() const override { return inner.pageWidth(); }
     QPointF printableOffset() const override { return inner.printableOffset(); }
+    platform::PrintPage page() const override { return inner.page(); }
     void setTitle(const QString &title) override { inner.setTitle(title); }
     bool beginDocument() override
     {

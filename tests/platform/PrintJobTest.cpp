@@ -7,12 +7,16 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -110,6 +114,46 @@ TEST_F(PrintJobTest, CopiesCanGoToPdfFilesOneEach)
     EXPECT_NE(m_printer.documents[0].pdfPath, m_printer.documents[1].pdfPath);
     for (const auto &document : m_printer.documents)
         EXPECT_TRUE(testsupport::readFile(document.pdfPath).startsWith("%PDF")) << document.pdfPath.toStdString();
+}
+
+// The page is judged once the dialog is confirmed, on the paper and printable area the printer then holds; a page
+// that does not hold the printout is warned of with the job's own message, and nothing is printed, saved or chosen.
+TEST_F(PrintJobTest, PageThatDoesNotHoldThePrintoutPrintsNothing)
+{
+    std::vector<platform::PrintPage> judged;
+    m_job.pageProblem = [&](const platform::PrintPage &page) {
+        judged.push_back(page);
+        m_events << QStringLiteral("page");
+        return page.paper.height() < 792 ? QStringLiteral("Too short.") : QString();
+    };
+    m_printer.layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                   QMarginsF(0.25, 0.5, 0.25, 0.5), QPageLayout::Inch);
+    m_printer.dialogAnswers = {{Outcome::Confirmed, 2}};
+    EXPECT_EQ(run(), platform::PrintOutcome::DoesNotFit);
+    ASSERT_EQ(judged.size(), 1u);
+    EXPECT_EQ(judged[0].paper, QSizeF(792, 612));
+    EXPECT_EQ(judged[0].printable, QRectF(18, 36, 756, 540));
+    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_EQ(testsupport::messages().boxes[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(testsupport::messages().boxes[0].text, QStringLiteral("Too short."));
+    EXPECT_TRUE(m_printer.documents.empty());
+    EXPECT_TRUE(m_printer.selectionRequests.empty());
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("page")}); // no "before": nothing saved
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Cancelled, the page is not judged; on a page that holds it, the job prints as ever.
+    m_printer.dialogAnswers = {{Outcome::Cancelled, 0}};
+    EXPECT_EQ(run(), platform::PrintOutcome::Cancelled);
+    EXPECT_EQ(judged.size(), 1u);
+    testsupport::messages().boxes.clear();
+    m_events.clear();
+    m_printer.layout.setOrientation(QPageLayout::Portrait);
+    m_printer.dialogAnswers = {{Outcome::Confirmed, 1}};
+    EXPECT_EQ(run(), platform::PrintOutcome::Printed);
+    EXPECT_EQ(m_events, QStringList({QStringLiteral("page"), QStringLiteral("before"), QStringLiteral("draw 1"),
+                                     QStringLiteral("after 1")}));
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    EXPECT_EQ(m_printer.documents.size(), 1u);
 }
 
 TEST_F(PrintJobTest, RefusedDocumentWarnsAndGivesTheCursorBack)

@@ -151,6 +151,46 @@ TEST(QtPrinterTest, OffsetIsTheDevicesInsetNotThePageSetupMargins)
     EXPECT_EQ(platform::getoffsets(printer), QPointF(0, 0));
 }
 
+// The page the next document is printed on, in points: the page setup's paper as oriented, and within it the area the
+// device prints, whatever margins the page setup holds.
+TEST(QtPrinterTest, PageIsThePaperAndTheDevicesPrintableArea)
+{
+    QTemporaryDir dir;
+    QPrinter qprinter(QPrinter::HighResolution);
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+    platform::QtPrinter printer(qprinter);
+    const struct
+    {
+        QPageLayout layout;
+        QSizeF paper;
+        QRectF printable;
+    } cases[] = {
+        {QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(1.0, 1.0, 1.0, 1.0),
+                     QPageLayout::Inch),
+         {612, 792},
+         {0, 0, 612, 792}},
+        // A device that cannot print the outer 0.25 inch across and 0.5 inch down.
+        {QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(1.0, 1.0, 1.0, 1.0),
+                     QPageLayout::Inch, QMarginsF(0.25, 0.5, 0.25, 0.5)),
+         {792, 612},
+         {18, 36, 756, 540}},
+        {QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Portrait, QMarginsF(0.5, 0.5, 0.5, 0.5),
+                     QPageLayout::Inch),
+         {612, 1008},
+         {0, 0, 612, 1008}},
+    };
+    for (const auto &c : cases) {
+        qprinter.setPageLayout(c.layout);
+        const platform::PrintPage page = printer.page();
+        EXPECT_EQ(page.paper, c.paper) << c.paper.width();
+        EXPECT_EQ(page.printable, c.printable) << c.paper.width();
+        EXPECT_EQ(page.printable.topLeft(), platform::getoffsets(printer));
+    }
+    qprinter.setFullPage(true); // drawing then starts at the paper's corner
+    EXPECT_EQ(printer.page().printable, QRectF(0, 0, 612, 1008));
+}
+
 TEST(QtPrinterTest, TheApplicationsPrinterTakesThePaperFromTheSharedPageSetup)
 {
     QPrinter &shared = platform::sharedPrinter();

@@ -44,6 +44,11 @@ QPointF ScriptedPrinter::printableOffset() const
     return layout.paintRect(QPageLayout::Point).topLeft() - layout.fullRect(QPageLayout::Point).topLeft();
 }
 
+platform::PrintPage ScriptedPrinter::page() const
+{
+    return platform::PrintPage::ofLayout(layout);
+}
+
 bool ScriptedPrinter::beginDocument()
 {
     if (refuseDocuments || m_painter)

@@ -50,6 +50,7 @@ public:
     platform::PrinterResolution selectResolution(int horizontal, int vertical) override;
     int pageWidth() const override;
     QPointF printableOffset() const override;
+    platform::PrintPage page() const override;
 
     void setTitle(const QString &title) override { m_title = title; }
     bool beginDocument() override;
