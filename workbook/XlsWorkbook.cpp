@@ -318,7 +318,18 @@ bool XlsWorkbook::handleFormatRecord(quint16 id, const char *body, quint16 lengt
         int index = 0;
         QString code;
         if (m_biff == 8 && id == Format) {
-            ContinuedReader reader({{body + 2, std::max(0, length - 2)}});
+            // A code longer than one record goes on in the CONTINUE records after it.
+            std::vector<ContinuedReader::Part> parts{{body + 2, std::max(0, length - 2)}};
+            const char *d = m_stream.constData();
+            const quint32 size = quint32(m_stream.size());
+            for (quint32 q = quint32(body - d) + length; q + 4 <= size && u16(d + q) == Continue;) {
+                const quint16 more = u16(d + q + 2);
+                if (q + 4 + more > size)
+                    break; // the string then ends short of its count: malformed
+                parts.push_back({d + q + 4, more});
+                q += 4 + more;
+            }
+            ContinuedReader reader(std::move(parts));
             if (length < 5 || !reader.readString(2, code))
                 return failDamaged(error, "a number format record is malformed");
             index = u16(body);

@@ -732,6 +732,111 @@ TEST_F(XlsWorkbookTest, LongNumberFormatsAreShownWithinTheirBounds)
     EXPECT_EQ(error, errors::damaged(u8("a number format is too long")));
 }
 
+// LibreOffice's display of the cells of long_formats.xls (second column of its CSV conversion), by row.
+std::vector<QString> shownByLibreOffice(const QByteArray &csv)
+{
+    std::vector<QString> shown;
+    for (const QString &line : QString::fromUtf8(csv).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        shown.push_back(line.mid(line.indexOf(QLatin1Char(',')) + 1));
+    return shown;
+}
+
+// Formats longer than one record, as LibreOffice writes them (8,220 and 32,767 one-byte characters, 4,200 two-byte
+// ones), are read across their CONTINUE records and shown as LibreOffice shows them; a saved copy keeps them.
+TEST_F(XlsWorkbookTest, NumberFormatsContinuedOverSeveralRecords)
+{
+    const std::vector<QString> expected =
+        shownByLibreOffice(testsupport::readFile(testsupport::testDataPath(QStringLiteral("long_formats.csv"))));
+    ASSERT_EQ(expected.size(), 5u);
+    ASSERT_EQ(expected[3].size(), 32757); // the 32,767-character format's text section on "Ann Lee"
+    const QString file = copyFixture("long_formats.xls");
+    {
+        std::unique_ptr<Workbook> book = open(file);
+        ASSERT_TRUE(book);
+        ASSERT_EQ(book->rowCount(), 5);
+        for (int r = 2; r <= 5; ++r)
+            EXPECT_TRUE(book->getStringFromCell(r, 2) == expected[size_t(r) - 1])
+                << "row " << r << ": " << book->getStringFromCell(r, 2).left(60).toStdString();
+        ASSERT_TRUE(book->setCellValue(2, 3, u8("written")));
+        ASSERT_TRUE(book->save(file));
+    }
+    // The format records and their CONTINUE records are written back as they were.
+    const QByteArray original = readStream(testsupport::testDataPath(QStringLiteral("long_formats.xls")));
+    const QByteArray saved = readStream(file);
+    const std::vector<qsizetype> formats = recordsWithId(original, 0x041E);
+    ASSERT_EQ(formats.size(), 4u);
+    const qsizetype afterFormats = recordsWithId(original, 0x00E0).at(0);
+    EXPECT_TRUE(saved.contains(original.mid(formats[0], afterFormats - formats[0])));
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    for (int r = 2; r <= 5; ++r)
+        EXPECT_TRUE(again->getStringFromCell(r, 2) == expected[size_t(r) - 1]) << "row " << r;
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        TARNWICK_SKIP_WITHOUT_TOOL("LibreOffice is not installed");
+    const Converted converted = convertedByLibreOffice(soffice, file, "long_formats.csv");
+    if (!converted.finished)
+        GTEST_SKIP() << "LibreOffice did not finish in time";
+    const std::vector<QString> shown = shownByLibreOffice(converted.csv);
+    ASSERT_EQ(shown.size(), 5u) << converted.errors;
+    EXPECT_EQ(shown[1], expected[1] + u8(",written"));
+    for (size_t r = 2; r < 5; ++r) // the written column makes every row three cells wide
+        EXPECT_TRUE(shown[r] == expected[r] + u8(",")) << "row " << r + 1 << ": " << shown[r].left(60).toStdString();
+}
+
+// Each CONTINUE record of a format starts with its own flag for one- or two-byte characters; a format that ends short
+// of its count or runs past the length bound is damage.
+TEST_F(XlsWorkbookTest, NumberFormatsAcrossRecordsChangeCharacterWidthAndKeepTheirBounds)
+{
+    // FORMAT 164 with the first characters of the code (one-byte), then CONTINUE records, one XF and a cell using it.
+    const auto withFormat = [](quint16 count, const QByteArray &first, const std::vector<QByteArray> &continued) {
+        QByteArray records = record(0x041E, le16(164) + le16(count) + '\0' + first);
+        for (const QByteArray &body : continued)
+            records += record(0x003C, body);
+        const QByteArray xf = record(0x00E0, le16(0) + le16(164) + QByteArray(16, '\0'));
+        return biff8Workbook({record(0x0203, le16(0) + le16(0) + le16(0) + le64(2134))}, records + xf);
+    };
+    const QByteArray omega = le16(0x03A9);
+    const QByteArray quote = le16(u'"');
+    const QByteArray ys(8200, 'y');
+    struct Case
+    {
+        const char *what;
+        QByteArray stream;
+        QString shown; // empty: refused with `error`
+        QString error;
+    };
+    const Case cases[] = {
+        {"one-byte, then two-byte", withFormat(10, "00000 \"", {'\x01' + omega + omega + quote}), u8("02134 ΩΩ"), QString()},
+        {"two-byte, then one-byte",
+         withFormat(7, "0", {'\x01' + le16(u' ') + quote + omega, QByteArray("\0yy\"", 4)}), u8("2134 Ωyy"),
+         QString()},
+        {"32,767 characters in five records",
+         withFormat(32767, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8164), QByteArray("\0\"", 2)}),
+         u8("2134") + QString(32764, QLatin1Char('y')), QString()},
+        {"32,768 characters", withFormat(32768, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8165), QByteArray("\0\"", 2)}),
+         QString(), errors::damaged(u8("a number format is too long"))},
+        {"the last CONTINUE missing", withFormat(32767, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8164)}),
+         QString(), errors::damaged(u8("a number format record is malformed"))},
+        {"half a two-byte character", withFormat(3, "0", {'\x01' + quote + 'y'}), QString(),
+         errors::damaged(u8("a number format record is malformed"))},
+    };
+    for (const Case &c : cases) {
+        const QString file = path("continued.xls");
+        writeCompound(file, {{"Workbook", c.stream}});
+        QString error;
+        std::unique_ptr<Workbook> book = Workbook::open(file, &error);
+        if (c.shown.isEmpty()) {
+            EXPECT_FALSE(book) << c.what;
+            EXPECT_EQ(error, c.error) << c.what;
+        } else {
+            ASSERT_TRUE(book) << c.what << ": " << error.toStdString();
+            EXPECT_EQ(book->getStringFromCell(1, 1), c.shown) << c.what;
+        }
+    }
+}
+
 TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
 {
     // One sheet holding one number, and no SST record.
