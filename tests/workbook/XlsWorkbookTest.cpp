@@ -1,3 +1,4 @@
+#include "workbook/NumberFormat.h"
 #include "workbook/Workbook.h"
 
 #include "support/TestSupport.h"
@@ -808,15 +809,16 @@ TEST_F(XlsWorkbookTest, NumberFormatsAcrossRecordsChangeCharacterWidthAndKeepThe
         QString error;
     };
     const Case cases[] = {
-        {"one-byte, then two-byte", withFormat(10, "00000 \"", {'\x01' + omega + omega + quote}), u8("02134 ΩΩ"), QString()},
-        {"two-byte, then one-byte",
-         withFormat(7, "0", {'\x01' + le16(u' ') + quote + omega, QByteArray("\0yy\"", 4)}), u8("2134 Ωyy"),
+        {"one-byte, then two-byte", withFormat(10, "00000 \"", {'\x01' + omega + omega + quote}), u8("02134 ΩΩ"),
          QString()},
+        {"two-byte, then one-byte", withFormat(7, "0", {'\x01' + le16(u' ') + quote + omega, QByteArray("\0yy\"", 4)}),
+         u8("2134 Ωyy"), QString()},
         {"32,767 characters in five records",
          withFormat(32767, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8164), QByteArray("\0\"", 2)}),
          u8("2134") + QString(32764, QLatin1Char('y')), QString()},
-        {"32,768 characters", withFormat(32768, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8165), QByteArray("\0\"", 2)}),
-         QString(), errors::damaged(u8("a number format is too long"))},
+        {"32,768 characters",
+         withFormat(32768, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8165), QByteArray("\0\"", 2)}), QString(),
+         errors::damaged(u8("a number format is too long"))},
         {"the last CONTINUE missing", withFormat(32767, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8164)}),
          QString(), errors::damaged(u8("a number format record is malformed"))},
         {"half a two-byte character", withFormat(3, "0", {'\x01' + quote + 'y'}), QString(),
@@ -835,6 +837,49 @@ TEST_F(XlsWorkbookTest, NumberFormatsAcrossRecordsChangeCharacterWidthAndKeepThe
             EXPECT_EQ(book->getStringFromCell(1, 1), c.shown) << c.what;
         }
     }
+}
+
+// 40 codes of the longest length, used one after another down a column, hold more than the cache of prepared codes
+// keeps; a text column under one more such code is read with them. The open workbook prepares each code once.
+TEST_F(XlsWorkbookTest, EachNumberFormatIsPreparedOnceWhileTheWorkbookIsOpen)
+{
+    // A FORMAT record of one-byte characters and the CONTINUE records its code goes on in.
+    const auto formatRecords = [](quint16 index, const QByteArray &code) {
+        const int first = 8224 - 5;
+        QByteArray out = record(0x041E, le16(index) + le16(quint16(code.size())) + '\0' + code.left(first));
+        for (qsizetype at = first; at < code.size(); at += 8223)
+            out += record(0x003C, '\0' + code.mid(at, 8223));
+        return out;
+    };
+    const int longest = workbook::maxFormatCodeLength;
+    QByteArray globals, cells;
+    for (int k = 0; k < 40; ++k) {
+        const QByteArray code = "0 \"" + QByteArray(longest - 4, char('A' + k)) + '"';
+        globals += formatRecords(quint16(164 + k), code);
+    }
+    globals += formatRecords(204, QByteArray(longest - 1, ' ') + '@');
+    for (int k = 0; k <= 40; ++k)
+        globals += record(0x00E0, le16(0) + le16(quint16(164 + k)) + QByteArray(16, '\0'));
+    const int rows = 120;
+    for (int r = 0; r < rows; ++r) {
+        cells += record(0x0203, le16(quint16(r)) + le16(0) + le16(quint16(r % 40)) + le64(r));
+        cells += record(0x0204, le16(quint16(r)) + le16(1) + le16(40) + le16(4) + '\0' + "Name");
+    }
+    const QString file = path("fortyformats.xls");
+    writeCompound(file, {{"Workbook", biff8Workbook({cells}, globals)}});
+
+    const quint64 before = workbook::formatPreparations();
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int r = 0; r < rows; ++r) {
+            const QString number = book->getStringFromCell(r + 1, 1);
+            EXPECT_TRUE(number == QString::number(r) + QLatin1Char(' ') + QString(longest - 4, QChar(u'A' + r % 40)))
+                << "row " << r + 1 << ": " << number.left(20).toStdString();
+            EXPECT_TRUE(book->getStringFromCell(r + 1, 2) == QString(longest - 1, QLatin1Char(' ')) + u8("Name"));
+        }
+    }
+    EXPECT_EQ(workbook::formatPreparations() - before, 41u);
 }
 
 TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)
