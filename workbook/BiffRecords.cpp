@@ -295,8 +295,15 @@ bool ContinuedReader::readString(int countBytes, QString &text, QByteArray *runs
             return false; // half a character before the record ends
         const int n = std::min(count, available);
         const char *p = part.data + m_pos;
-        for (int i = 0; i < n; ++i)
-            text.append(wide ? QChar(u16(p + 2 * i)) : QChar(char16_t(quint8(p[i]))));
+        if (wide) {
+            const qsizetype at = text.size();
+            text.resize(at + n);
+            QChar *d = text.data() + at;
+            for (int i = 0; i < n; ++i)
+                d[i] = QChar(u16(p + 2 * i));
+        } else {
+            text.append(QLatin1StringView(p, n));
+        }
         m_pos += n * charSize;
         count -= n;
     }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <list>
 
 namespace workbook {
 namespace {
@@ -174,38 +175,31 @@ QString general(double value)
 
 QStringList splitSections(const QString &code)
 {
+    // Sections are the runs between semicolons outside quotes, brackets and escapes.
     QStringList sections;
-    QString current;
+    qsizetype start = 0;
     bool quoted = false;
     bool bracket = false;
-    for (int i = 0; i < code.size(); ++i) {
+    for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code.at(i);
         if (quoted) {
-            current += c;
             if (c == QLatin1Char('"'))
                 quoted = false;
         } else if (bracket) {
-            current += c;
             if (c == QLatin1Char(']'))
                 bracket = false;
         } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            current += c;
-            if (i + 1 < code.size())
-                current += code.at(++i);
+            ++i; // the next character belongs to this one
         } else if (c == QLatin1Char('"')) {
             quoted = true;
-            current += c;
         } else if (c == QLatin1Char('[')) {
             bracket = true;
-            current += c;
         } else if (c == QLatin1Char(';')) {
-            sections << current;
-            current.clear();
-        } else {
-            current += c;
+            sections << code.mid(start, i - start);
+            start = i + 1;
         }
     }
-    sections << current;
+    sections << code.mid(std::min(start, code.size()));
     return sections;
 }
 
@@ -1060,6 +1054,112 @@ bool isGeneralCode(const QString &code)
 
 } // namespace
 
+class PreparedFormat
+{
+public:
+    explicit PreparedFormat(const QString &code);
+
+    bool general = false;
+    QVector<Section> sections; // those that take numbers
+    // A text cell: shown as it is, hidden (a text section without "@"), or through the text section.
+    enum class TextShown { AsItIs, Hidden, InSection } textShown = TextShown::AsItIs;
+    Section textSection;
+    qint64 cost = 0; // what the parsed code holds, in characters
+};
+
+PreparedFormat::PreparedFormat(const QString &code)
+{
+    general = isGeneralCode(code);
+    if (general)
+        return;
+    const QStringList codes = splitSections(code);
+    qsizetype parts = 0;
+    for (const QString &sectionCode : codes) {
+        sections.append(parseSection(sectionCode));
+        Section &section = sections.last();
+        parts += section.tokens.size();
+        if (!section.isDate && !section.hasGeneral && section.hasDigits)
+            section.number = numberLayout(section);
+    }
+    // The fourth section, or a single one holding "@", shows text; a text section without "@", even an empty one,
+    // hides it.
+    if (codes.size() >= 4 || codes.size() == 1) {
+        textSection = sections.at(codes.size() >= 4 ? 3 : 0);
+        textShown =
+            textSection.hasText ? TextShown::InSection : (codes.size() >= 4 ? TextShown::Hidden : TextShown::AsItIs);
+    }
+    // A text section takes no numbers.
+    while (sections.size() > 1 && sections.last().hasText)
+        sections.removeLast();
+    // Each part holds a few dozen bytes besides its text.
+    cost = 2 * qint64(code.size()) + 32 * qint64(parts);
+}
+
+namespace {
+
+// The prepared codes used last, most recent first, bounded by their number and by the characters of their codes.
+struct FormatCache
+{
+    using Entry = std::pair<QString, std::shared_ptr<const PreparedFormat>>;
+    std::list<Entry> order;
+    QHash<QString, std::list<Entry>::iterator> index;
+    qsizetype characters = 0;
+    quint64 preparations = 0;
+};
+
+FormatCache &formatCache()
+{
+    static thread_local FormatCache cache;
+    return cache;
+}
+
+} // namespace
+
+std::shared_ptr<const PreparedFormat> prepareFormat(const QString &formatCode)
+{
+    // A workbook uses a handful of codes for many cells: each is parsed once. What the parsed codes hold grows with
+    // their length, so the cache is bounded by the characters it keeps as well as by their number.
+    FormatCache &cache = formatCache();
+    const auto found = cache.index.constFind(formatCode);
+    if (found != cache.index.constEnd()) {
+        cache.order.splice(cache.order.begin(), cache.order, found.value());
+        return found.value()->second;
+    }
+    auto prepared = std::make_shared<const PreparedFormat>(formatCode);
+    ++cache.preparations;
+    cache.order.emplace_front(formatCode, prepared);
+    cache.index.insert(formatCode, cache.order.begin());
+    cache.characters += formatCode.size();
+    while (cache.order.size() > 1 && (cache.order.size() > 4096 || cache.characters > maxParsedCharacters)) {
+        cache.characters -= cache.order.back().first.size();
+        cache.index.remove(cache.order.back().first);
+        cache.order.pop_back();
+    }
+    return prepared;
+}
+
+quint64 formatPreparations()
+{
+    return formatCache().preparations;
+}
+
+std::shared_ptr<const PreparedFormat> HeldFormats::hold(quint32 index, const QString &code)
+{
+    // What 64 codes of the longest length hold (some 8 MB).
+    constexpr qint64 allowance = 4 * qint64(maxParsedCharacters);
+    std::shared_ptr<const PreparedFormat> prepared = prepareFormat(code);
+    if (m_distinct.count(prepared.get()) == 0) {
+        if (m_cost + prepared->cost > allowance)
+            return prepared;
+        m_cost += prepared->cost;
+        m_distinct.insert(prepared.get());
+    }
+    if (index >= m_held.size())
+        m_held.resize(size_t(index) + 1);
+    m_held[index] = prepared;
+    return prepared;
+}
+
 bool formatCodeWithinBounds(const QString &formatCode)
 {
     if (formatCode.size() > maxFormatCodeLength)
@@ -1077,30 +1177,14 @@ QString formatNumber(double value, const QString &formatCode, bool date1904)
 {
     if (isGeneralCode(formatCode) || !std::isfinite(value))
         return general(value);
-    // A workbook uses a handful of codes for many cells: parse each once. What the parsed codes hold grows with their
-    // length, so the cache is bounded by the characters it keeps as well as by their number.
-    static thread_local QHash<QString, QVector<Section>> parsed;
-    static thread_local qsizetype parsedCharacters = 0;
-    auto found = parsed.constFind(formatCode);
-    if (found == parsed.constEnd()) {
-        if (parsed.size() > 4096 || parsedCharacters + formatCode.size() > maxParsedCharacters) {
-            parsed.clear();
-            parsedCharacters = 0;
-        }
-        parsedCharacters += formatCode.size();
-        QVector<Section> fresh;
-        for (const QString &code : splitSections(formatCode)) {
-            fresh.append(parseSection(code));
-            Section &section = fresh.last();
-            if (!section.isDate && !section.hasGeneral && section.hasDigits)
-                section.number = numberLayout(section);
-        }
-        // A text section takes no numbers.
-        while (fresh.size() > 1 && fresh.last().hasText)
-            fresh.removeLast();
-        found = parsed.insert(formatCode, fresh);
-    }
-    const QVector<Section> &sections = *found;
+    return formatNumber(value, *prepareFormat(formatCode), date1904);
+}
+
+QString formatNumber(double value, const PreparedFormat &format, bool date1904)
+{
+    if (format.general || !std::isfinite(value))
+        return general(value);
+    const QVector<Section> &sections = format.sections;
     // A number under a lone "@" shows as General.
     if (sections.size() == 1 && sections.first().hasText && !sections.first().hasDigits && !sections.first().isDate)
         return general(value);
@@ -1148,18 +1232,17 @@ QString formatText(const QString &text, const QString &formatCode)
 {
     if (isGeneralCode(formatCode))
         return text;
-    const QStringList codes = splitSections(formatCode);
-    Section section;
-    if (codes.size() >= 4)
-        section = parseSection(codes.at(3));
-    else if (codes.size() == 1)
-        section = parseSection(codes.at(0));
-    else
+    return formatText(text, *prepareFormat(formatCode));
+}
+
+QString formatText(const QString &text, const PreparedFormat &format)
+{
+    if (format.general || format.textShown == PreparedFormat::TextShown::AsItIs)
         return text;
-    if (!section.hasText)
-        return codes.size() >= 4 ? QString() : text; // a text section without "@", even an empty one, hides it
+    if (format.textShown == PreparedFormat::TextShown::Hidden)
+        return QString();
     QString out;
-    for (const Token &t : section.tokens) {
+    for (const Token &t : format.textSection.tokens) {
         if (t.kind == Tok::Text)
             out += text;
         else if (t.kind == Tok::Literal)

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
 // Spreadsheet number formats: renders a cell value the way a spreadsheet displays it under a format code.
 namespace workbook {
 
@@ -24,6 +28,42 @@ QString formatNumber(double value, const QString &formatCode, bool date1904 = fa
 // A text cell under the format code: the fourth section (or a single section holding "@") with "@" replaced by
 // the text; the text itself when the code has no text section.
 QString formatText(const QString &text, const QString &formatCode);
+
+// A format code worked out for display: its sections parsed, with what each number section does to a value.
+class PreparedFormat;
+
+// The prepared code, from a cache of the codes used last (prepared now when it is not there). The cache keeps as many
+// codes as hold about a million characters together and, when full, drops the ones used longest ago.
+std::shared_ptr<const PreparedFormat> prepareFormat(const QString &formatCode);
+
+// formatNumber and formatText under a prepared code.
+QString formatNumber(double value, const PreparedFormat &format, bool date1904 = false);
+QString formatText(const QString &text, const PreparedFormat &format);
+
+// How many codes this thread has prepared so far (for tests of the cache).
+quint64 formatPreparations();
+
+// The prepared codes of one open workbook by its own number for them (an XF or style index): each code is prepared
+// once while the workbook is open, however many other codes its cells use in between. Past an allowance of a few
+// times what the cache holds (counting each part of a code as many characters, for the memory it takes), a code is
+// looked up in the cache at every use instead.
+class HeldFormats
+{
+public:
+    // The prepared code of the index; codeOf() gives its code when the index is met first.
+    template <class CodeOf> std::shared_ptr<const PreparedFormat> get(quint32 index, CodeOf codeOf)
+    {
+        if (index < m_held.size() && m_held[index])
+            return m_held[index];
+        return hold(index, codeOf());
+    }
+
+private:
+    std::shared_ptr<const PreparedFormat> hold(quint32 index, const QString &code);
+    std::vector<std::shared_ptr<const PreparedFormat>> m_held;
+    std::unordered_set<const PreparedFormat *> m_distinct; // each prepared code once, however many indexes share it
+    qint64 m_cost = 0;
+};
 
 // The code of a built-in number format (ids 0 to 49, United States English); "General" for ids without one.
 QString builtInFormatCode(int id);

@@ -318,7 +318,18 @@ bool XlsWorkbook::handleFormatRecord(quint16 id, const char *body, quint16 lengt
         int index = 0;
         QString code;
         if (m_biff == 8 && id == Format) {
-            ContinuedReader reader({{body + 2, std::max(0, length - 2)}});
+            // A code longer than one record goes on in the CONTINUE records after it.
+            std::vector<ContinuedReader::Part> parts{{body + 2, std::max(0, length - 2)}};
+            const char *d = m_stream.constData();
+            const quint32 size = quint32(m_stream.size());
+            for (quint32 q = quint32(body - d) + length; q + 4 <= size && u16(d + q) == Continue;) {
+                const quint16 more = u16(d + q + 2);
+                if (q + 4 + more > size)
+                    break; // the string then ends short of its count: malformed
+                parts.push_back({d + q + 4, more});
+                q += 4 + more;
+            }
+            ContinuedReader reader(std::move(parts));
             if (length < 5 || !reader.readString(2, code))
                 return failDamaged(error, "a number format record is malformed");
             index = u16(body);
@@ -791,20 +802,16 @@ const XlsWorkbook::RowData *XlsWorkbook::row(int row) const
     return &sheet.rows[size_t(row) - 1];
 }
 
-const QString &XlsWorkbook::formatCode(const Cell &cell) const
+std::shared_ptr<const PreparedFormat> XlsWorkbook::format(const Cell &cell) const
 {
-    // Looked up once per XF (per format index for BIFF2): reading a list asks for it for every cell.
-    if (m_codeOfXf.empty())
-        m_codeOfXf.resize(65536);
-    std::optional<QString> &code = m_codeOfXf[cell.xf];
-    if (!code) {
+    // Prepared once per XF (per format index for BIFF2): reading a list asks for it for every cell.
+    return m_formatOfXf.get(cell.xf, [&] {
         int format = cell.xf;
         if (m_biff != 2)
             format = cell.xf < m_xfFormat.size() ? m_xfFormat[cell.xf] : 0;
         const auto it = m_formats.constFind(format);
-        code = it != m_formats.constEnd() ? it.value() : builtInFormatCode(format);
-    }
-    return *code;
+        return it != m_formats.constEnd() ? it.value() : builtInFormatCode(format);
+    });
 }
 
 QString XlsWorkbook::getStringFromCell(int row, int col) const
@@ -819,11 +826,11 @@ QString XlsWorkbook::getStringFromCell(int row, int col) const
     const Cell &cell = *it;
     switch (cell.kind) {
     case Kind::Number:
-        return formatNumber(cell.number, formatCode(cell), m_date1904);
+        return formatNumber(cell.number, *format(cell), m_date1904);
     case Kind::SharedText:
-        return formatText(m_sst[cell.text].text, formatCode(cell));
+        return formatText(m_sst[cell.text].text, *format(cell));
     case Kind::OwnText:
-        return formatText(m_texts[cell.text], formatCode(cell));
+        return formatText(m_texts[cell.text], *format(cell));
     case Kind::Bool:
         return cell.text ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case Kind::Error:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workbook/BiffRecords.h"
+#include "workbook/NumberFormat.h"
 #include "workbook/Workbook.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 // The binary workbook back end: BIFF8 (and the older BIFF2 to BIFF5) read from the "Workbook" or "Book" stream of an
@@ -89,7 +89,7 @@ private:
     bool parseSheet(Sheet &sheet, bool bare, QString *error);
     bool readCell(Sheet &sheet, quint16 id, const char *body, quint16 length, quint32 offset, QString *error);
     bool handleFormatRecord(quint16 id, const char *body, quint16 length, QString *error);
-    const QString &formatCode(const Cell &cell) const;
+    std::shared_ptr<const PreparedFormat> format(const Cell &cell) const;
     const char *pieceData(const Piece &piece) const;
     const RowData *row(int row) const;
     int maxRows() const;
@@ -119,7 +119,7 @@ private:
 
     QHash<int, QString> m_formats;
     std::vector<quint16> m_xfFormat;
-    mutable std::vector<std::optional<QString>> m_codeOfXf;
+    mutable HeldFormats m_formatOfXf;
     int m_formatOrder = 0; // BIFF2 to BIFF4 number their formats by order
 
     std::vector<biff::SharedString> m_sst;

@@ -1459,11 +1459,11 @@ XlsxWorkbook::Cell *XlsxWorkbook::findCell(Sheet &sheet, int row, int col, bool 
     return &sheet.cells[at];
 }
 
-QString XlsxWorkbook::formatCode(int style) const
+std::shared_ptr<const PreparedFormat> XlsxWorkbook::format(int style) const
 {
-    if (style < 0 || size_t(style) >= m_styleCodes.size())
-        return QStringLiteral("General");
-    return m_styleCodes[size_t(style)];
+    const bool known = style >= 0 && size_t(style) < m_styleCodes.size();
+    return m_styleFormats.get(known ? quint32(style) : quint32(m_styleCodes.size()),
+                              [&] { return known ? m_styleCodes[size_t(style)] : QStringLiteral("General"); });
 }
 
 QString XlsxWorkbook::displayed(const Sheet &sheet, const Cell &cell) const
@@ -1472,16 +1472,16 @@ QString XlsxWorkbook::displayed(const Sheet &sheet, const Cell &cell) const
     case CellType::Empty:
         return QString();
     case CellType::Number:
-        return formatNumber(sheet.number(cell), formatCode(cell.style), m_date1904);
+        return formatNumber(sheet.number(cell), *format(cell.style), m_date1904);
     case CellType::SharedString: {
         const qint64 index = sheet.value(cell);
         if (index < 0 || quint64(index) >= m_sharedStrings.size())
             return QString();
-        return formatText(m_sharedTexts.text(m_sharedStrings[size_t(index)]), formatCode(cell.style));
+        return formatText(m_sharedTexts.text(m_sharedStrings[size_t(index)]), *format(cell.style));
     }
     case CellType::InlineString:
     case CellType::FormulaString:
-        return formatText(sheet.texts.text(sheet.value(cell)), formatCode(cell.style));
+        return formatText(sheet.texts.text(sheet.value(cell)), *format(cell.style));
     case CellType::Boolean:
         return sheet.number(cell) != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellType::Error:
@@ -1491,7 +1491,7 @@ QString XlsxWorkbook::displayed(const Sheet &sheet, const Cell &cell) const
         double serial = 0;
         if (!isoToSerial(iso, m_date1904, serial))
             return iso;
-        return formatNumber(serial, formatCode(cell.style), m_date1904);
+        return formatNumber(serial, *format(cell.style), m_date1904);
     }
     }
     return QString();

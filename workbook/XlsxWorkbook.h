@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workbook/ChunkedArray.h"
+#include "workbook/NumberFormat.h"
 #include "workbook/TextArena.h"
 #include "workbook/Workbook.h"
 #include "workbook/ZipArchive.h"
@@ -133,7 +134,7 @@ private:
     bool loadSharedStrings(const QString &part, QString *error);
     bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReading &reading, QString *error);
     QString displayed(const Sheet &sheet, const Cell &cell) const;
-    QString formatCode(int style) const;
+    std::shared_ptr<const PreparedFormat> format(int style) const;
     Cell *findCell(Sheet &sheet, int row, int col, bool create);
     int newCellStyle(const Sheet &sheet, const Row &row, int col) const;
     const Cell *findCell(const Sheet &sheet, int row, int col) const;
@@ -152,6 +153,7 @@ private:
     TextArena m_sharedTexts;
     std::vector<qint64> m_sharedStrings; // offsets into m_sharedTexts
     std::vector<QString> m_styleCodes; // number format code per cellXfs entry
+    mutable HeldFormats m_styleFormats;      // prepared from m_styleCodes, one past its end for "General"
     QMap<QString, QByteArray> m_editedParts; // parts other than sheets, changed by deleted rows
     bool m_date1904 = false;
     bool m_recalculateOnLoad = false; // the writer left every formula result for the reader to calculate

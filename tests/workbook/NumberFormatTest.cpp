@@ -253,3 +253,24 @@ TEST(NumberFormatTest, RecognisesDateFormats)
     for (const auto &c : cases)
         EXPECT_EQ(workbook::isDateFormat(QString::fromUtf8(c.code)), c.date) << c.code;
 }
+
+// Codes of the longest length fill the cache of prepared codes after a few dozen; a full cache drops the code used
+// longest ago, so a code in steady use among many others is prepared once.
+TEST(NumberFormatTest, AFullCacheDropsTheCodesUsedLongestAgo)
+{
+    const auto code = [](int k) -> QString {
+        return QStringLiteral("0\"%1").arg(k, 5, 10, QLatin1Char('0')) +
+               QString(workbook::maxFormatCodeLength - 8, QLatin1Char('x')) + QLatin1Char('"');
+    };
+    const QString shown = QStringLiteral("700000") + QString(workbook::maxFormatCodeLength - 8, QLatin1Char('x'));
+    const quint64 before = workbook::formatPreparations();
+    for (int k = 1; k <= 100; ++k) {
+        EXPECT_EQ(formatNumber(7, code(0)), shown) << k;
+        workbook::prepareFormat(code(k));
+    }
+    EXPECT_EQ(workbook::formatPreparations() - before, 101u);
+    workbook::prepareFormat(code(100)); // used last: kept
+    EXPECT_EQ(workbook::formatPreparations() - before, 101u);
+    workbook::prepareFormat(code(1)); // used longest ago: dropped, prepared again
+    EXPECT_EQ(workbook::formatPreparations() - before, 102u);
+}

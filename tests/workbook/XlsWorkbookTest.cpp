@@ -1,3 +1,4 @@
+#include "workbook/NumberFormat.h"
 #include "workbook/Workbook.h"
 
 #include "support/TestSupport.h"
@@ -733,6 +734,155 @@ TEST_F(XlsWorkbookTest, LongNumberFormatsAreShownWithinTheirBounds)
     QString error;
     EXPECT_FALSE(Workbook::open(file, &error));
     EXPECT_EQ(error, errors::damaged(u8("a number format is too long")));
+}
+
+// LibreOffice's display of the cells of long_formats.xls (second column of its CSV conversion), by row.
+std::vector<QString> shownByLibreOffice(const QByteArray &csv)
+{
+    std::vector<QString> shown;
+    for (const QString &line : QString::fromUtf8(csv).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        shown.push_back(line.mid(line.indexOf(QLatin1Char(',')) + 1));
+    return shown;
+}
+
+// Formats longer than one record, as LibreOffice writes them (8,220 and 32,767 one-byte characters, 4,200 two-byte
+// ones), are read across their CONTINUE records and shown as LibreOffice shows them; a saved copy keeps them.
+TEST_F(XlsWorkbookTest, NumberFormatsContinuedOverSeveralRecords)
+{
+    const std::vector<QString> expected =
+        shownByLibreOffice(testsupport::readFile(testsupport::testDataPath(QStringLiteral("long_formats.csv"))));
+    ASSERT_EQ(expected.size(), 5u);
+    ASSERT_EQ(expected[3].size(), 32757); // the 32,767-character format's text section on "Ann Lee"
+    const QString file = copyFixture("long_formats.xls");
+    {
+        std::unique_ptr<Workbook> book = open(file);
+        ASSERT_TRUE(book);
+        ASSERT_EQ(book->rowCount(), 5);
+        for (int r = 2; r <= 5; ++r)
+            EXPECT_TRUE(book->getStringFromCell(r, 2) == expected[size_t(r) - 1])
+                << "row " << r << ": " << book->getStringFromCell(r, 2).left(60).toStdString();
+        ASSERT_TRUE(book->setCellValue(2, 3, u8("written")));
+        ASSERT_TRUE(book->save(file));
+    }
+    // The format records and their CONTINUE records are written back as they were.
+    const QByteArray original = readStream(testsupport::testDataPath(QStringLiteral("long_formats.xls")));
+    const QByteArray saved = readStream(file);
+    const std::vector<qsizetype> formats = recordsWithId(original, 0x041E);
+    ASSERT_EQ(formats.size(), 4u);
+    const qsizetype afterFormats = recordsWithId(original, 0x00E0).at(0);
+    EXPECT_TRUE(saved.contains(original.mid(formats[0], afterFormats - formats[0])));
+    std::unique_ptr<Workbook> again = open(file);
+    ASSERT_TRUE(again);
+    for (int r = 2; r <= 5; ++r)
+        EXPECT_TRUE(again->getStringFromCell(r, 2) == expected[size_t(r) - 1]) << "row " << r;
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        TARNWICK_SKIP_WITHOUT_TOOL("LibreOffice is not installed");
+    const Converted converted = convertedByLibreOffice(soffice, file, "long_formats.csv");
+    if (!converted.finished)
+        GTEST_SKIP() << "LibreOffice did not finish in time";
+    const std::vector<QString> shown = shownByLibreOffice(converted.csv);
+    ASSERT_EQ(shown.size(), 5u) << converted.errors;
+    EXPECT_EQ(shown[1], expected[1] + u8(",written"));
+    for (size_t r = 2; r < 5; ++r) // the written column makes every row three cells wide
+        EXPECT_TRUE(shown[r] == expected[r] + u8(",")) << "row " << r + 1 << ": " << shown[r].left(60).toStdString();
+}
+
+// Each CONTINUE record of a format starts with its own flag for one- or two-byte characters; a format that ends short
+// of its count or runs past the length bound is damage.
+TEST_F(XlsWorkbookTest, NumberFormatsAcrossRecordsChangeCharacterWidthAndKeepTheirBounds)
+{
+    // FORMAT 164 with the first characters of the code (one-byte), then CONTINUE records, one XF and a cell using it.
+    const auto withFormat = [](quint16 count, const QByteArray &first, const std::vector<QByteArray> &continued) {
+        QByteArray records = record(0x041E, le16(164) + le16(count) + '\0' + first);
+        for (const QByteArray &body : continued)
+            records += record(0x003C, body);
+        const QByteArray xf = record(0x00E0, le16(0) + le16(164) + QByteArray(16, '\0'));
+        return biff8Workbook({record(0x0203, le16(0) + le16(0) + le16(0) + le64(2134))}, records + xf);
+    };
+    const QByteArray omega = le16(0x03A9);
+    const QByteArray quote = le16(u'"');
+    const QByteArray ys(8200, 'y');
+    struct Case
+    {
+        const char *what;
+        QByteArray stream;
+        QString shown; // empty: refused with `error`
+        QString error;
+    };
+    const Case cases[] = {
+        {"one-byte, then two-byte", withFormat(10, "00000 \"", {'\x01' + omega + omega + quote}), u8("02134 ΩΩ"),
+         QString()},
+        {"two-byte, then one-byte", withFormat(7, "0", {'\x01' + le16(u' ') + quote + omega, QByteArray("\0yy\"", 4)}),
+         u8("2134 Ωyy"), QString()},
+        {"32,767 characters in five records",
+         withFormat(32767, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8164), QByteArray("\0\"", 2)}),
+         u8("2134") + QString(32764, QLatin1Char('y')), QString()},
+        {"32,768 characters",
+         withFormat(32768, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8165), QByteArray("\0\"", 2)}), QString(),
+         errors::damaged(u8("a number format is too long"))},
+        {"the last CONTINUE missing", withFormat(32767, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8164)}),
+         QString(), errors::damaged(u8("a number format record is malformed"))},
+        {"half a two-byte character", withFormat(3, "0", {'\x01' + quote + 'y'}), QString(),
+         errors::damaged(u8("a number format record is malformed"))},
+    };
+    for (const Case &c : cases) {
+        const QString file = path("continued.xls");
+        writeCompound(file, {{"Workbook", c.stream}});
+        QString error;
+        std::unique_ptr<Workbook> book = Workbook::open(file, &error);
+        if (c.shown.isEmpty()) {
+            EXPECT_FALSE(book) << c.what;
+            EXPECT_EQ(error, c.error) << c.what;
+        } else {
+            ASSERT_TRUE(book) << c.what << ": " << error.toStdString();
+            EXPECT_EQ(book->getStringFromCell(1, 1), c.shown) << c.what;
+        }
+    }
+}
+
+// 40 codes of the longest length, used one after another down a column, hold more than the cache of prepared codes
+// keeps; a text column under one more such code is read with them. The open workbook prepares each code once.
+TEST_F(XlsWorkbookTest, EachNumberFormatIsPreparedOnceWhileTheWorkbookIsOpen)
+{
+    // A FORMAT record of one-byte characters and the CONTINUE records its code goes on in.
+    const auto formatRecords = [](quint16 index, const QByteArray &code) {
+        const int first = 8224 - 5;
+        QByteArray out = record(0x041E, le16(index) + le16(quint16(code.size())) + '\0' + code.left(first));
+        for (qsizetype at = first; at < code.size(); at += 8223)
+            out += record(0x003C, '\0' + code.mid(at, 8223));
+        return out;
+    };
+    const int longest = workbook::maxFormatCodeLength;
+    QByteArray globals, cells;
+    for (int k = 0; k < 40; ++k) {
+        const QByteArray code = "0 \"" + QByteArray(longest - 4, char('A' + k)) + '"';
+        globals += formatRecords(quint16(164 + k), code);
+    }
+    globals += formatRecords(204, QByteArray(longest - 1, ' ') + '@');
+    for (int k = 0; k <= 40; ++k)
+        globals += record(0x00E0, le16(0) + le16(quint16(164 + k)) + QByteArray(16, '\0'));
+    const int rows = 120;
+    for (int r = 0; r < rows; ++r) {
+        cells += record(0x0203, le16(quint16(r)) + le16(0) + le16(quint16(r % 40)) + le64(r));
+        cells += record(0x0204, le16(quint16(r)) + le16(1) + le16(40) + le16(4) + '\0' + "Name");
+    }
+    const QString file = path("fortyformats.xls");
+    writeCompound(file, {{"Workbook", biff8Workbook({cells}, globals)}});
+
+    const quint64 before = workbook::formatPreparations();
+    std::unique_ptr<Workbook> book = open(file);
+    ASSERT_TRUE(book);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int r = 0; r < rows; ++r) {
+            const QString number = book->getStringFromCell(r + 1, 1);
+            EXPECT_TRUE(number == QString::number(r) + QLatin1Char(' ') + QString(longest - 4, QChar(u'A' + r % 40)))
+                << "row " << r + 1 << ": " << number.left(20).toStdString();
+            EXPECT_TRUE(book->getStringFromCell(r + 1, 2) == QString(longest - 1, QLatin1Char(' ')) + u8("Name"));
+        }
+    }
+    EXPECT_EQ(workbook::formatPreparations() - before, 41u);
 }
 
 TEST_F(XlsWorkbookTest, WorkbookWithoutSharedStringsGetsATable)

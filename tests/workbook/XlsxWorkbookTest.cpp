@@ -3,6 +3,7 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include "workbook/NumberFormat.h"
 #include "workbook/Workbook.h"
 #include "workbook/ZipArchive.h"
 #include "support/TestSupport.h"
@@ -1161,6 +1162,49 @@ TEST(XlsxWorkbookTest, FormatsLongerThanSpreadsheetProgramsLetUsersTypeAreShown)
                 " taken from its address line"));
     EXPECT_EQ(opened.workbook->getStringFromCell(4, 2),
               s("Not a ZIP Code: 1,234,567,890.50 - check this record before the mailing"));
+}
+
+// 40 codes of the longest length, used one after another down a column, hold more than the cache of prepared codes
+// keeps; a text column under one more such code is read with them. The open workbook prepares each code once.
+TEST(XlsxWorkbookTest, EachNumberFormatIsPreparedOnceWhileTheWorkbookIsOpen)
+{
+    const int longest = workbook::maxFormatCodeLength;
+    QByteArray formats, styles = "<xf numFmtId=\"0\"/>";
+    for (int k = 0; k <= 40; ++k) {
+        const QByteArray code = k < 40 ? QByteArray("0 &quot;" + QByteArray(longest - 4, char('A' + k)) + "&quot;")
+                                       : QByteArray(QByteArray(longest - 1, ' ') + '@');
+        formats += "<numFmt numFmtId=\"" + QByteArray::number(164 + k) + "\" formatCode=\"" + code + "\"/>";
+        styles += "<xf numFmtId=\"" + QByteArray::number(164 + k) + "\"/>";
+    }
+    const QByteArray stylesXml = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                 "<numFmts count=\"41\">" +
+                                 formats + "</numFmts><cellXfs count=\"42\">" + styles + "</cellXfs></styleSheet>";
+    const int rows = 120;
+    QByteArray sheetData;
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        sheetData += "<row r=\"" + n + "\"><c r=\"A" + n + "\" s=\"" + QByteArray::number((r - 1) % 40 + 1) + "\"><v>" +
+                     n + "</v></c><c r=\"B" + n + "\" s=\"41\" t=\"inlineStr\"><is><t>Name</t></is></c></row>";
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fortyformats.xlsx"));
+    writeFile(file,
+              onePackage(sheetXml("<sheetData>" + sheetData + "</sheetData>"),
+                         {{"xl/_rels/workbook.xml.rels", relsWithStringsAndStyles()}, {"xl/styles.xml", stylesXml}}));
+
+    const quint64 before = workbook::formatPreparations();
+    Opened opened = openWorkbook(file);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int r = 1; r <= rows; ++r) {
+            const QString number = opened.workbook->getStringFromCell(r, 1);
+            EXPECT_TRUE(number ==
+                        QString::number(r) + QLatin1Char(' ') + QString(longest - 4, QChar(u'A' + (r - 1) % 40)))
+                << "row " << r << ": " << number.left(20).toStdString();
+            EXPECT_TRUE(opened.workbook->getStringFromCell(r, 2) == QString(longest - 1, QLatin1Char(' ')) + s("Name"));
+        }
+    }
+    EXPECT_EQ(workbook::formatPreparations() - before, 41u);
 }
 
 TEST(XlsxWorkbookTest, ARowGivenTwiceKeepsOneCellPerColumnThroughASave)
