@@ -60,10 +60,10 @@ void BM_OpenReadWriteSaveXls(benchmark::State &state)
         QFile::copy(QString::fromLatin1(listPath), work);
         state.ResumeTiming();
 
-        QString error;
+        workbook::WorkbookError error;
         std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(work, &error);
         if (!book) {
-            state.SkipWithError(qPrintable(error));
+            state.SkipWithError(qPrintable(error.text));
             return;
         }
         const int rows = book->rowCount();
@@ -80,7 +80,7 @@ void BM_OpenReadWriteSaveXls(benchmark::State &state)
             book->setCellValue(r, 12, QString::number(100000 + r));
         }
         if (!book->save(work, &error)) {
-            state.SkipWithError(qPrintable(error));
+            state.SkipWithError(qPrintable(error.text));
             return;
         }
         cells = qint64(rows) * cols;

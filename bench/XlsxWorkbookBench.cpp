@@ -146,10 +146,10 @@ void BM_XlsxOpenReadWriteSave(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        QString error;
+        workbook::WorkbookError error;
         std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(target, &error);
         if (!book) {
-            state.SkipWithError(error.toUtf8().constData());
+            state.SkipWithError(error.text.toUtf8().constData());
             return;
         }
         openSeconds += timer.nsecsElapsed() / 1e9;
@@ -170,7 +170,7 @@ void BM_XlsxOpenReadWriteSave(benchmark::State &state)
         writeSeconds += timer.nsecsElapsed() / 1e9;
         timer.restart();
         if (!book->save(target, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
+            state.SkipWithError(error.text.toUtf8().constData());
             return;
         }
         saveSeconds += timer.nsecsElapsed() / 1e9;

@@ -36,8 +36,12 @@ public:
     static QString couldNotReadMessage(const QString &path);
     // A file the workbook reader finds broken or not a workbook at all: closing other programs would not help.
     static QString damagedMessage(const QString &path);
-    // The message for a workbook the reader refused with the given error text.
-    static QString refusalMessage(const QString &path, const QString &error);
+    // A workbook protected with a password: its content cannot be read without it.
+    static QString passwordMessage(const QString &path);
+    // A workbook larger than the reader takes in (a part of more than maxWorkbookPartSize unpacked).
+    static QString tooLargeMessage(const QString &path);
+    // The message for a workbook the reader refused, chosen by the kind of the failure.
+    static QString refusalMessage(const QString &path, const workbook::WorkbookError &error);
     static QString olderThanExcel97Message(const QString &path);
     static QString couldNotSaveMessage(const QString &path);
     // Shown once before a run whose ZIP, delivery point or address cells include formulas without results.
@@ -86,7 +90,7 @@ private:
                                                         QString *warning, const ListFileStamp &stamp);
     QStringList rowTexts(int row) const;
     bool rowIsEmpty(int row) const;
-    [[nodiscard]] bool removeTrailingEmptyRows(QString *error);
+    [[nodiscard]] bool removeTrailingEmptyRows(workbook::WorkbookError *error);
     void warnOfFormulasWithoutResults() const;
 
     std::unique_ptr<workbook::Workbook> m_workbook;

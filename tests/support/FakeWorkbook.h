@@ -24,7 +24,7 @@ public:
 
     explicit FakeWorkbook(QList<Sheet> sheets = {}) : sheets(std::move(sheets)) {}
 
-    static std::unique_ptr<FakeWorkbook> load(const QString &path, QString *error = nullptr)
+    static std::unique_ptr<FakeWorkbook> load(const QString &path, workbook::WorkbookError *error = nullptr)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -129,7 +129,7 @@ public:
         ++cellWrites;
         return true;
     }
-    bool save(const QString &path, QString *error = nullptr) override
+    bool save(const QString &path, workbook::WorkbookError *error = nullptr) override
     {
         savedPaths << path;
         QSaveFile file(path);
