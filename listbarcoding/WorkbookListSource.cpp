@@ -216,7 +216,7 @@ QStringList WorkbookListSource::browseRecord(int r)
     return rowTexts(r);
 }
 
-bool WorkbookListSource::beginRun(const RunOptions &options, QString *error)
+bool WorkbookListSource::doBeginRun(const RunOptions &options, QString *error)
 {
     m_options = options;
     m_writeFailed = false;
@@ -263,7 +263,7 @@ QStringList WorkbookListSource::readRecord(int r)
     return fields;
 }
 
-bool WorkbookListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
+bool WorkbookListSource::doWriteRecord(int r, const QString &barcode, const QString &tracking)
 {
     if (!m_options.intoList)
         return m_separate && m_separate->writeRecord(barcode, tracking);
@@ -277,7 +277,7 @@ bool WorkbookListSource::writeRecord(int r, const QString &barcode, const QStrin
     return ok;
 }
 
-bool WorkbookListSource::finishRun(QString *error)
+bool WorkbookListSource::doFinishRun(QString *error)
 {
     const bool separateOk = m_separate ? m_separate->close(nullptr) : true;
     m_separate.reset();

@@ -45,14 +45,20 @@ public:
     // Removes rows first to last in one step; the rows below move up. False for a range out of range.
     virtual bool deleteRows(int first, int last) = 0;
     // Sets a text value, keeping the cell's existing format. False for a row or column out of range.
-    [[nodiscard]] virtual bool setCellValue(int row, int col, const QString &text) = 0;
+    [[nodiscard]] bool setCellValue(int row, int col, const QString &text) { return doSetCellValue(row, col, text); }
 
     // Saves in the format the workbook was opened in, through a temporary file beside the target that then replaces
     // it, so a failure leaves the target as it was. False with the failure in *error (when given).
-    [[nodiscard]] virtual bool save(const QString &path, WorkbookError *error = nullptr) = 0;
+    [[nodiscard]] bool save(const QString &path, WorkbookError *error = nullptr) { return doSave(path, error); }
 
     // True for a binary workbook written before Excel 97 (BIFF2 to BIFF5); the list job warns about it.
     virtual bool isOlderThanExcel97() const = 0;
+
+private:
+    // What setCellValue and save do, back end by back end. Callers reach them only through those functions: GCC
+    // does not report a dropped result of a virtual function, but it does for those.
+    virtual bool doSetCellValue(int row, int col, const QString &text) = 0;
+    virtual bool doSave(const QString &path, WorkbookError *error) = 0;
 };
 
 // Back ends, each in its own file; Workbook::open() calls the one that fits the content.

@@ -1035,7 +1035,7 @@ quint32 XlsWorkbook::sharedStringIndex(const QString &text)
     return quint32(m_sst.size() - 1);
 }
 
-bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
+bool XlsWorkbook::doSetCellValue(int row, int col, const QString &text)
 {
     Sheet &sheet = m_sheets[size_t(m_active)];
     if (!sheet.cells || row < 1 || col < 1 || row > maxRows() || col > 256)
@@ -1713,7 +1713,7 @@ QByteArray XlsWorkbook::buildCompoundFile(const QByteArray &stream, WorkbookErro
     return result;
 }
 
-bool XlsWorkbook::save(const QString &path, WorkbookError *error)
+bool XlsWorkbook::doSave(const QString &path, WorkbookError *error)
 {
     QByteArray stream = buildStream();
     QByteArray bytes = stream;

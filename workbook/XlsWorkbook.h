@@ -34,11 +34,12 @@ public:
     bool formulaWithoutResult(int row, int col) const override;
     bool deleteRow(int row) override;
     bool deleteRows(int first, int last) override;
-    [[nodiscard]] bool setCellValue(int row, int col, const QString &text) override;
-    [[nodiscard]] bool save(const QString &path, WorkbookError *error = nullptr) override;
     bool isOlderThanExcel97() const override;
 
 private:
+    bool doSetCellValue(int row, int col, const QString &text) override;
+    bool doSave(const QString &path, WorkbookError *error) override;
+
     enum class Kind : quint8 { Blank, Number, SharedText, OwnText, Bool, Error, EmptyResult };
     struct Cell
     {

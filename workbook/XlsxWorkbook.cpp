@@ -1754,7 +1754,7 @@ void XlsxWorkbook::shiftRangeParts(const Sheet &sheet, int row, int count)
     }
 }
 
-bool XlsxWorkbook::setCellValue(int row, int col, const QString &value)
+bool XlsxWorkbook::doSetCellValue(int row, int col, const QString &value)
 {
     Sheet &sheet = m_sheets[size_t(m_active - 1)];
     if (!sheet.worksheet || row < 1 || row > maxSheetRows || col < 1 || col > maxSheetColumns)
@@ -2036,7 +2036,7 @@ bool XlsxWorkbook::dropCalculationChain(QMap<QString, QByteArray> &replaced, QSe
     return true;
 }
 
-bool XlsxWorkbook::save(const QString &path, WorkbookError *error)
+bool XlsxWorkbook::doSave(const QString &path, WorkbookError *error)
 {
     QByteArray bytes;
     QMap<QString, QByteArray> replaced = m_editedParts;

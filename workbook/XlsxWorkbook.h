@@ -45,8 +45,6 @@ public:
     bool deleteRows(int first, int last) override;
     bool formulaWithoutResult(int row, int col) const override;
     QStringList rowStrings(int row, int columns) const override;
-    [[nodiscard]] bool setCellValue(int row, int col, const QString &text) override;
-    [[nodiscard]] bool save(const QString &path, WorkbookError *error) override;
     bool isOlderThanExcel97() const override { return false; }
 
     enum class CellType : quint8 { Empty, Number, SharedString, InlineString, FormulaString, Boolean, Error, IsoDate };
@@ -119,6 +117,9 @@ public:
     };
 
 private:
+    bool doSetCellValue(int row, int col, const QString &text) override;
+    bool doSave(const QString &path, WorkbookError *error) override;
+
     // What reading a sheet's rows keeps track of.
     struct RowReading
     {

@@ -1152,7 +1152,7 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
                 for (int c = 1; c <= cols; ++c)
                     book->getStringFromCell(r, c);
             }
-            book->setCellValue(2, 2, u8("x"));
+            (void)book->setCellValue(2, 2, u8("x")); // may be refused: only that nothing breaks matters here
             book->deleteRow(3);
             book->deleteRow(1);
         }
