@@ -26,14 +26,14 @@ QString buildList(const QTemporaryDir &dir, const char *name)
     std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(fixture(name));
     if (!book)
         return QString();
-    for (int r = 2; r <= listRecords + 1; ++r) {
-        book->setCellValue(r, 1, QStringLiteral("Resident %1").arg(r));
-        book->setCellValue(r, 2, QStringLiteral("%1 Main St Apt 4").arg(r));
-        book->setCellValue(r, 3, QStringLiteral("%1").arg(10000 + r % 89999, 5, 10, QLatin1Char('0')));
-        book->setCellValue(r, 4, QStringLiteral("6789"));
-        book->setCellValue(r, 5, QStringLiteral("12"));
+    bool written = true;
+    for (int r = 2; r <= listRecords + 1 && written; ++r) {
+        written = book->setCellValue(r, 1, QStringLiteral("Resident %1").arg(r)) &&
+                  book->setCellValue(r, 2, QStringLiteral("%1 Main St Apt 4").arg(r)) &&
+                  book->setCellValue(r, 3, QStringLiteral("%1").arg(10000 + r % 89999, 5, 10, QLatin1Char('0'))) &&
+                  book->setCellValue(r, 4, QStringLiteral("6789")) && book->setCellValue(r, 5, QStringLiteral("12"));
     }
-    return book->save(path) ? path : QString();
+    return written && book->save(path) ? path : QString();
 }
 
 void runList(benchmark::State &state, const char *name)

@@ -60,10 +60,10 @@ void BM_OpenReadWriteSaveXls(benchmark::State &state)
         QFile::copy(QString::fromLatin1(listPath), work);
         state.ResumeTiming();
 
-        QString error;
+        workbook::WorkbookError error;
         std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(work, &error);
         if (!book) {
-            state.SkipWithError(qPrintable(error));
+            state.SkipWithError(qPrintable(error.text));
             return;
         }
         const int rows = book->rowCount();
@@ -75,12 +75,15 @@ void BM_OpenReadWriteSaveXls(benchmark::State &state)
         }
         benchmark::DoNotOptimize(length);
         const QString bars = QString(65, QLatin1Char('F'));
-        for (int r = 2; r <= rows; ++r) {
-            book->setCellValue(r, 11, bars);
-            book->setCellValue(r, 12, QString::number(100000 + r));
+        bool written = true;
+        for (int r = 2; r <= rows && written; ++r)
+            written = book->setCellValue(r, 11, bars) && book->setCellValue(r, 12, QString::number(100000 + r));
+        if (!written) {
+            state.SkipWithError("a cell could not be set");
+            return;
         }
         if (!book->save(work, &error)) {
-            state.SkipWithError(qPrintable(error));
+            state.SkipWithError(qPrintable(error.text));
             return;
         }
         cells = qint64(rows) * cols;

@@ -146,10 +146,10 @@ void BM_XlsxOpenReadWriteSave(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        QString error;
+        workbook::WorkbookError error;
         std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(target, &error);
         if (!book) {
-            state.SkipWithError(error.toUtf8().constData());
+            state.SkipWithError(error.text.toUtf8().constData());
             return;
         }
         openSeconds += timer.nsecsElapsed() / 1e9;
@@ -163,14 +163,19 @@ void BM_XlsxOpenReadWriteSave(benchmark::State &state)
         benchmark::DoNotOptimize(characters);
         readSeconds += timer.nsecsElapsed() / 1e9;
         timer.restart();
-        for (int r = 2; r <= rows; ++r) {
-            book->setCellValue(r, 11, bars);
-            book->setCellValue(r, 12, QStringLiteral("00270141234567%1").arg(r % 10000, 4, 10, QLatin1Char('0')));
+        bool written = true;
+        for (int r = 2; r <= rows && written; ++r)
+            written =
+                book->setCellValue(r, 11, bars) &&
+                book->setCellValue(r, 12, QStringLiteral("00270141234567%1").arg(r % 10000, 4, 10, QLatin1Char('0')));
+        if (!written) {
+            state.SkipWithError("a cell could not be set");
+            return;
         }
         writeSeconds += timer.nsecsElapsed() / 1e9;
         timer.restart();
         if (!book->save(target, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
+            state.SkipWithError(error.text.toUtf8().constData());
             return;
         }
         saveSeconds += timer.nsecsElapsed() / 1e9;

@@ -19,11 +19,18 @@ public:
     virtual QString executablePath() = 0;             // the running program's full path
     virtual QString homeFolder() = 0;                 // without a trailing "/"
     virtual QString documentsFolder() = 0;            // without a trailing "/"
-    [[nodiscard]] virtual bool makePath(const QString &folder) = 0; // creates the folder with its missing parents
-    [[nodiscard]] virtual bool setCurrentFolder(const QString &folder) = 0;
+    // Creates the folder with its missing parents.
+    [[nodiscard]] bool makePath(const QString &folder) { return doMakePath(folder); }
+    [[nodiscard]] bool setCurrentFolder(const QString &folder) { return doSetCurrentFolder(folder); }
     // Copies the sample workbook from the bundle into Documents (called only when the bundle has it and
     // Documents lacks it). This default copies nothing.
     virtual void copySampleWorkbook(const QString &from, const QString &to) {}
+
+private:
+    // What makePath and setCurrentFolder do. Callers reach them only through those functions: GCC does not report
+    // a dropped result of a virtual function, but it does for those.
+    virtual bool doMakePath(const QString &folder) = 0;
+    virtual bool doSetCurrentFolder(const QString &folder) = 0;
 };
 
 // Version texts, font check, folders, settings folder and a default "prefs.dat" when missing, sample workbook,

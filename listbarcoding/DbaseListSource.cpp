@@ -23,7 +23,7 @@ QStringList DbaseListSource::browseRecord(int r)
     return m_table.browseFields(m_table.readRecordBytes(r));
 }
 
-bool DbaseListSource::beginRun(const RunOptions &options, QString *error)
+bool DbaseListSource::doBeginRun(const RunOptions &options, QString *error)
 {
     m_options = options;
     m_lastRead = 0;
@@ -76,7 +76,7 @@ QStringList DbaseListSource::readRecord(int r)
     return m_table.runFields(m_record, lastField);
 }
 
-bool DbaseListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
+bool DbaseListSource::doWriteRecord(int r, const QString &barcode, const QString &tracking)
 {
     if (!m_options.intoList)
         return m_separate && m_separate->writeRecord(barcode, tracking);
@@ -95,7 +95,7 @@ bool DbaseListSource::writeRecord(int r, const QString &barcode, const QString &
     return ok;
 }
 
-bool DbaseListSource::finishRun(QString *error)
+bool DbaseListSource::doFinishRun(QString *error)
 {
     bool ok = !m_writeFailed;
     if (m_separate)

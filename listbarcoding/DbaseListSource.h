@@ -33,15 +33,16 @@ public:
     // Browsing reads only, so closing loses nothing.
     void endBrowsing() override { (void)m_table.closeFile(); }
 
+    QStringList readRecord(int r) override;
+
+private:
     // Opens the table for reading and writing when results go into it, for reading only when they go
     // to the separate file. False with the message when the table cannot be opened that way, when it
     // changed since it was opened, or when the separate results file cannot be created.
-    [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) override;
-    QStringList readRecord(int r) override;
-    [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
-    [[nodiscard]] bool finishRun(QString *error) override;
+    bool doBeginRun(const RunOptions &options, QString *error) override;
+    bool doWriteRecord(int r, const QString &barcode, const QString &tracking) override;
+    bool doFinishRun(QString *error) override;
 
-private:
     DbaseTable m_table;
     RunOptions m_options;
     std::unique_ptr<SeparateResultsFile> m_separate;

@@ -170,13 +170,7 @@ void FileReader::fileReader()
     setCurrentList(nullptr);
     m_listType = typeByExtension(path);
     if (m_listType == listtypes::excelBinary) {
-        platform::showWarning(
-            QStringLiteral("Sorry, the file you have selected is a special kind of Excel file called an Excel Binary "
-                           "file.") +
-            QStringLiteral("\n\n") + QStringLiteral("Tarnwick cannot read Excel Binary files.") +
-            QStringLiteral("\n\n") +
-            QStringLiteral("Please use Excel to open your file, then save it as an Excel workbook (.xlsx) file.") +
-            QStringLiteral(" Tarnwick will then be able to read and process the .xlsx file without any problems."));
+        platform::showWarning(excelBinaryRefusal());
         return;
     }
     if (m_listType == listtypes::access || m_listType == listtypes::access2007)

@@ -78,7 +78,7 @@ public:
     // Prepares reading and writing: creates the output file at options.outputPath (the temporary file
     // when results go into a text or presort list, else the separate results file) or opens the list
     // for writing in place. False with a message text when it could not; nothing is then written.
-    [[nodiscard]] virtual bool beginRun(const RunOptions &options, QString *error) = 0;
+    [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) { return doBeginRun(options, error); }
     // Record r's fields, at least up to the highest chosen column (empty texts for missing fields).
     virtual QStringList readRecord(int r) = 0;
     // Record r's fields as readRecord gives them, except that only the columns marked in used (by column
@@ -92,10 +92,20 @@ public:
     virtual bool readRunFields(int r, const std::vector<bool> &used, QStringList &fields);
     // Writes record r's results. barcode: 65 bar letters or "" when the record got none; tracking: the
     // tracking or serial value, or "". False when the output could not be written.
-    [[nodiscard]] virtual bool writeRecord(int r, const QString &barcode, const QString &tracking) = 0;
+    [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking)
+    {
+        return doWriteRecord(r, barcode, tracking);
+    }
     // Completes the run's writing (closes files, replaces the list by the temporary file, saves a
     // workbook); false with a message text when it could not. On failure the list is left as it was.
-    [[nodiscard]] virtual bool finishRun(QString *error) = 0;
+    [[nodiscard]] bool finishRun(QString *error) { return doFinishRun(error); }
+
+private:
+    // What beginRun, writeRecord and finishRun do, list by list. Callers reach them only through those functions:
+    // GCC does not report a dropped result of a virtual function, but it does for those.
+    virtual bool doBeginRun(const RunOptions &options, QString *error) = 0;
+    virtual bool doWriteRecord(int r, const QString &barcode, const QString &tracking) = 0;
+    virtual bool doFinishRun(QString *error) = 0;
 };
 
 // True for the list types whose record browser starts at the column names (see browsesColumnNames).

@@ -95,7 +95,7 @@ QByteArray PresortListSource::encodeLine(const QString &line) const
     return (m_utf8 ? line.toUtf8() : TextCodec::encodeSingleByte(line)) + m_lineBreak;
 }
 
-bool PresortListSource::beginRun(const RunOptions &options, QString *error)
+bool PresortListSource::doBeginRun(const RunOptions &options, QString *error)
 {
     m_options = options;
     m_writeFailed = false;
@@ -124,7 +124,7 @@ QStringList PresortListSource::readRecord(int r)
     return browseRecord(r);
 }
 
-bool PresortListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
+bool PresortListSource::doWriteRecord(int r, const QString &barcode, const QString &tracking)
 {
     if (!m_options.intoList)
         return m_separate && m_separate->writeRecord(barcode, tracking);
@@ -139,7 +139,7 @@ bool PresortListSource::writeRecord(int r, const QString &barcode, const QString
     return true;
 }
 
-bool PresortListSource::finishRun(QString *error)
+bool PresortListSource::doFinishRun(QString *error)
 {
     if (!m_options.intoList) {
         const bool ok = m_separate ? m_separate->close(nullptr) : true;

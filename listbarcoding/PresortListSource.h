@@ -42,16 +42,17 @@ public:
     // Record r (1-based) as its four fields; empty texts for a missing record.
     QStringList browseRecord(int r) override;
 
-    // Into the list: creates the temporary file (options.outputPath, normally prefsDir + "sbrtemp.txt")
-    // empty. Separate file: creates options.outputPath empty. False when the file cannot be created.
-    [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) override;
     QStringList readRecord(int r) override;
-    [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
-    // Into the list: moves the temporary file to the "tst" path, replacing an older file. When that
-    // fails the temporary file is kept and *error says where it is.
-    [[nodiscard]] bool finishRun(QString *error) override;
 
 private:
+    // Into the list: creates the temporary file (options.outputPath, normally prefsDir + "sbrtemp.txt")
+    // empty. Separate file: creates options.outputPath empty. False when the file cannot be created.
+    bool doBeginRun(const RunOptions &options, QString *error) override;
+    bool doWriteRecord(int r, const QString &barcode, const QString &tracking) override;
+    // Into the list: moves the temporary file to the "tst" path, replacing an older file. When that
+    // fails the temporary file is kept and *error says where it is.
+    bool doFinishRun(QString *error) override;
+
     PresortListSource() = default;
     QByteArray encodeLine(const QString &line) const;
 

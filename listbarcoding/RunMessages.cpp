@@ -22,6 +22,16 @@ QString listReadFailure(const QString &path)
            QStringLiteral(". The file may be in use by another application.");
 }
 
+QString excelBinaryRefusal()
+{
+    return QStringLiteral("Sorry, the file you have selected is a special kind of Excel file called an Excel Binary "
+                          "file.") +
+           QStringLiteral("\n\n") + QStringLiteral("Tarnwick cannot read Excel Binary files.") +
+           QStringLiteral("\n\n") +
+           QStringLiteral("Please use Excel to open your file, then save it as an Excel workbook (.xlsx) file.") +
+           QStringLiteral(" Tarnwick will then be able to read and process the .xlsx file without any problems.");
+}
+
 QString serialCounterNotSaved()
 {
     return QStringLiteral("The next serial number is remembered only until you quit Tarnwick. Make the settings"

@@ -14,6 +14,9 @@ QString saveFailure(const QString &path);
 // The list at path could not be read (only its name is shown).
 QString listReadFailure(const QString &path);
 
+// The list is an Excel Binary workbook, which is not read.
+QString excelBinaryRefusal();
+
 // What a failed settings save after a run costs: the serial counter, and the piece-ID range of the mailing.
 QString serialCounterNotSaved();
 QString pieceIdsNotSaved();

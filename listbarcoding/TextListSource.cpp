@@ -150,7 +150,7 @@ QStringList TextListSource::browseRecord(int position)
     return TextListFormat::parseAsciiRecord(m_fieldCount, textOf(linesOf(indexOfRecord(position))), m_family);
 }
 
-bool TextListSource::beginRun(const RunOptions &options, QString *error)
+bool TextListSource::doBeginRun(const RunOptions &options, QString *error)
 {
     m_options = options;
     m_writeFailed = false;
@@ -300,7 +300,7 @@ void TextListSource::appendResults(const QString &barcode, const QString &tracki
     m_outputUsed = out - m_output.constData();
 }
 
-bool TextListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
+bool TextListSource::doWriteRecord(int r, const QString &barcode, const QString &tracking)
 {
     if (m_lastRead != r)
         readRecord(r);
@@ -347,7 +347,7 @@ bool TextListSource::writeGathered(bool all)
     return !m_writeFailed;
 }
 
-bool TextListSource::finishRun(QString *error)
+bool TextListSource::doFinishRun(QString *error)
 {
     if (!m_options.intoList) {
         const bool ok = m_separate ? m_separate->close(error) : true;

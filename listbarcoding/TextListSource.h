@@ -27,11 +27,8 @@ public:
 
     QStringList browseRecord(int position) override;
 
-    [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) override;
     QStringList readRecord(int r) override;
     bool readRunFields(int r, const std::vector<bool> &used, QStringList &fields) override;
-    [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
-    [[nodiscard]] bool finishRun(QString *error) override;
 
     const TextListFile &file() const { return m_file; }
 
@@ -49,6 +46,10 @@ public:
     static QString recordText(const TextListFile &file, int firstLine, int lastLine);
 
 private:
+    bool doBeginRun(const RunOptions &options, QString *error) override;
+    bool doWriteRecord(int r, const QString &barcode, const QString &tracking) override;
+    bool doFinishRun(QString *error) override;
+
     struct Lines
     {
         int first;

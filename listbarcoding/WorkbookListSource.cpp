@@ -31,12 +31,39 @@ QString WorkbookListSource::damagedMessage(const QString &path)
                           " Excel as a new workbook and try again.");
 }
 
-QString WorkbookListSource::refusalMessage(const QString &path, const QString &error)
+QString WorkbookListSource::passwordMessage(const QString &path)
+{
+    return QStringLiteral("Tarnwick could not read ") + fileName(path) +
+           QStringLiteral(". The workbook is protected with a password. Save it from Excel without a password and"
+                          " try again.");
+}
+
+QString WorkbookListSource::tooLargeMessage(const QString &path)
+{
+    return QStringLiteral("Tarnwick could not read ") + fileName(path) +
+           QStringLiteral(". The workbook is too large for Tarnwick to read. Split the list into smaller workbooks"
+                          " and try again.");
+}
+
+QString WorkbookListSource::refusalMessage(const QString &path, const workbook::WorkbookError &error)
 {
     using workbook::workbookerrors::Kind;
-    const Kind kind = workbook::workbookerrors::kindOf(error);
-    if (kind == Kind::Damaged || kind == Kind::NotAWorkbook)
+    switch (error.kind) {
+    case Kind::Damaged:
+    case Kind::NotAWorkbook:
+    case Kind::Unsupported:
         return damagedMessage(path);
+    case Kind::Encrypted:
+        return passwordMessage(path);
+    case Kind::TooLarge:
+        return tooLargeMessage(path);
+    case Kind::BinaryWorkbook:
+        return excelBinaryRefusal();
+    case Kind::None:
+    case Kind::CannotOpen:
+    case Kind::CannotSave:
+        break;
+    }
     // A file that cannot be opened or read through is most often held by another program.
     return couldNotReadMessage(path);
 }
@@ -62,12 +89,12 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::open(const QString &path
     // Taken before reading: a change made meanwhile shows as a change when the run starts.
     const ListFileStamp stamp = ListFileStamp::of(path);
     std::unique_ptr<workbook::Workbook> workbook;
-    QString error;
+    workbook::WorkbookError error;
     try {
         workbook = workbook::Workbook::open(path, &error);
     } catch (const std::exception &) {
         workbook.reset();
-        error.clear();
+        error = {};
     }
     if (!workbook) {
         if (warning)
@@ -127,7 +154,7 @@ std::unique_ptr<WorkbookListSource> WorkbookListSource::openRead(std::unique_ptr
 
         source->m_fieldCount = std::max(0, book.colCountOnlyData());
         source->m_recordCount = std::max(0, book.rowCount());
-        QString saveError;
+        workbook::WorkbookError saveError;
         if (!source->removeTrailingEmptyRows(&saveError))
             return fail();
     } catch (const std::exception &) {
@@ -150,7 +177,7 @@ bool WorkbookListSource::rowIsEmpty(int row) const
     return std::all_of(texts.begin(), texts.end(), [](const QString &text) { return text.isEmpty(); });
 }
 
-bool WorkbookListSource::removeTrailingEmptyRows(QString *error)
+bool WorkbookListSource::removeTrailingEmptyRows(workbook::WorkbookError *error)
 {
     m_removedRows = 0;
     const int rows = m_workbook->rowCount();
@@ -189,7 +216,7 @@ QStringList WorkbookListSource::browseRecord(int r)
     return rowTexts(r);
 }
 
-bool WorkbookListSource::beginRun(const RunOptions &options, QString *error)
+bool WorkbookListSource::doBeginRun(const RunOptions &options, QString *error)
 {
     m_options = options;
     m_writeFailed = false;
@@ -236,7 +263,7 @@ QStringList WorkbookListSource::readRecord(int r)
     return fields;
 }
 
-bool WorkbookListSource::writeRecord(int r, const QString &barcode, const QString &tracking)
+bool WorkbookListSource::doWriteRecord(int r, const QString &barcode, const QString &tracking)
 {
     if (!m_options.intoList)
         return m_separate && m_separate->writeRecord(barcode, tracking);
@@ -250,7 +277,7 @@ bool WorkbookListSource::writeRecord(int r, const QString &barcode, const QStrin
     return ok;
 }
 
-bool WorkbookListSource::finishRun(QString *error)
+bool WorkbookListSource::doFinishRun(QString *error)
 {
     const bool separateOk = m_separate ? m_separate->close(nullptr) : true;
     m_separate.reset();

@@ -36,8 +36,12 @@ public:
     static QString couldNotReadMessage(const QString &path);
     // A file the workbook reader finds broken or not a workbook at all: closing other programs would not help.
     static QString damagedMessage(const QString &path);
-    // The message for a workbook the reader refused with the given error text.
-    static QString refusalMessage(const QString &path, const QString &error);
+    // A workbook protected with a password: its content cannot be read without it.
+    static QString passwordMessage(const QString &path);
+    // A workbook larger than the reader takes in (a part of more than maxWorkbookPartSize unpacked).
+    static QString tooLargeMessage(const QString &path);
+    // The message for a workbook the reader refused, chosen by the kind of the failure.
+    static QString refusalMessage(const QString &path, const workbook::WorkbookError &error);
     static QString olderThanExcel97Message(const QString &path);
     static QString couldNotSaveMessage(const QString &path);
     // Shown once before a run whose ZIP, delivery point or address cells include formulas without results.
@@ -63,30 +67,31 @@ public:
     // Nothing to release: the workbook stays open for the run (kept alike with the other list sources).
     void endBrowsing() override {}
 
+    // Row r as displayed, neither trimmed nor upper-cased: columns 1 to the field count, as far as the highest
+    // chosen column reaches (the run reads no others).
+    QStringList readRecord(int r) override;
+
+private:
     // Refuses (false with the message) when the file changed on disk since it was read, since the workbook is
     // saved over it at the end. Warns once when ZIP, delivery point or address cells are formulas whose results
     // the file lacks. With a separate results file, creates it (false with the message when it cannot be
     // created; the run then has no output and must not call finishRun).
-    [[nodiscard]] bool beginRun(const RunOptions &options, QString *error) override;
-    // Row r as displayed, neither trimmed nor upper-cased: columns 1 to the field count, as far as the highest
-    // chosen column reaches (the run reads no others).
-    QStringList readRecord(int r) override;
+    bool doBeginRun(const RunOptions &options, QString *error) override;
     // Into the list: the barcode cell and, when the tracking column applies, the tracking cell of row r, as text
     // keeping their formats; exactly what it is told, so the run decides which rows to leave alone (row 1 when
     // its ZIP+4 was empty). Separate file: one line, the bar letters [+ tab + tracking].
-    [[nodiscard]] bool writeRecord(int r, const QString &barcode, const QString &tracking) override;
+    bool doWriteRecord(int r, const QString &barcode, const QString &tracking) override;
     // Closes the separate file and saves the workbook over the list file. False when either failed: *error then
     // holds the warning to show, and the run shows it instead of its summary.
-    [[nodiscard]] bool finishRun(QString *error) override;
+    bool doFinishRun(QString *error) override;
 
-private:
     WorkbookListSource() = default;
     static std::unique_ptr<WorkbookListSource> openRead(std::unique_ptr<workbook::Workbook> workbook,
                                                         const QString &path, const WorksheetChooser &chooseSheet,
                                                         QString *warning, const ListFileStamp &stamp);
     QStringList rowTexts(int row) const;
     bool rowIsEmpty(int row) const;
-    [[nodiscard]] bool removeTrailingEmptyRows(QString *error);
+    [[nodiscard]] bool removeTrailingEmptyRows(workbook::WorkbookError *error);
     void warnOfFormulasWithoutResults() const;
 
     std::unique_ptr<workbook::Workbook> m_workbook;

@@ -12,7 +12,8 @@ namespace shell {
 
 QString sampleWorkbookName(); // "Tarnwick Sample.xls"
 
-using WorkbookOpener = std::function<std::unique_ptr<workbook::Workbook>(const QString &path, QString *error)>;
+using WorkbookOpener =
+    std::function<std::unique_ptr<workbook::Workbook>(const QString &path, workbook::WorkbookError *error)>;
 
 // When documentsDir lacks the sample workbook and resourcesDir has it, opens the resources copy as a workbook (with
 // its own workbook object, through open, workbook::Workbook::open when empty) and saves it into documentsDir. A sample already

@@ -44,12 +44,12 @@ QString StartupEnvironment::documentsFolder()
     return folder;
 }
 
-bool StartupEnvironment::makePath(const QString &folder)
+bool StartupEnvironment::doMakePath(const QString &folder)
 {
     return platform::makePath(folder);
 }
 
-bool StartupEnvironment::setCurrentFolder(const QString &folder)
+bool StartupEnvironment::doSetCurrentFolder(const QString &folder)
 {
     return platform::setCurrentFolder(folder);
 }

@@ -15,9 +15,11 @@ public:
     QString executablePath() override;
     QString homeFolder() override;
     QString documentsFolder() override;
-    [[nodiscard]] bool makePath(const QString &folder) override;
-    [[nodiscard]] bool setCurrentFolder(const QString &folder) override;
     void copySampleWorkbook(const QString &from, const QString &to) override;
+
+private:
+    bool doMakePath(const QString &folder) override;
+    bool doSetCurrentFolder(const QString &folder) override;
 };
 
 } // namespace shell

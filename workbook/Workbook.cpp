@@ -13,67 +13,42 @@ namespace workbook {
 using workbookerrors::setError;
 
 namespace workbookerrors {
-QString cannotOpen(const QString &path)
+WorkbookError cannotOpen(const QString &path)
 {
-    return QStringLiteral("Cannot open ") + path + QStringLiteral(".");
+    return {Kind::CannotOpen, QStringLiteral("Cannot open ") + path + QStringLiteral(".")};
 }
-QString unsupported()
+WorkbookError unsupported()
 {
-    return QStringLiteral("The workbook format is unsupported.");
+    return {Kind::Unsupported, QStringLiteral("The workbook format is unsupported.")};
 }
-QString notAWorkbook()
+WorkbookError notAWorkbook()
 {
-    return QStringLiteral("The file is not a workbook.");
+    return {Kind::NotAWorkbook, QStringLiteral("The file is not a workbook.")};
 }
-QString damaged(const QString &what)
+WorkbookError damaged(const QString &what)
 {
-    return QStringLiteral("The workbook is damaged: ") + what + QStringLiteral(".");
+    return {Kind::Damaged, QStringLiteral("The workbook is damaged: ") + what + QStringLiteral(".")};
 }
-QString encrypted()
+WorkbookError encrypted()
 {
-    return QStringLiteral("The workbook is encrypted or protected with a password.");
+    return {Kind::Encrypted, QStringLiteral("The workbook is encrypted or protected with a password.")};
 }
-QString binaryWorkbook()
+WorkbookError binaryWorkbook()
 {
-    return QStringLiteral("The workbook is an Excel Binary (.xlsb) file.");
+    return {Kind::BinaryWorkbook, QStringLiteral("The workbook is an Excel Binary (.xlsb) file.")};
 }
-QString tooLarge()
+WorkbookError tooLarge()
 {
-    return QStringLiteral("The workbook is too large to read.");
+    return {Kind::TooLarge, QStringLiteral("The workbook is too large to read.")};
 }
-QString cannotSave(const QString &path)
+WorkbookError cannotSave(const QString &path)
 {
-    return QStringLiteral("Cannot save ") + path + QStringLiteral(".");
+    return {Kind::CannotSave, QStringLiteral("Cannot save ") + path + QStringLiteral(".")};
 }
-Kind kindOf(const QString &text)
-{
-    if (text.isEmpty())
-        return Kind::None;
-    // The texts with a variable part are told by their fixed beginning, the others by the whole text.
-    if (text.startsWith(QStringLiteral("The workbook is damaged: ")))
-        return Kind::Damaged;
-    if (text.startsWith(QStringLiteral("Cannot open ")))
-        return Kind::CannotOpen;
-    if (text.startsWith(QStringLiteral("Cannot save ")))
-        return Kind::CannotSave;
-    const struct
-    {
-        QString text;
-        Kind kind;
-    } fixed[] = {{unsupported(), Kind::Unsupported},
-                 {notAWorkbook(), Kind::NotAWorkbook},
-                 {encrypted(), Kind::Encrypted},
-                 {binaryWorkbook(), Kind::BinaryWorkbook},
-                 {tooLarge(), Kind::TooLarge}};
-    for (const auto &entry : fixed)
-        if (text == entry.text)
-            return entry.kind;
-    return Kind::Other;
-}
-void setError(QString *error, const QString &text)
+void setError(WorkbookError *error, const WorkbookError &failure)
 {
     if (error)
-        *error = text;
+        *error = failure;
 }
 } // namespace workbookerrors
 
@@ -86,7 +61,7 @@ QStringList Workbook::rowStrings(int row, int columns) const
     return texts;
 }
 
-std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
+std::unique_ptr<Workbook> Workbook::open(const QString &path, WorkbookError *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -117,7 +92,7 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error)
     return nullptr;
 }
 
-bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error)
+bool readWorkbookFile(const QString &path, QByteArray &bytes, WorkbookError *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -139,7 +114,7 @@ bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error)
 // A workbook with other names or attributes, or in a folder that takes no new files, keeps its identity: the
 // complete new workbook is written to a temporary file first and then copied over it in place. The temporary
 // file stays, and is named, when that copy fails part way.
-static bool writeWorkbookInPlace(const QString &path, const QByteArray &bytes, QString *error)
+static bool writeWorkbookInPlace(const QString &path, const QByteArray &bytes, WorkbookError *error)
 {
     if (!QFileInfo(path).isWritable()) {
         setError(error, workbookerrors::cannotSave(path));
@@ -164,12 +139,13 @@ static bool writeWorkbookInPlace(const QString &path, const QByteArray &bytes, Q
     case engine::InPlaceCopy::Incomplete:
         break;
     }
-    setError(error, workbookerrors::cannotSave(path) + QStringLiteral(" The complete workbook stays in ") +
-                        copy.fileName() + QStringLiteral("."));
+    WorkbookError failure = workbookerrors::cannotSave(path);
+    failure.text += QStringLiteral(" The complete workbook stays in ") + copy.fileName() + QStringLiteral(".");
+    setError(error, failure);
     return false;
 }
 
-bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error)
+bool writeWorkbookFile(const QString &path, const QByteArray &bytes, WorkbookError *error)
 {
     if (engine::mustReplaceInPlace(path))
         return writeWorkbookInPlace(path, bytes, error);

@@ -9,15 +9,17 @@
 // drop rows and save over the file in its own format. Rows, columns and sheets count from 1.
 namespace workbook {
 
+struct WorkbookError;
+
 class Workbook
 {
 public:
     virtual ~Workbook() = default;
 
     // Opens a workbook, choosing the back end by the file's content (a zip package or an OLE2/BIFF file) and, when
-    // the content says nothing, by the extension. Returns nullptr with a message in *error (when given) for a file
+    // the content says nothing, by the extension. Returns nullptr with the failure in *error (when given) for a file
     // that cannot be read, is damaged, encrypted, too large or of an unsupported kind. Never changes the file.
-    static std::unique_ptr<Workbook> open(const QString &path, QString *error = nullptr);
+    static std::unique_ptr<Workbook> open(const QString &path, WorkbookError *error = nullptr);
 
     virtual int sheetCount() const = 0;
     virtual QString sheetName(int sheet) const = 0; // "" for a sheet number out of range
@@ -43,23 +45,28 @@ public:
     // Removes rows first to last in one step; the rows below move up. False for a range out of range.
     virtual bool deleteRows(int first, int last) = 0;
     // Sets a text value, keeping the cell's existing format. False for a row or column out of range.
-    [[nodiscard]] virtual bool setCellValue(int row, int col, const QString &text) = 0;
+    [[nodiscard]] bool setCellValue(int row, int col, const QString &text) { return doSetCellValue(row, col, text); }
 
     // Saves in the format the workbook was opened in, through a temporary file beside the target that then replaces
-    // it, so a failure leaves the target as it was. False with a message in *error (when given).
-    [[nodiscard]] virtual bool save(const QString &path, QString *error = nullptr) = 0;
+    // it, so a failure leaves the target as it was. False with the failure in *error (when given).
+    [[nodiscard]] bool save(const QString &path, WorkbookError *error = nullptr) { return doSave(path, error); }
 
     // True for a binary workbook written before Excel 97 (BIFF2 to BIFF5); the list job warns about it.
     virtual bool isOlderThanExcel97() const = 0;
+
+private:
+    // What setCellValue and save do, back end by back end. Callers reach them only through those functions: GCC
+    // does not report a dropped result of a virtual function, but it does for those.
+    virtual bool doSetCellValue(int row, int col, const QString &text) = 0;
+    virtual bool doSave(const QString &path, WorkbookError *error) = 0;
 };
 
 // Back ends, each in its own file; Workbook::open() calls the one that fits the content.
-std::unique_ptr<Workbook> openXlsxWorkbook(const QString &path, QString *error); // ECMA-376 zip package
-std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, QString *error);  // BIFF in OLE2, or bare BIFF2-5
+std::unique_ptr<Workbook> openXlsxWorkbook(const QString &path, WorkbookError *error); // ECMA-376 zip package
+std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, WorkbookError *error);  // BIFF in OLE2, or bare BIFF2-5
 
-// Stable error texts shared by the back ends.
 namespace workbookerrors {
-// The kinds of failure the texts below report, for a caller that words its own message.
+// The kinds of failure, for a caller that words its own message.
 enum class Kind {
     None,           // no failure: an empty text
     CannotOpen,     // the file could not be opened or read through (held by another program, no permission)
@@ -70,34 +77,46 @@ enum class Kind {
     BinaryWorkbook, // an Excel Binary (.xlsb) workbook
     TooLarge,       // beyond what is read
     CannotSave,     // a save failed
-    Other,          // a text none of the above gives
 };
-
-QString cannotOpen(const QString &path);   // "Cannot open <path>."
-QString unsupported();                     // "The workbook format is unsupported."
-QString notAWorkbook();                    // "The file is not a workbook."
-QString damaged(const QString &what);      // "The workbook is damaged: <what>."
-QString encrypted();                       // "The workbook is encrypted or protected with a password."
-QString binaryWorkbook();                  // "The workbook is an Excel Binary (.xlsb) file."
-QString tooLarge();                        // "The workbook is too large to read."
-QString cannotSave(const QString &path);   // "Cannot save <path>."
-
-// The kind of failure a text above reports.
-Kind kindOf(const QString &text);
-
-// Puts text into *error when the caller asked for a message.
-void setError(QString *error, const QString &text);
 } // namespace workbookerrors
 
-// Reads a whole workbook file for a back end; refuses one larger than maxWorkbookPartSize. False with a message in
+// A failure as the place that found it reports it: its kind, which callers decide by, and a text that names it.
+struct WorkbookError
+{
+    workbookerrors::Kind kind = workbookerrors::Kind::None;
+    QString text; // empty with Kind::None
+
+    friend bool operator==(const WorkbookError &a, const WorkbookError &b)
+    {
+        return a.kind == b.kind && a.text == b.text;
+    }
+    friend bool operator!=(const WorkbookError &a, const WorkbookError &b) { return !(a == b); }
+};
+
+// The failures the back ends report, each with its kind and a stable text.
+namespace workbookerrors {
+WorkbookError cannotOpen(const QString &path); // CannotOpen: "Cannot open <path>."
+WorkbookError unsupported();                   // Unsupported: "The workbook format is unsupported."
+WorkbookError notAWorkbook();                  // NotAWorkbook: "The file is not a workbook."
+WorkbookError damaged(const QString &what);    // Damaged: "The workbook is damaged: <what>."
+WorkbookError encrypted();                     // Encrypted: "The workbook is encrypted or protected with a password."
+WorkbookError binaryWorkbook();                // BinaryWorkbook: "The workbook is an Excel Binary (.xlsb) file."
+WorkbookError tooLarge();                      // TooLarge: "The workbook is too large to read."
+WorkbookError cannotSave(const QString &path); // CannotSave: "Cannot save <path>."
+
+// Puts the failure into *error when the caller asked for it.
+void setError(WorkbookError *error, const WorkbookError &failure);
+} // namespace workbookerrors
+
+// Reads a whole workbook file for a back end; refuses one larger than maxWorkbookPartSize. False with the failure in
 // *error (when given).
-[[nodiscard]] bool readWorkbookFile(const QString &path, QByteArray &bytes, QString *error);
+[[nodiscard]] bool readWorkbookFile(const QString &path, QByteArray &bytes, WorkbookError *error);
 
 // Writes a saved workbook's bytes through a temporary file beside the target that then replaces it, so a failure leaves
 // the target as it was. A read-only target is refused, although its folder would let a new file take its place. A
 // target with other names or extended attributes, or in a folder that takes no new files, is written over in place
 // from a complete temporary copy instead, so that it keeps its identity.
-[[nodiscard]] bool writeWorkbookFile(const QString &path, const QByteArray &bytes, QString *error);
+[[nodiscard]] bool writeWorkbookFile(const QString &path, const QByteArray &bytes, WorkbookError *error);
 
 // The largest uncompressed size accepted for any one part of a workbook; larger parts are refused as too large.
 constexpr qint64 maxWorkbookPartSize = qint64(512) * 1024 * 1024;

@@ -25,13 +25,13 @@ namespace {
 
 using workbookerrors::setError;
 
-bool fail(QString *error, const QString &text)
+bool fail(WorkbookError *error, const WorkbookError &failure)
 {
-    setError(error, text);
+    setError(error, failure);
     return false;
 }
 
-bool failDamaged(QString *error, const char *what)
+bool failDamaged(WorkbookError *error, const char *what)
 {
     return fail(error, workbookerrors::damaged(QString::fromLatin1(what)));
 }
@@ -166,7 +166,7 @@ constexpr int maxColumn = 255;           // the last column of a binary workbook
 
 } // namespace
 
-std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, QString *error)
+std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, WorkbookError *error)
 {
     return XlsWorkbook::load(path, error);
 }
@@ -174,7 +174,7 @@ std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, QString *error)
 // ---------------------------------------------------------------------------------------------------------------
 // Opening
 
-std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, QString *error)
+std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, WorkbookError *error)
 {
     std::unique_ptr<XlsWorkbook> book(new XlsWorkbook);
     book->m_path = path;
@@ -237,7 +237,7 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::load(const QString &path, QString *err
     return book;
 }
 
-bool XlsWorkbook::parse(QString *error)
+bool XlsWorkbook::parse(WorkbookError *error)
 {
     const char *d = m_stream.constData();
     const quint32 size = quint32(m_stream.size());
@@ -300,7 +300,7 @@ bool XlsWorkbook::parse(QString *error)
     return true;
 }
 
-bool XlsWorkbook::handleFormatRecord(quint16 id, const char *body, quint16 length, QString *error)
+bool XlsWorkbook::handleFormatRecord(quint16 id, const char *body, quint16 length, WorkbookError *error)
 {
     switch (id) {
     case FilePass:
@@ -360,7 +360,7 @@ bool XlsWorkbook::handleFormatRecord(quint16 id, const char *body, quint16 lengt
     return true;
 }
 
-bool XlsWorkbook::parseGlobals(quint32 &end, QString *error)
+bool XlsWorkbook::parseGlobals(quint32 &end, WorkbookError *error)
 {
     const char *d = m_stream.constData();
     const quint32 size = quint32(m_stream.size());
@@ -429,7 +429,7 @@ bool XlsWorkbook::parseGlobals(quint32 &end, QString *error)
     }
 }
 
-bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
+bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, WorkbookError *error)
 {
     const char *d = m_stream.constData();
     const quint32 size = quint32(m_stream.size());
@@ -594,7 +594,8 @@ bool XlsWorkbook::parseSheet(Sheet &sheet, bool bare, QString *error)
     return true;
 }
 
-bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 length, quint32 offset, QString *error)
+bool XlsWorkbook::readCell(Sheet &sheet, quint16 id, const char *body, quint16 length, quint32 offset,
+                           WorkbookError *error)
 {
     const int r = u16(body);
     const quint16 col = u16(body + 2);
@@ -1034,7 +1035,7 @@ quint32 XlsWorkbook::sharedStringIndex(const QString &text)
     return quint32(m_sst.size() - 1);
 }
 
-bool XlsWorkbook::setCellValue(int row, int col, const QString &text)
+bool XlsWorkbook::doSetCellValue(int row, int col, const QString &text)
 {
     Sheet &sheet = m_sheets[size_t(m_active)];
     if (!sheet.cells || row < 1 || col < 1 || row > maxRows() || col > 256)
@@ -1676,7 +1677,7 @@ bool copyStorage(GsfInfile *from, GsfOutfile *to, const char *skip, const QByteA
 
 } // namespace
 
-QByteArray XlsWorkbook::buildCompoundFile(const QByteArray &stream, QString *error) const
+QByteArray XlsWorkbook::buildCompoundFile(const QByteArray &stream, WorkbookError *error) const
 {
     initGsf();
     QByteArray result;
@@ -1712,7 +1713,7 @@ QByteArray XlsWorkbook::buildCompoundFile(const QByteArray &stream, QString *err
     return result;
 }
 
-bool XlsWorkbook::save(const QString &path, QString *error)
+bool XlsWorkbook::doSave(const QString &path, WorkbookError *error)
 {
     QByteArray stream = buildStream();
     QByteArray bytes = stream;

@@ -21,7 +21,7 @@ namespace workbook {
 class XlsWorkbook : public Workbook
 {
 public:
-    static std::unique_ptr<XlsWorkbook> load(const QString &path, QString *error);
+    static std::unique_ptr<XlsWorkbook> load(const QString &path, WorkbookError *error);
 
     int sheetCount() const override;
     QString sheetName(int sheet) const override;
@@ -34,11 +34,12 @@ public:
     bool formulaWithoutResult(int row, int col) const override;
     bool deleteRow(int row) override;
     bool deleteRows(int first, int last) override;
-    [[nodiscard]] bool setCellValue(int row, int col, const QString &text) override;
-    [[nodiscard]] bool save(const QString &path, QString *error = nullptr) override;
     bool isOlderThanExcel97() const override;
 
 private:
+    bool doSetCellValue(int row, int col, const QString &text) override;
+    bool doSave(const QString &path, WorkbookError *error) override;
+
     enum class Kind : quint8 { Blank, Number, SharedText, OwnText, Bool, Error, EmptyResult };
     struct Cell
     {
@@ -84,11 +85,11 @@ private:
     };
 
     XlsWorkbook() = default;
-    bool parse(QString *error);
-    bool parseGlobals(quint32 &end, QString *error);
-    bool parseSheet(Sheet &sheet, bool bare, QString *error);
-    bool readCell(Sheet &sheet, quint16 id, const char *body, quint16 length, quint32 offset, QString *error);
-    bool handleFormatRecord(quint16 id, const char *body, quint16 length, QString *error);
+    bool parse(WorkbookError *error);
+    bool parseGlobals(quint32 &end, WorkbookError *error);
+    bool parseSheet(Sheet &sheet, bool bare, WorkbookError *error);
+    bool readCell(Sheet &sheet, quint16 id, const char *body, quint16 length, quint32 offset, WorkbookError *error);
+    bool handleFormatRecord(quint16 id, const char *body, quint16 length, WorkbookError *error);
     std::shared_ptr<const PreparedFormat> format(const Cell &cell) const;
     const char *pieceData(const Piece &piece) const;
     const RowData *row(int row) const;
@@ -100,7 +101,7 @@ private:
     quint32 sharedStringIndex(const QString &text);
     QByteArray buildStream() const;
     void writeSheet(QByteArray &out, const Sheet &sheet, const std::vector<quint32> &sstRemap) const;
-    QByteArray buildCompoundFile(const QByteArray &stream, QString *error) const;
+    QByteArray buildCompoundFile(const QByteArray &stream, WorkbookError *error) const;
 
     QString m_path;
     QByteArray m_file;   // the whole file as opened

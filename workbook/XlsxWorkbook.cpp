@@ -19,7 +19,7 @@
 
 namespace workbook {
 
-std::unique_ptr<Workbook> openXlsxWorkbook(const QString &path, QString *error)
+std::unique_ptr<Workbook> openXlsxWorkbook(const QString &path, WorkbookError *error)
 {
     auto workbook = std::make_unique<XlsxWorkbook>();
     if (!workbook->load(path, error))
@@ -259,7 +259,7 @@ constexpr unsigned parseOptions =
     pugi::parse_comments | pugi::parse_pi;
 
 // OOXML parts carry no document type declarations; refusing them rules out entity tricks of every kind.
-bool parseXml(pugi::xml_document &doc, QByteArray &bytes, bool inPlace, const QString &part, QString *error)
+bool parseXml(pugi::xml_document &doc, QByteArray &bytes, bool inPlace, const QString &part, WorkbookError *error)
 {
     const pugi::xml_parse_result result = inPlace
         ? doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), parseOptions)
@@ -280,7 +280,7 @@ bool parseXml(pugi::xml_document &doc, QByteArray &bytes, bool inPlace, const QS
     return true;
 }
 
-bool readPart(const ZipArchive &package, const QString &name, QByteArray &out, QString *error)
+bool readPart(const ZipArchive &package, const QString &name, QByteArray &out, WorkbookError *error)
 {
     switch (package.read(name, out, maxWorkbookPartSize)) {
     case ZipArchive::Status::Ok:
@@ -305,7 +305,7 @@ bool readPart(const ZipArchive &package, const QString &name, QByteArray &out, Q
 constexpr qsizetype rowPieceSize = 4 * 1024 * 1024;
 constexpr qsizetype unpackSize = 1024 * 1024;
 
-QString partError(ZipArchive::Status status, const QString &part)
+WorkbookError partError(ZipArchive::Status status, const QString &part)
 {
     switch (status) {
     case ZipArchive::Status::Encrypted:
@@ -355,7 +355,7 @@ struct Relationship
 };
 
 bool readRelationships(const ZipArchive &package, const QString &part, QHash<QString, Relationship> &out,
-                       QString *error)
+                       WorkbookError *error)
 {
     const QString name = relationshipsOf(part);
     QByteArray bytes;
@@ -718,7 +718,7 @@ double XlsxWorkbook::Sheet::number(const Cell &cell) const
 XlsxWorkbook::XlsxWorkbook() = default;
 XlsxWorkbook::~XlsxWorkbook() = default;
 
-bool XlsxWorkbook::load(const QString &path, QString *error)
+bool XlsxWorkbook::load(const QString &path, WorkbookError *error)
 {
     m_path = path;
     QByteArray bytes;
@@ -873,7 +873,7 @@ bool XlsxWorkbook::load(const QString &path, QString *error)
 
 // Only the strings up to the highest one a cell uses are read, and a cell may not ask for far more strings than
 // the cells could ever use: a small package must not unpack into a table of millions of strings no cell shows.
-bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
+bool XlsxWorkbook::loadSharedStrings(const QString &part, WorkbookError *error)
 {
     qint64 cells = 0;
     qint64 needed = 0;
@@ -937,7 +937,7 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, QString *error)
     return true;
 }
 
-bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReading &reading, QString *error)
+bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReading &reading, WorkbookError *error)
 {
     int &previousRow = reading.previousRow;
     QHash<QByteArray, int> &attributeIndex = reading.attributeIndex;
@@ -1118,7 +1118,7 @@ bool XlsxWorkbook::addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReadin
 
 // The rows of a sheet part whose sheetData the cheap search cannot find, or that pieces cannot read: the whole part
 // as one document.
-bool XlsxWorkbook::loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &reading, QString *error)
+bool XlsxWorkbook::loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &reading, WorkbookError *error)
 {
     pugi::xml_document doc;
     if (!parseXml(doc, bytes, true, sheet.part, error))
@@ -1149,7 +1149,7 @@ bool XlsxWorkbook::loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &r
 // Reads the rows while the part is unpacked, never holding more than a few megabytes of it: the sheet before and after
 // the rows, and one piece of rows at a time. The results are those of reading the whole part first: a part that
 // turns out damaged is reported as such, and a part whose frame or rows the pieces cannot read is read whole.
-XlsxWorkbook::Streamed XlsxWorkbook::streamSheet(Sheet &sheet, RowReading &reading, QString *error)
+XlsxWorkbook::Streamed XlsxWorkbook::streamSheet(Sheet &sheet, RowReading &reading, WorkbookError *error)
 {
     ZipArchive::EntryReader reader(m_package, sheet.part, maxWorkbookPartSize);
     auto failedRead = [&]() {
@@ -1191,7 +1191,7 @@ XlsxWorkbook::Streamed XlsxWorkbook::streamSheet(Sheet &sheet, RowReading &readi
     // The rows, a piece at a time: about rowPieceSize bytes up to the end of a row, as a whole part would be cut.
     // After a row that cannot be read, or a piece that is not well-formed, the rest is only unpacked, since the sheet
     // around the rows decides first what is reported.
-    QString rowError;
+    WorkbookError rowError;
     bool rowFailed = false;
     bool piecesBroken = false;
     auto visit = [&](const pugi::xml_node &node) {
@@ -1263,7 +1263,7 @@ XlsxWorkbook::Streamed XlsxWorkbook::streamSheet(Sheet &sheet, RowReading &readi
     return Streamed::Done;
 }
 
-bool XlsxWorkbook::loadSheet(Sheet &sheet, QString *error)
+bool XlsxWorkbook::loadSheet(Sheet &sheet, WorkbookError *error)
 {
     RowReading reading;
     switch (streamSheet(sheet, reading, error)) {
@@ -1754,7 +1754,7 @@ void XlsxWorkbook::shiftRangeParts(const Sheet &sheet, int row, int count)
     }
 }
 
-bool XlsxWorkbook::setCellValue(int row, int col, const QString &value)
+bool XlsxWorkbook::doSetCellValue(int row, int col, const QString &value)
 {
     Sheet &sheet = m_sheets[size_t(m_active - 1)];
     if (!sheet.worksheet || row < 1 || row > maxSheetRows || col < 1 || col > maxSheetColumns)
@@ -2003,7 +2003,8 @@ ZipArchive::Producer XlsxWorkbook::sheetPieces(const Sheet &sheet) const
 
 // The calculation chain lists every formula cell; once cells or formulas have moved or gone it would be wrong, and a
 // spreadsheet would report the workbook as damaged. Without it the spreadsheet builds a new one.
-bool XlsxWorkbook::dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, QString *error) const
+bool XlsxWorkbook::dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed,
+                                        WorkbookError *error) const
 {
     if (m_calculationChain.isEmpty())
         return true;
@@ -2035,7 +2036,7 @@ bool XlsxWorkbook::dropCalculationChain(QMap<QString, QByteArray> &replaced, QSe
     return true;
 }
 
-bool XlsxWorkbook::save(const QString &path, QString *error)
+bool XlsxWorkbook::doSave(const QString &path, WorkbookError *error)
 {
     QByteArray bytes;
     QMap<QString, QByteArray> replaced = m_editedParts;

@@ -32,7 +32,7 @@ public:
     XlsxWorkbook();
     ~XlsxWorkbook() override;
 
-    [[nodiscard]] bool load(const QString &path, QString *error);
+    [[nodiscard]] bool load(const QString &path, WorkbookError *error);
 
     int sheetCount() const override;
     QString sheetName(int sheet) const override;
@@ -45,8 +45,6 @@ public:
     bool deleteRows(int first, int last) override;
     bool formulaWithoutResult(int row, int col) const override;
     QStringList rowStrings(int row, int columns) const override;
-    [[nodiscard]] bool setCellValue(int row, int col, const QString &text) override;
-    [[nodiscard]] bool save(const QString &path, QString *error) override;
     bool isOlderThanExcel97() const override { return false; }
 
     enum class CellType : quint8 { Empty, Number, SharedString, InlineString, FormulaString, Boolean, Error, IsoDate };
@@ -119,6 +117,9 @@ public:
     };
 
 private:
+    bool doSetCellValue(int row, int col, const QString &text) override;
+    bool doSave(const QString &path, WorkbookError *error) override;
+
     // What reading a sheet's rows keeps track of.
     struct RowReading
     {
@@ -128,11 +129,11 @@ private:
     };
     enum class Streamed { Done, Failed, Whole };
 
-    bool loadSheet(Sheet &sheet, QString *error);
-    Streamed streamSheet(Sheet &sheet, RowReading &reading, QString *error);
-    bool loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &reading, QString *error);
-    bool loadSharedStrings(const QString &part, QString *error);
-    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReading &reading, QString *error);
+    bool loadSheet(Sheet &sheet, WorkbookError *error);
+    Streamed streamSheet(Sheet &sheet, RowReading &reading, WorkbookError *error);
+    bool loadWholeSheet(Sheet &sheet, QByteArray &bytes, RowReading &reading, WorkbookError *error);
+    bool loadSharedStrings(const QString &part, WorkbookError *error);
+    bool addRow(Sheet &sheet, const pugi::xml_node &rowNode, RowReading &reading, WorkbookError *error);
     QString displayed(const Sheet &sheet, const Cell &cell) const;
     std::shared_ptr<const PreparedFormat> format(int style) const;
     Cell *findCell(Sheet &sheet, int row, int col, bool create);
@@ -143,7 +144,7 @@ private:
 
     void shiftRangeParts(const Sheet &sheet, int row, int count);
     void shiftDefinedNames(const QString &sheetName, int row, int count);
-    bool dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, QString *error) const;
+    bool dropCalculationChain(QMap<QString, QByteArray> &replaced, QSet<QString> &removed, WorkbookError *error) const;
 
     QString m_path;
     QString m_workbookPart;      // such as "xl/workbook.xml"

@@ -96,6 +96,24 @@ struct ProducedSource
     }
 };
 
+// Whether an entry could unpack to the size it records, in an archive of archiveSize bytes. Stored data is as long as
+// it is; deflate makes at most 1032 bytes of each byte (a 258-byte match in two bits). Other methods are not bounded.
+bool recordedSizePossible(const zip_stat_t &stat, qint64 archiveSize)
+{
+    if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE) || !(stat.valid & ZIP_STAT_COMP_METHOD))
+        return true;
+    if (stat.comp_size > zip_uint64_t(archiveSize))
+        return false;
+    switch (stat.comp_method) {
+    case ZIP_CM_STORE:
+        return stat.size <= stat.comp_size;
+    case ZIP_CM_DEFLATE:
+        return stat.size / 1032 <= stat.comp_size;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 ZipArchive::~ZipArchive()
@@ -166,7 +184,8 @@ ZipArchive::EntryReader::EntryReader(const ZipArchive &archive, const QString &n
         return;
     }
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(maxSize)) {
-        m_status = Status::TooLarge;
+        // A size that the entry's bytes could never unpack to is damage, not a large part.
+        m_status = recordedSizePossible(stat, archive.m_bytes.size()) ? Status::TooLarge : Status::Damaged;
         return;
     }
     m_recordedSize = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;

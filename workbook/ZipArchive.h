@@ -32,8 +32,9 @@ public:
     QStringList names() const { return m_names; }
     const QByteArray &bytes() const { return m_bytes; }
 
-    // The entry's uncompressed bytes; refuses entries larger than maxSize, also when the size recorded in the
-    // archive understates the real one.
+    // The entry's uncompressed bytes; refuses entries larger than maxSize (TooLarge), also when the size recorded in
+    // the archive understates the real one. A recorded size larger than the entry's bytes could ever unpack to is
+    // Damaged.
     [[nodiscard]] Status read(const QString &name, QByteArray &out, qint64 maxSize) const;
 
     // Reads one entry a piece at a time, with the checks read() makes: the status tells, once the reader has

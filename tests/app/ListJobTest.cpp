@@ -691,9 +691,9 @@ TEST_P(WorkbookJobTest, WorkbookIsBarcodedFromTheMenu)
         EXPECT_TRUE(testsupport::messages().boxes[0].text.startsWith(QStringLiteral("5 barcodes have been added to job.") +
                                                                      extension + QLatin1Char('.')))
             << testsupport::messages().boxes[0].text.toStdString();
-        QString error;
+        workbook::WorkbookError error;
         std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(path, &error);
-        ASSERT_TRUE(book) << error.toStdString();
+        ASSERT_TRUE(book) << error.text.toStdString();
         EXPECT_EQ(book->isOlderThanExcel97(), false);
         EXPECT_EQ(book->getStringFromCell(1, 8), QStringLiteral("Barcode"));
         EXPECT_EQ(book->getStringFromCell(1, 9), QStringLiteral("Tracking"));

@@ -31,12 +31,12 @@ public:
     QString executablePath() override { return executable; }
     QString homeFolder() override { return home; }
     QString documentsFolder() override { return documents; }
-    bool makePath(const QString &folder) override
+    bool doMakePath(const QString &folder) override
     {
         madePaths << folder;
         return QDir().mkpath(folder) && QFileInfo(folder).isDir();
     }
-    bool setCurrentFolder(const QString &folder) override
+    bool doSetCurrentFolder(const QString &folder) override
     {
         currentFolders << folder;
         return true;

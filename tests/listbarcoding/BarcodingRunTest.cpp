@@ -393,7 +393,7 @@ TEST_F(BarcodingRunTest, FailedCompletionShowsItsMessageInsteadOfTheSummary)
     struct SilentFailure : MemoryList
     {
         using MemoryList::MemoryList;
-        bool finishRun(QString *) override { return false; }
+        bool doFinishRun(QString *) override { return false; }
     } quiet({record("123456789")}, QStringLiteral("Excel"));
     run(quiet);
     ASSERT_EQ(boxes().size(), 1u);

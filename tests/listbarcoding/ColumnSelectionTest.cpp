@@ -36,10 +36,10 @@ public:
             return m_names;
         return (p >= 1 && p <= recordCount()) ? m_records[size_t(p - 1)] : QStringList();
     }
-    bool beginRun(const RunOptions &, QString *) override { return true; }
+    bool doBeginRun(const RunOptions &, QString *) override { return true; }
     QStringList readRecord(int) override { return {}; }
-    bool writeRecord(int, const QString &, const QString &) override { return true; }
-    bool finishRun(QString *) override { return true; }
+    bool doWriteRecord(int, const QString &, const QString &) override { return true; }
+    bool doFinishRun(QString *) override { return true; }
     void endBrowsing() override { ++browsingEnded; }
     int browsingEnded = 0;
 

@@ -363,10 +363,10 @@ TEST_F(FileReaderTest, PresortFilesSkipTheDialog)
         QStringList columnNames() override { return {}; }
         bool browsesColumnNames() const override { return false; }
         QStringList browseRecord(int) override { return {}; }
-        bool beginRun(const RunOptions &, QString *) override { return true; }
+        bool doBeginRun(const RunOptions &, QString *) override { return true; }
         QStringList readRecord(int) override { return {}; }
-        bool writeRecord(int, const QString &, const QString &) override { return true; }
-        bool finishRun(QString *) override { return true; }
+        bool doWriteRecord(int, const QString &, const QString &) override { return true; }
+        bool doFinishRun(QString *) override { return true; }
     };
     registerListOpener(listtypes::pave, [](const QString &) { return std::make_unique<Presort>(); });
     job(write(QStringLiteral("mail.SET"), "x\n"));

@@ -37,7 +37,7 @@ public:
     QStringList columnNames() { return {}; }
     bool browsesColumnNames() const { return false; }
     QStringList browseRecord(int) { return {}; }
-    bool beginRun(const listbarcoding::RunOptions &options, QString *error) override
+    bool doBeginRun(const listbarcoding::RunOptions &options, QString *error) override
     {
         begun = true;
         this->options = options;
@@ -52,14 +52,14 @@ public:
             *readLog << QStringLiteral("r") + QString::number(r);
         return m_records.at(r - 1);
     }
-    bool writeRecord(int r, const QString &barcode, const QString &tracking) override
+    bool doWriteRecord(int r, const QString &barcode, const QString &tracking) override
     {
         if (r == failWriteAt)
             return false;
         written.push_back({r, barcode, tracking});
         return true;
     }
-    bool finishRun(QString *error) override
+    bool doFinishRun(QString *error) override
     {
         finished = true;
         if (!finishError.isEmpty())

@@ -59,7 +59,7 @@ protected:
         EXPECT_TRUE(QFile::copy(testsupport::testDataPath(QStringLiteral("workbook_lists/") + name), target))
             << qPrintable(name);
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QString error;
+        workbook::WorkbookError error;
         if (!Workbook::open(target, &error) && error == workbook::workbookerrors::unsupported())
             m_unsupported = true;
         return target;
@@ -158,9 +158,9 @@ TEST_P(EachFormat, TrailingEmptyRowsLeaveTheFileBeforeTheColumnDialog)
     EXPECT_EQ(list->removedRows(), 5);
     EXPECT_EQ(list->recordCount(), 4);
 
-    QString error;
+    workbook::WorkbookError error;
     auto onDisk = Workbook::open(path, &error);
-    ASSERT_TRUE(onDisk) << qPrintable(error);
+    ASSERT_TRUE(onDisk) << qPrintable(error.text);
     EXPECT_EQ(onDisk->rowCount(), 4);
     EXPECT_EQ(onDisk->getStringFromCell(4, 3), QStringLiteral("02134"));
     EXPECT_EQ(onDisk->getStringFromCell(1, 7), QStringLiteral("TRACKING"));
@@ -194,8 +194,9 @@ TEST_P(EachFormat, SeparateResultsFileLeavesTheSavedWorkbookUnchangedInContent)
     const QByteArray line = kBars.toLatin1() + '\t' + kTracking.toLatin1() + '\n';
     EXPECT_EQ(testsupport::readFile(options.outputPath), "\t\n" + line + line + line);
 
-    auto saved = Workbook::open(path, &error);
-    ASSERT_TRUE(saved) << qPrintable(error);
+    workbook::WorkbookError openError;
+    auto saved = Workbook::open(path, &openError);
+    ASSERT_TRUE(saved) << qPrintable(openError.text);
     EXPECT_EQ(cells(*saved), original);
 }
 
@@ -222,8 +223,9 @@ TEST_P(EachFormat, ResultsIntoTheListGoIntoTheToldCellsAsText)
     QString error;
     ASSERT_TRUE(list->finishRun(&error)) << qPrintable(error);
 
-    auto saved = Workbook::open(path, &error);
-    ASSERT_TRUE(saved) << qPrintable(error);
+    workbook::WorkbookError openError;
+    auto saved = Workbook::open(path, &openError);
+    ASSERT_TRUE(saved) << qPrintable(openError.text);
     EXPECT_EQ(saved->rowCount(), 4);
     EXPECT_EQ(saved->getStringFromCell(1, 6), QStringLiteral("BARCODE"));
     EXPECT_EQ(saved->getStringFromCell(1, 7), QStringLiteral("TRACKING"));
@@ -370,8 +372,9 @@ TEST_P(EachFormat, AWorkbookWithASecondNameIsSavedInPlace)
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, nlink_t(2));
     for (const QString &name : {path, second}) {
-        auto saved = Workbook::open(name, &error);
-        ASSERT_TRUE(saved) << qPrintable(error);
+        workbook::WorkbookError openError;
+        auto saved = Workbook::open(name, &openError);
+        ASSERT_TRUE(saved) << qPrintable(openError.text);
         EXPECT_EQ(saved->getStringFromCell(2, 6), kBars);
     }
 }
@@ -442,7 +445,7 @@ TEST_F(WorkbookFileListTest, WorkbookOlderThanExcel97IsWarnedAboutAndStillOpens)
 {
     const QString path = m_dir.filePath(QStringLiteral("Old Members.xls"));
     ASSERT_TRUE(testsupport::writeFile(path, biff2List()));
-    QString error;
+    workbook::WorkbookError error;
     if (!Workbook::open(path, &error) && error == workbook::workbookerrors::unsupported())
         GTEST_SKIP() << "binary workbooks cannot be read yet";
     auto list = openList(path);
@@ -492,13 +495,12 @@ TEST_F(WorkbookFileListTest, DamagedWorkbooksAreRefusedWithoutHarm)
             }
             ++refused;
             // Damage can set a zip entry's encryption flag: such a file is refused as protected, not as damaged.
-            QString error;
+            workbook::WorkbookError error;
             EXPECT_FALSE(Workbook::open(path, &error));
-            const bool protectedFile =
-                workbook::workbookerrors::kindOf(error) == workbook::workbookerrors::Kind::Encrypted;
-            EXPECT_EQ(m_warning, protectedFile ? WorkbookListSource::couldNotReadMessage(path)
+            const bool protectedFile = error.kind == workbook::workbookerrors::Kind::Encrypted;
+            EXPECT_EQ(m_warning, protectedFile ? WorkbookListSource::passwordMessage(path)
                                                : WorkbookListSource::damagedMessage(path))
-                << name << " variant " << i << " " << error.toStdString();
+                << name << " variant " << i << " " << error.text.toStdString();
             EXPECT_EQ(testsupport::readFile(path), damaged[i]) << name << " variant " << i;
         }
         EXPECT_GE(refused, 5) << name; // at least every cut-short copy

@@ -80,10 +80,10 @@ QMap<QString, QString> cellsReadByPython(const QString &path)
 QList<QStringList> displayedCells(const QString &path, int rows)
 {
     QList<QStringList> cells;
-    QString error;
+    workbook::WorkbookError error;
     const std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(path, &error);
     if (!book) {
-        ADD_FAILURE() << qPrintable(error);
+        ADD_FAILURE() << qPrintable(error.text);
         return cells;
     }
     EXPECT_EQ(book->sheetCount(), 1);

@@ -2,12 +2,16 @@
 
 #include "support/FakeWorkbook.h"
 #include "support/TestSupport.h"
+#include "support/WorkbookFiles.h"
 #include "workbook/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using listbarcoding::RunOptions;
 using listbarcoding::WorkbookListSource;
@@ -235,6 +239,65 @@ TEST_F(WorkbookListSourceTest, FailuresWhileOpeningGiveTheCouldNotReadMessage)
     EXPECT_TRUE(testsupport::messages().boxes.empty());
 }
 
+// The boxes of a refused workbook, "%1" standing for the file's name.
+const QString kDamaged =
+    QStringLiteral("Tarnwick could not read %1. The file is damaged, or it is not an Excel workbook. If Excel can open"
+                   " it, save it from Excel as a new workbook and try again.");
+const QString kInUse = QStringLiteral("Tarnwick could not read %1. The file may be in use by another application.");
+const QString kPassword =
+    QStringLiteral("Tarnwick could not read %1. The workbook is protected with a password. Save it from Excel without"
+                   " a password and try again.");
+const QString kTooLarge = QStringLiteral("Tarnwick could not read %1. The workbook is too large for Tarnwick to read."
+                                         " Split the list into smaller workbooks and try again.");
+const QString kExcelBinary = QStringLiteral(
+    "Sorry, the file you have selected is a special kind of Excel file called an Excel Binary file.\n\nTarnwick cannot"
+    " read Excel Binary files.\n\nPlease use Excel to open your file, then save it as an Excel workbook (.xlsx) file."
+    " Tarnwick will then be able to read and process the .xlsx file without any problems.");
+
+QString boxFor(const QString &message, const QString &name)
+{
+    return message.contains(QStringLiteral("%1")) ? message.arg(name) : message;
+}
+
+// A BIFF record: id, body length, body.
+QByteArray biffRecord(quint16 id, const QByteArray &body)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<quint16>(id, bytes.data());
+    qToLittleEndian<quint16>(quint16(body.size()), bytes.data() + 2);
+    return bytes + body;
+}
+
+// A workbook whose one sheet holds `blanks` blanks in cell A1, written piece by piece.
+QByteArray sheetOfBlanks(const QByteArray &package, qint64 blanks)
+{
+    static const QByteArray head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                   "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>";
+    static const QByteArray tail = "</t></is></c></row></sheetData></worksheet>";
+    workbook::ZipArchive archive;
+    QByteArray out;
+    if (!archive.open(package))
+        return out;
+    workbook::ZipArchive::Producer producer;
+    producer.sizeBound = head.size() + blanks + tail.size();
+    producer.next = [blanks](qint64 &position, QByteArray &piece) {
+        const qint64 end = head.size() + blanks;
+        if (position == 0)
+            piece = head;
+        else if (position < end)
+            piece = QByteArray(int(std::min<qint64>(end - position, 1 << 20)), ' ');
+        else if (position == end)
+            piece = tail;
+        else
+            return false;
+        position += piece.size();
+        return true;
+    };
+    if (!archive.write({}, {{QStringLiteral("xl/worksheets/sheet1.xml"), producer}}, {}, out))
+        out.clear();
+    return out;
+}
+
 // A broken file is told so (closing other programs would not help it); a file that cannot be opened at all gets the
 // in-use message. Either way the file stays as it was.
 TEST_F(WorkbookListSourceTest, DamagedWorkbooksAreToldApartFromFilesThatCannotBeOpened)
@@ -261,24 +324,51 @@ TEST_F(WorkbookListSourceTest, DamagedWorkbooksAreToldApartFromFilesThatCannotBe
     badCompound.append(QByteArray(xls.size() - 512, '\xEE'));
     static const char garbageBytes[] = "PK\x03\x04 not really a package";
 
-    const QString damaged = QStringLiteral("Tarnwick could not read %1. The file is damaged, or it is not an Excel "
-                                           "workbook. If Excel can open it, save it from Excel as a new workbook and "
-                                           "try again.");
-    const QString inUse = QStringLiteral("Tarnwick could not read %1. The file may be in use by another application.");
+    // Files that other programs refuse as well, each for the reason its name tells.
+    const QByteArray sheetPart = "xl/worksheets/sheet1.xml";
+    const QByteArray declaredHuge = testsupport::withRecordedSize(xlsx, sheetPart, 0xFFFFFFF0u);
+    const QByteArray huge = sheetOfBlanks(xlsx, qint64(600) << 20); // 600 MiB unpacked, well under 4 MiB packed
+    ASSERT_FALSE(huge.isEmpty());
+    ASSERT_LT(huge.size(), 4 << 20);
+    // An Excel 97 workbook saved with a password: its records after FILEPASS are encrypted.
+    const QByteArray bof = biffRecord(0x0809, QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0'));
+    const QByteArray passwordXls =
+        testsupport::compoundFile({{"Workbook", bof + biffRecord(0x002F, QByteArray(54, '\1')) +
+                                                    biffRecord(0x000A, QByteArray()) + QByteArray(4096, '\0')}});
+    // A package whose workbook part is the binary kind.
+    QByteArray binaryPackage;
+    {
+        workbook::ZipArchive package;
+        ASSERT_TRUE(package.open(xlsx));
+        QByteArray rels;
+        ASSERT_EQ(package.read(QStringLiteral("_rels/.rels"), rels, 1 << 20), workbook::ZipArchive::Status::Ok);
+        ASSERT_TRUE(rels.contains("xl/workbook.xml"));
+        ASSERT_TRUE(package.write({{QStringLiteral("_rels/.rels"), rels.replace("xl/workbook.xml", "xl/workbook.bin")}},
+                                  {}, {}, binaryPackage));
+    }
+    // An Excel 4 workbook of bound sheets, a kind that is not read.
+    const QByteArray excel4 = biffRecord(0x0409, QByteArray("\x00\x00\x00\x01", 4)) + biffRecord(0x000A, {});
+
     const struct
     {
         const char *name;
         QByteArray bytes; // written to the file; a null array writes nothing
         const QString &message;
     } cases[] = {
-        {"cut.xlsx", xlsx.left(xlsx.size() / 2), damaged},
-        {"garbage.xlsx", QByteArray(garbageBytes, sizeof garbageBytes - 1), damaged},
-        {"text.xlsx", "Name,Address,ZIP\nAnn,12 Oak St,02134\n", damaged},
-        {"empty.xls", QByteArray(""), damaged},
-        {"badxml.xlsx", badXml, damaged},
-        {"badcompound.xls", badCompound, damaged},
-        {"cut.xls", xls.left(xls.size() * 2 / 3), damaged},
-        {"missing.xls", QByteArray(), inUse},
+        {"cut.xlsx", xlsx.left(xlsx.size() / 2), kDamaged},
+        {"garbage.xlsx", QByteArray(garbageBytes, sizeof garbageBytes - 1), kDamaged},
+        {"text.xlsx", "Name,Address,ZIP\nAnn,12 Oak St,02134\n", kDamaged},
+        {"empty.xls", QByteArray(""), kDamaged},
+        {"badxml.xlsx", badXml, kDamaged},
+        {"badcompound.xls", badCompound, kDamaged},
+        {"cut.xls", xls.left(xls.size() * 2 / 3), kDamaged},
+        {"declaredhuge.xlsx", declaredHuge, kDamaged},
+        {"excel4.xls", excel4, kDamaged},
+        {"huge.xlsx", huge, kTooLarge},
+        {"password.xlsx", testsupport::passwordProtectedPackage(), kPassword},
+        {"password.xls", passwordXls, kPassword},
+        {"binary.xlsx", binaryPackage, kExcelBinary},
+        {"missing.xls", QByteArray(), kInUse},
     };
     for (const auto &c : cases) {
         const QString path = dir + QString::fromLatin1(c.name);
@@ -289,7 +379,7 @@ TEST_F(WorkbookListSourceTest, DamagedWorkbooksAreToldApartFromFilesThatCannotBe
         EXPECT_FALSE(WorkbookListSource::open(
             path, [](const QStringList &) { return 1; }, &warning))
             << c.name;
-        EXPECT_EQ(warning, c.message.arg(QString::fromLatin1(c.name))) << c.name;
+        EXPECT_EQ(warning, boxFor(c.message, QString::fromLatin1(c.name))) << c.name;
         if (!c.bytes.isNull()) {
             EXPECT_EQ(testsupport::readFile(path), c.bytes) << c.name;
         }
@@ -301,7 +391,7 @@ TEST_F(WorkbookListSourceTest, DamagedWorkbooksAreToldApartFromFilesThatCannotBe
     QString warning;
     EXPECT_FALSE(WorkbookListSource::open(
         held, [](const QStringList &) { return 1; }, &warning));
-    EXPECT_EQ(warning, inUse.arg(QStringLiteral("held.xlsx")));
+    EXPECT_EQ(warning, kInUse.arg(QStringLiteral("held.xlsx")));
     // Where permissions do hold, a file this user may not read is the same case.
     const QString locked = dir + QStringLiteral("locked.xlsx");
     ASSERT_TRUE(testsupport::writeFile(locked, xlsx));
@@ -311,9 +401,37 @@ TEST_F(WorkbookListSourceTest, DamagedWorkbooksAreToldApartFromFilesThatCannotBe
         warning.clear();
         EXPECT_FALSE(WorkbookListSource::open(
             locked, [](const QStringList &) { return 1; }, &warning));
-        EXPECT_EQ(warning, inUse.arg(QStringLiteral("locked.xlsx")));
+        EXPECT_EQ(warning, kInUse.arg(QStringLiteral("locked.xlsx")));
     }
     EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
+
+// The box follows the kind of failure the reader found, whatever its text says: rewording a text changes no box.
+TEST_F(WorkbookListSourceTest, TheKindOfAFailureChoosesTheBoxNotItsText)
+{
+    using workbook::workbookerrors::Kind;
+    const QString path = m_home.documentsDir() + QStringLiteral("Members.xlsx");
+    const struct
+    {
+        Kind kind;
+        const char *text;
+        const QString &message;
+    } cases[] = {
+        {Kind::Damaged, "Cannot open Members.xlsx.", kDamaged},
+        {Kind::Damaged, "", kDamaged},
+        {Kind::NotAWorkbook, "The workbook is too large to read.", kDamaged},
+        {Kind::Unsupported, "The workbook format is unsupported.", kDamaged},
+        {Kind::CannotOpen, "The workbook is damaged: it has no sheets.", kInUse},
+        {Kind::CannotOpen, "The workbook is encrypted or protected with a password.", kInUse},
+        {Kind::Encrypted, "The workbook is damaged: cannot unpack xl/workbook.xml.", kPassword},
+        {Kind::TooLarge, "The file is not a workbook.", kTooLarge},
+        {Kind::BinaryWorkbook, "Cannot open Members.xlsx.", kExcelBinary},
+        {Kind::None, "The workbook is damaged: it has no sheets.", kInUse},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WorkbookListSource::refusalMessage(path, {c.kind, QString::fromUtf8(c.text)}),
+                  boxFor(c.message, QStringLiteral("Members.xlsx")))
+            << int(c.kind) << " " << c.text;
 }
 
 TEST_F(WorkbookListSourceTest, RecordsReadAsDisplayedWithoutTrimming)

@@ -27,7 +27,7 @@ protected:
     // Opens through the in-memory workbook and counts the openings.
     shell::WorkbookOpener countingOpener()
     {
-        return [this](const QString &path, QString *error) -> std::unique_ptr<workbook::Workbook> {
+        return [this](const QString &path, workbook::WorkbookError *error) -> std::unique_ptr<workbook::Workbook> {
             ++m_openings;
             return FakeWorkbook::load(path, error);
         };
@@ -86,11 +86,11 @@ TEST_F(SampleWorkbookTest, TheBundledSampleIsCopiedByTheWorkbookReader)
 {
     const QString bundled = testsupport::testDataPath(QStringLiteral("../../resources/Tarnwick Sample.xls"));
     ASSERT_TRUE(QFile::exists(bundled));
-    QString error;
+    workbook::WorkbookError error;
     auto probe = workbook::Workbook::open(bundled, &error);
     if (!probe && error == workbook::workbookerrors::unsupported())
         GTEST_SKIP() << "binary workbooks cannot be read yet";
-    ASSERT_TRUE(probe) << qPrintable(error);
+    ASSERT_TRUE(probe) << qPrintable(error.text);
     EXPECT_EQ(probe->sheetCount(), 1);
     EXPECT_EQ(probe->getStringFromCell(1, 6), QStringLiteral("ZIP"));
     EXPECT_EQ(probe->getStringFromCell(3, 6), QStringLiteral("01852")); // text cells keep leading zeros
@@ -98,7 +98,7 @@ TEST_F(SampleWorkbookTest, TheBundledSampleIsCopiedByTheWorkbookReader)
     ASSERT_TRUE(QFile::copy(bundled, sample(m_resources)));
     EXPECT_TRUE(shell::copySampleWorkbook(m_resources, m_home.documentsDir()));
     auto copy = workbook::Workbook::open(sample(m_home.documentsDir()), &error);
-    ASSERT_TRUE(copy) << qPrintable(error);
+    ASSERT_TRUE(copy) << qPrintable(error.text);
     ASSERT_EQ(copy->rowCount(), probe->rowCount());
     ASSERT_EQ(copy->colCountOnlyData(), probe->colCountOnlyData());
     for (int r = 1; r <= probe->rowCount(); ++r) {

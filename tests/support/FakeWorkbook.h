@@ -24,7 +24,7 @@ public:
 
     explicit FakeWorkbook(QList<Sheet> sheets = {}) : sheets(std::move(sheets)) {}
 
-    static std::unique_ptr<FakeWorkbook> load(const QString &path, QString *error = nullptr)
+    static std::unique_ptr<FakeWorkbook> load(const QString &path, workbook::WorkbookError *error = nullptr)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -115,7 +115,7 @@ public:
     {
         return formulasWithoutResult.contains(QStringLiteral("%1,%2").arg(row).arg(col));
     }
-    bool setCellValue(int row, int col, const QString &text) override
+    bool doSetCellValue(int row, int col, const QString &text) override
     {
         if (failSetCell || row < 1 || row > 1048576 || col < 1 || col > 16384)
             return false;
@@ -129,7 +129,7 @@ public:
         ++cellWrites;
         return true;
     }
-    bool save(const QString &path, QString *error = nullptr) override
+    bool doSave(const QString &path, workbook::WorkbookError *error) override
     {
         savedPaths << path;
         QSaveFile file(path);

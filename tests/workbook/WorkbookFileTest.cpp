@@ -1,6 +1,7 @@
 // Saving a workbook over its file on a full disk: the file keeps its bytes and the save reports the failure.
 #include "support/FullDisk.h"
 #include "support/TestSupport.h"
+#include "support/WorkbookFiles.h"
 #include "workbook/Workbook.h"
 
 #include <QDir>
@@ -20,9 +21,9 @@ TEST(WorkbookFileTest, FullDiskKeepsTheWorkbookAndReportsTheSave)
         const QString path = disk.path() + u'/' + name;
         ASSERT_TRUE(QFile::copy(testsupport::testDataPath(name), path)) << fixture;
         const QByteArray before = testsupport::readFile(path);
-        QString error;
+        workbook::WorkbookError error;
         std::unique_ptr<workbook::Workbook> book = workbook::Workbook::open(path, &error);
-        ASSERT_TRUE(book) << qPrintable(error);
+        ASSERT_TRUE(book) << qPrintable(error.text);
         ASSERT_TRUE(book->setCellValue(2, 2, QStringLiteral("changed"))) << fixture;
         ASSERT_TRUE(disk.fill()) << fixture;
 

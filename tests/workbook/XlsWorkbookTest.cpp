@@ -2,6 +2,7 @@
 #include "workbook/Workbook.h"
 
 #include "support/TestSupport.h"
+#include "support/WorkbookFiles.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -29,6 +30,7 @@
 #include <memory>
 
 using workbook::Workbook;
+using workbook::WorkbookError;
 namespace errors = workbook::workbookerrors;
 
 namespace {
@@ -243,9 +245,9 @@ protected:
     }
     std::unique_ptr<Workbook> open(const QString &file)
     {
-        QString error;
+        WorkbookError error;
         std::unique_ptr<Workbook> book = Workbook::open(file, &error);
-        EXPECT_TRUE(book) << error.toStdString();
+        EXPECT_TRUE(book) << error.text.toStdString();
         return book;
     }
     QTemporaryDir m_dir;
@@ -385,8 +387,8 @@ TEST_F(XlsWorkbookTest, SavedCellsReadBackByOtherSoftware)
     EXPECT_EQ(book->getStringFromCell(2, 8), u8(writes[0].text));
     EXPECT_EQ(book->getStringFromCell(3, 3), u8("shown as text"));
     EXPECT_EQ(book->getStringFromCell(6, 3), u8("3.75"));
-    QString error;
-    ASSERT_TRUE(book->save(file, &error)) << error.toStdString();
+    WorkbookError error;
+    ASSERT_TRUE(book->save(file, &error)) << error.text.toStdString();
     EXPECT_EQ(readStream(file, "\005SummaryInformation"), summaryBefore);
 
     // Our own reader sees the new texts and everything else as before.
@@ -450,8 +452,8 @@ TEST_F(XlsWorkbookTest, DeleteRowMovesRowsAndMergedCellsUp)
         ASSERT_TRUE(book->deleteRow(book->rowCount()));
     EXPECT_EQ(book->rowCount(), 6);
     ASSERT_TRUE(book->setCellValue(2, 8, u8("bars")));
-    QString error;
-    ASSERT_TRUE(book->save(file, &error)) << error.toStdString();
+    WorkbookError error;
+    ASSERT_TRUE(book->save(file, &error)) << error.text.toStdString();
 
     std::unique_ptr<Workbook> again = open(file);
     ASSERT_TRUE(again && again->setActiveSheet(2));
@@ -488,8 +490,8 @@ TEST_F(XlsWorkbookTest, DeleteRowKeepsSharedFormulasWorking)
     ASSERT_TRUE(book->deleteRow(10));
     ASSERT_TRUE(book->setCellValue(3, 3, u8("replaced formula")));
     ASSERT_TRUE(book->setCellValue(2, 4, u8("over the moved anchor"))); // the anchor moves on once more
-    QString error;
-    ASSERT_TRUE(book->save(file, &error)) << error.toStdString();
+    WorkbookError error;
+    ASSERT_TRUE(book->save(file, &error)) << error.text.toStdString();
     std::unique_ptr<Workbook> again = open(file);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->rowCount(), 69);
@@ -731,7 +733,7 @@ TEST_F(XlsWorkbookTest, LongNumberFormatsAreShownWithinTheirBounds)
     EXPECT_EQ(book->getStringFromCell(1, 1), u8("ZIP Code 02134 ") + QString::fromLatin1(words));
 
     writeCompound(file, {{"Workbook", withFormat(QByteArray(1025, '0'))}});
-    QString error;
+    WorkbookError error;
     EXPECT_FALSE(Workbook::open(file, &error));
     EXPECT_EQ(error, errors::damaged(u8("a number format is too long")));
 }
@@ -809,16 +811,16 @@ TEST_F(XlsWorkbookTest, NumberFormatsAcrossRecordsChangeCharacterWidthAndKeepThe
         const char *what;
         QByteArray stream;
         QString shown; // empty: refused with `error`
-        QString error;
+        WorkbookError error;
     };
     const Case cases[] = {
         {"one-byte, then two-byte", withFormat(10, "00000 \"", {'\x01' + omega + omega + quote}), u8("02134 ΩΩ"),
-         QString()},
+         WorkbookError()},
         {"two-byte, then one-byte", withFormat(7, "0", {'\x01' + le16(u' ') + quote + omega, QByteArray("\0yy\"", 4)}),
-         u8("2134 Ωyy"), QString()},
+         u8("2134 Ωyy"), WorkbookError()},
         {"32,767 characters in five records",
          withFormat(32767, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8164), QByteArray("\0\"", 2)}),
-         u8("2134") + QString(32764, QLatin1Char('y')), QString()},
+         u8("2134") + QString(32764, QLatin1Char('y')), WorkbookError()},
         {"32,768 characters",
          withFormat(32768, "0\"" + ys, {'\0' + ys, '\0' + ys, '\0' + ys.left(8165), QByteArray("\0\"", 2)}), QString(),
          errors::damaged(u8("a number format is too long"))},
@@ -830,13 +832,13 @@ TEST_F(XlsWorkbookTest, NumberFormatsAcrossRecordsChangeCharacterWidthAndKeepThe
     for (const Case &c : cases) {
         const QString file = path("continued.xls");
         writeCompound(file, {{"Workbook", c.stream}});
-        QString error;
+        WorkbookError error;
         std::unique_ptr<Workbook> book = Workbook::open(file, &error);
         if (c.shown.isEmpty()) {
             EXPECT_FALSE(book) << c.what;
             EXPECT_EQ(error, c.error) << c.what;
         } else {
-            ASSERT_TRUE(book) << c.what << ": " << error.toStdString();
+            ASSERT_TRUE(book) << c.what << ": " << error.text.toStdString();
             EXPECT_EQ(book->getStringFromCell(1, 1), c.shown) << c.what;
         }
     }
@@ -993,7 +995,7 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     {
         const char *name;
         std::function<QByteArray(QByteArray)> damage;
-        QString error;
+        WorkbookError error;
     };
     const Case cases[] = {
         {"password", [](QByteArray s) { return s.insert(20, record(0x002F, QByteArray(54, '\1'))); },
@@ -1040,7 +1042,7 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
         QFile::remove(file);
         writeCompound(file, {{"Workbook", c.damage(good)}});
         const QByteArray bytes = testsupport::readFile(file);
-        QString error;
+        WorkbookError error;
         EXPECT_FALSE(Workbook::open(file, &error)) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(testsupport::readFile(file), bytes) << c.name;
@@ -1050,7 +1052,7 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     const QString far = path("far.xls");
     writeCompound(far, {{"Workbook", biff8Workbook(std::vector<QByteArray>(
                                          10, record(0x0203, le16(65535) + le16(0) + le16(0) + le64(1))))}});
-    QString tooLarge;
+    WorkbookError tooLarge;
     EXPECT_FALSE(Workbook::open(far, &tooLarge));
     EXPECT_EQ(tooLarge, errors::tooLarge());
 
@@ -1059,14 +1061,14 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     const QByteArray offSheetCells = record(0x0203, le16(0) + le16(0) + le16(0) + le64(1)) +
                                      record(0x0203, le16(1) + le16(0xFFFF) + le16(0) + le64(2));
     writeCompound(offSheet, {{"Workbook", biff8Workbook({offSheetCells})}});
-    QString offSheetError;
+    WorkbookError offSheetError;
     EXPECT_FALSE(Workbook::open(offSheet, &offSheetError));
     EXPECT_EQ(offSheetError, errors::damaged(u8("a cell lies outside the sheet")));
 
     // A compound file of something else, a truncated file and plain garbage.
     const QString other = path("letter.xls");
     writeCompound(other, {{"WordDocument", QByteArray(600, 'w')}});
-    QString error;
+    WorkbookError error;
     EXPECT_FALSE(Workbook::open(other, &error));
     EXPECT_EQ(error, errors::notAWorkbook());
 
@@ -1074,7 +1076,7 @@ TEST_F(XlsWorkbookTest, RefusesDamagedAndEncryptedWorkbooksWithoutChangingThem)
     const QString cut = path("cut.xls");
     ASSERT_TRUE(testsupport::writeFile(cut, whole.left(whole.size() / 3)));
     EXPECT_FALSE(Workbook::open(cut, &error));
-    EXPECT_TRUE(error.startsWith(u8("The workbook is damaged: "))) << error.toStdString();
+    EXPECT_TRUE(error.text.startsWith(u8("The workbook is damaged: "))) << error.text.toStdString();
     EXPECT_EQ(testsupport::readFile(cut), whole.left(whole.size() / 3));
 
     const QString garbage = path("garbage.xls");
@@ -1133,12 +1135,12 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
             stream.truncate(qsizetype(next() % quint32(stream.size())));
         QFile::remove(file);
         writeCompound(file, {{"Workbook", stream}});
-        QString error;
+        WorkbookError error;
         std::unique_ptr<Workbook> book = Workbook::open(file, &error);
         if (!book) {
-            EXPECT_TRUE(error.startsWith(u8("The workbook is damaged: ")) || error == errors::encrypted() ||
+            EXPECT_TRUE(error.text.startsWith(u8("The workbook is damaged: ")) || error == errors::encrypted() ||
                         error == errors::unsupported())
-                << error.toStdString();
+                << error.text.toStdString();
             continue;
         }
         ++opened;
@@ -1150,7 +1152,7 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
                 for (int c = 1; c <= cols; ++c)
                     book->getStringFromCell(r, c);
             }
-            book->setCellValue(2, 2, u8("x"));
+            (void)book->setCellValue(2, 2, u8("x")); // may be refused: only that nothing breaks matters here
             book->deleteRow(3);
             book->deleteRow(1);
         }
@@ -1169,9 +1171,9 @@ TEST_F(XlsWorkbookTest, SurvivesRandomDamage)
             return all;
         };
         const QStringList before = contents(*book);
-        ASSERT_TRUE(book->save(file, &error)) << error.toStdString();
+        ASSERT_TRUE(book->save(file, &error)) << error.text.toStdString();
         std::unique_ptr<Workbook> again = Workbook::open(file, &error);
-        ASSERT_TRUE(again) << "round " << round << ": " << error.toStdString();
+        ASSERT_TRUE(again) << "round " << round << ": " << error.text.toStdString();
         EXPECT_EQ(contents(*again), before) << "round " << round;
     }
     EXPECT_GT(opened, 10);
@@ -1182,7 +1184,7 @@ TEST_F(XlsWorkbookTest, SaveFailureLeavesNoFileAndReportsIt)
     std::unique_ptr<Workbook> book = open(testsupport::testDataPath(QStringLiteral("xls_sheets.xls")));
     ASSERT_TRUE(book);
     const QString target = path("no such folder/list.xls");
-    QString error;
+    WorkbookError error;
     EXPECT_FALSE(book->save(target, &error));
     EXPECT_EQ(error, errors::cannotSave(target));
     EXPECT_FALSE(QFile::exists(target));
@@ -1391,7 +1393,7 @@ TEST_F(XlsWorkbookTest, CellsBeyondTheLastColumnAreKeptButNotListed)
                                     record(0x00BE, le16(0) + le16(65530) + QByteArray(2 * 6, '\0') + le16(65535))}) {
         const QString file = path("nocolumn.xls");
         writeCompound(file, {{"Workbook", biff8Workbook({cells})}});
-        QString error;
+        WorkbookError error;
         EXPECT_FALSE(Workbook::open(file, &error));
         EXPECT_EQ(error, errors::damaged(u8("a cell lies outside the sheet")));
     }

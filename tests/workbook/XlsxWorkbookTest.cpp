@@ -7,6 +7,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/ZipArchive.h"
 #include "support/TestSupport.h"
+#include "support/WorkbookFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 
 using testsupport::s;
 using workbook::Workbook;
+using workbook::WorkbookError;
 namespace errors = workbook::workbookerrors;
 
 namespace {
@@ -169,7 +171,7 @@ QByteArray encryptedPackage(const QString &path)
 struct Opened
 {
     std::unique_ptr<Workbook> workbook;
-    QString error;
+    WorkbookError error;
 };
 
 Opened openWorkbook(const QString &path)
@@ -186,7 +188,7 @@ TEST(XlsxWorkbookTest, ReadsSheetsCountsAndDisplayedText)
     QTemporaryDir dir;
     const QString path = copyFixture(dir, QStringLiteral("mailing.xlsx"));
     Opened opened = openWorkbook(path);
-    ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+    ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
     Workbook &book = *opened.workbook;
     EXPECT_FALSE(book.isOlderThanExcel97());
     ASSERT_EQ(book.sheetCount(), 3);
@@ -232,7 +234,7 @@ TEST(XlsxWorkbookTest, ReadsDatesOfThe1904System)
 {
     QTemporaryDir dir;
     Opened opened = openWorkbook(copyFixture(dir, QStringLiteral("dates1904.xlsx")));
-    ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+    ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
     EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), QStringLiteral("2023-03-15"));
     EXPECT_EQ(opened.workbook->getStringFromCell(2, 1), QStringLiteral("2/29/2024 6:30 PM"));
 }
@@ -255,11 +257,11 @@ TEST(XlsxWorkbookTest, SavedCellsReadBackAndEverythingElseStaysAsItWas)
         ASSERT_TRUE(book.setCellValue(5, 3, QStringLiteral("line\x01" "break")));  // a character XML cannot hold
         EXPECT_FALSE(book.setCellValue(0, 1, QStringLiteral("x")));
         EXPECT_FALSE(book.setCellValue(1, 16385, QStringLiteral("x")));
-        QString error;
-        ASSERT_TRUE(book.save(path, &error)) << error.toStdString();
+        WorkbookError error;
+        ASSERT_TRUE(book.save(path, &error)) << error.text.toStdString();
     }
     Opened again = openWorkbook(path);
-    ASSERT_TRUE(again.workbook) << again.error.toStdString();
+    ASSERT_TRUE(again.workbook) << again.error.text.toStdString();
     Workbook &book = *again.workbook;
     EXPECT_EQ(book.getStringFromCell(2, 11).size(), 65);
     EXPECT_EQ(book.getStringFromCell(2, 5), QStringLiteral("12345"));
@@ -340,16 +342,16 @@ TEST(XlsxWorkbookTest, NewCellsTakeTheFormatOfTheirRowElseOfTheirColumn)
     };
     {
         Opened opened = openWorkbook(path);
-        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
         for (const auto &c : cases) {
             ASSERT_TRUE(opened.workbook->setCellValue(c.row, c.col, QString::fromUtf8(c.value))) << c.line;
             EXPECT_EQ(opened.workbook->getStringFromCell(c.row, c.col), QString::fromUtf8(c.value)) << c.line;
         }
-        QString error;
-        ASSERT_TRUE(opened.workbook->save(path, &error)) << error.toStdString();
+        WorkbookError error;
+        ASSERT_TRUE(opened.workbook->save(path, &error)) << error.text.toStdString();
     }
     Opened again = openWorkbook(path);
-    ASSERT_TRUE(again.workbook) << again.error.toStdString();
+    ASSERT_TRUE(again.workbook) << again.error.text.toStdString();
     for (const auto &c : cases)
         EXPECT_EQ(again.workbook->getStringFromCell(c.row, c.col), QString::fromUtf8(c.value)) << c.line;
 
@@ -385,7 +387,7 @@ TEST(XlsxWorkbookTest, NewCellsNeverNameAStyleTheWorkbookLacks)
                                {{"xl/_rels/workbook.xml.rels", rels}, {"xl/styles.xml", styles}}));
     {
         Opened opened = openWorkbook(path);
-        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
         for (const auto &[row, col] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}})
             ASSERT_TRUE(opened.workbook->setCellValue(row, col, QStringLiteral("x")));
         ASSERT_TRUE(opened.workbook->save(path));
@@ -506,7 +508,7 @@ TEST(XlsxWorkbookTest, SharedFormulasMergesAndRangesFollowDeletedRows)
         "</cfRule></conditionalFormatting>")));
     {
         Opened opened = openWorkbook(path);
-        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
         ASSERT_TRUE(opened.workbook->deleteRow(1)); // takes the shared formula's master with it
         ASSERT_TRUE(opened.workbook->save(path));
     }
@@ -557,7 +559,7 @@ TEST(XlsxWorkbookTest, TablesCommentsAndNamesFollowDeletedRows)
                                 {"xl/comments1.xml", comments}}));
     {
         Opened opened = openWorkbook(path);
-        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
         ASSERT_TRUE(opened.workbook->deleteRow(2));
         ASSERT_TRUE(opened.workbook->save(path));
     }
@@ -597,7 +599,7 @@ TEST(XlsxWorkbookTest, ChangedWorkbooksLoseTheirCalculationChain)
                                 {"xl/calcChain.xml", chain}}));
     {
         Opened opened = openWorkbook(path);
-        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
         ASSERT_TRUE(opened.workbook->setCellValue(1, 2, QStringLiteral("text")));
         ASSERT_TRUE(opened.workbook->save(path));
     }
@@ -611,7 +613,7 @@ TEST(XlsxWorkbookTest, ChangedWorkbooksLoseTheirCalculationChain)
     EXPECT_EQ(QString::fromUtf8(savedTypes), QString::fromUtf8(contentTypes));
     EXPECT_EQ(QString::fromUtf8(savedRels), QString::fromUtf8(workbookRels));
     Opened again = openWorkbook(path);
-    ASSERT_TRUE(again.workbook) << again.error.toStdString();
+    ASSERT_TRUE(again.workbook) << again.error.text.toStdString();
     EXPECT_EQ(again.workbook->getStringFromCell(1, 2), QStringLiteral("text"));
 }
 
@@ -626,7 +628,7 @@ TEST(XlsxWorkbookTest, PrefixedElementsAndLargeSheetsReadAndWriteBack)
     writeFile(path, onePackage(prefixed));
     {
         Opened opened = openWorkbook(path);
-        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
         EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), QStringLiteral("a"));
         ASSERT_TRUE(opened.workbook->setCellValue(1, 2, QStringLiteral("b")));
         ASSERT_TRUE(opened.workbook->save(path));
@@ -650,7 +652,7 @@ TEST(XlsxWorkbookTest, PrefixedElementsAndLargeSheetsReadAndWriteBack)
     const QString large = dir.filePath(QStringLiteral("large.xlsx"));
     writeFile(large, onePackage(sheetXml(rows)));
     Opened opened = openWorkbook(large);
-    ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+    ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
     EXPECT_EQ(opened.workbook->rowCount(), 100000);
     for (int r = 1; r <= 100000; r += 997)
         ASSERT_EQ(opened.workbook->getStringFromCell(r, 1), QStringLiteral("Row %1").arg(r));
@@ -673,7 +675,7 @@ TEST(XlsxWorkbookTest, LargeSheetsKeepEveryCellThroughWritesDeletionsAndSave)
     writeFile(path, onePackage(sheetXml(rows)));
     {
         Opened opened = openWorkbook(path);
-        ASSERT_TRUE(opened.workbook) << opened.error.toStdString();
+        ASSERT_TRUE(opened.workbook) << opened.error.text.toStdString();
         Workbook &book = *opened.workbook;
         for (int r = 1; r <= rowCount; ++r) {
             ASSERT_TRUE(book.setCellValue(r, 4, QStringLiteral("D%1").arg(r)));
@@ -683,7 +685,7 @@ TEST(XlsxWorkbookTest, LargeSheetsKeepEveryCellThroughWritesDeletionsAndSave)
         ASSERT_TRUE(book.save(path));
     }
     Opened reopened = openWorkbook(path);
-    ASSERT_TRUE(reopened.workbook) << reopened.error.toStdString();
+    ASSERT_TRUE(reopened.workbook) << reopened.error.text.toStdString();
     Workbook &book = *reopened.workbook;
     EXPECT_EQ(book.rowCount(), rowCount - 20000);
     for (int r = 1; r <= rowCount - 20000; ++r) {
@@ -729,12 +731,12 @@ TEST(XlsxWorkbookTest, BadInputGivesAClearErrorAndLeavesTheFileAlone)
     // A part that is never read but carried into every saved copy, no longer matching its checksum.
     QByteArray carried = onePackage(goodSheet, {{"docProps/app.xml", "<Properties>Maker</Properties>"}}, true);
     carried[carried.indexOf("Maker")] = 'X';
-    const QString damagedSignature = errors::damaged(QStringLiteral("unknown file signature"));
+    const WorkbookError damagedSignature = errors::damaged(QStringLiteral("unknown file signature"));
     const struct
     {
         const char *name;
         QByteArray bytes;
-        QString error;
+        WorkbookError error;
     } cases[] = {
         {"text.xlsx", "Name,Address\nAnn,12 Oak St\n", damagedSignature},
         {"empty.xlsx", "", damagedSignature},
@@ -885,6 +887,43 @@ TEST(XlsxWorkbookTest, PartsLargerThanTheCapAreRefusedWithoutUnpackingThem)
     EXPECT_EQ(testsupport::readFile(path), before);
 }
 
+// A part that records a size its bytes could never unpack to is damaged, not too large: deflate makes at most 1032
+// bytes of each byte, stored bytes are as many as they are, and no part is larger than the file holding it.
+TEST(XlsxWorkbookTest, ARecordedSizeNoPartCouldReachIsDamage)
+{
+    const QByteArray sheetName = "xl/worksheets/sheet1.xml";
+    const QByteArray sheet = sheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
+    const QByteArray deflated = onePackage(sheet);
+    const QByteArray stored = onePackage(sheet, {}, true);
+    const QByteArray carried = onePackage(sheet, {{"docProps/app.xml", "<Properties>Maker</Properties>"}});
+    const quint32 overCap = quint32(workbook::maxWorkbookPartSize + 1);
+    const WorkbookError sheetDamaged = errors::damaged(QStringLiteral("cannot unpack xl/worksheets/sheet1.xml"));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        WorkbookError error;
+    } cases[] = {
+        {"deflated4g.xlsx", testsupport::withRecordedSize(deflated, sheetName, 0xFFFFFFF0u), sheetDamaged},
+        {"deflatedcap.xlsx", testsupport::withRecordedSize(deflated, sheetName, overCap), sheetDamaged},
+        {"storedcap.xlsx", testsupport::withRecordedSize(stored, sheetName, overCap), sheetDamaged},
+        // 1 GiB packed into 2 MiB would be a deflate ratio of 512, but the file is only a few hundred bytes long.
+        {"packedbeyond.xlsx", testsupport::withRecordedSize(deflated, sheetName, 1u << 30, 2 << 20), sheetDamaged},
+        {"carried.xlsx", testsupport::withRecordedSize(carried, "docProps/app.xml", 0xFFFFFFF0u),
+         errors::damaged(QStringLiteral("cannot unpack docProps/app.xml"))},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        ASSERT_NE(c.bytes, deflated) << c.name;
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        writeFile(path, c.bytes);
+        Opened opened = openWorkbook(path);
+        EXPECT_FALSE(opened.workbook) << c.name;
+        EXPECT_EQ(opened.error, c.error) << c.name;
+        EXPECT_EQ(testsupport::readFile(path), c.bytes) << c.name;
+    }
+}
+
 TEST(XlsxWorkbookTest, AFailedSaveLeavesTheTargetUnchanged)
 {
     QTemporaryDir dir;
@@ -897,7 +936,7 @@ TEST(XlsxWorkbookTest, AFailedSaveLeavesTheTargetUnchanged)
     // A target that cannot be replaced: a folder in its place (file permissions do not stop a superuser).
     const QString folder = dir.filePath(QStringLiteral("folder.xlsx"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx")));
-    QString error;
+    WorkbookError error;
     EXPECT_FALSE(opened.workbook->save(folder, &error));
     EXPECT_EQ(error, errors::cannotSave(folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
@@ -962,7 +1001,7 @@ TEST(XlsxWorkbookTest, FormulasWithoutCachedResultsOpenAndAreFlagged)
     const QString path = dir.filePath(QStringLiteral("openpyxl.xlsx"));
     writeFile(path, onePackage(sheet));
     Opened opened = openWorkbook(path);
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     Workbook &book = *opened.workbook;
     const bool flagged[] = {true, true, false, false, false, false};
     for (int col = 1; col <= 6; ++col)
@@ -971,7 +1010,7 @@ TEST(XlsxWorkbookTest, FormulasWithoutCachedResultsOpenAndAreFlagged)
     ASSERT_TRUE(book.setCellValue(2, 1, s("x")));
     ASSERT_TRUE(book.save(path));
     Opened again = openWorkbook(path);
-    ASSERT_TRUE(again.workbook) << qPrintable(again.error);
+    ASSERT_TRUE(again.workbook) << qPrintable(again.error.text);
     EXPECT_TRUE(again.workbook->formulaWithoutResult(1, 1));
     EXPECT_EQ(again.workbook->getStringFromCell(1, 5), s("5"));
 
@@ -982,7 +1021,7 @@ TEST(XlsxWorkbookTest, FormulasWithoutCachedResultsOpenAndAreFlagged)
                                  {{"xl/workbook.xml", QByteArray(workbookXml).replace(
                                                           "</workbook>", "<calcPr fullCalcOnLoad=\"1\"/></workbook>")}}));
     Opened calc = openWorkbook(recalc);
-    ASSERT_TRUE(calc.workbook) << qPrintable(calc.error);
+    ASSERT_TRUE(calc.workbook) << qPrintable(calc.error.text);
     EXPECT_TRUE(calc.workbook->formulaWithoutResult(1, 1));
     EXPECT_FALSE(calc.workbook->formulaWithoutResult(1, 2));
 }
@@ -997,13 +1036,13 @@ TEST(XlsxWorkbookTest, EscapedCharactersOutsideUnicodeSurviveASave)
     const QString expected = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QChar(0x01) +
                              QString::fromUtf8("\xF0\x9F\x98\x80");
     Opened opened = openWorkbook(path);
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), expected);
     ASSERT_TRUE(opened.workbook->setCellValue(1, 2, s("added")));
     ASSERT_TRUE(opened.workbook->save(path));
 
     Opened again = openWorkbook(path);
-    ASSERT_TRUE(again.workbook) << qPrintable(again.error);
+    ASSERT_TRUE(again.workbook) << qPrintable(again.error.text);
     EXPECT_EQ(again.workbook->getStringFromCell(1, 1), expected);
     EXPECT_EQ(again.workbook->getStringFromCell(1, 2), s("added"));
 }
@@ -1020,7 +1059,7 @@ TEST(XlsxWorkbookTest, AUtf16PartIsWrittenBackWithAMatchingDeclaration)
     const QString path = dir.filePath(QStringLiteral("utf16.xlsx"));
     writeFile(path, onePackage(utf16));
     Opened opened = openWorkbook(path);
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), QString::fromUtf8("Zoë"));
     ASSERT_TRUE(opened.workbook->setCellValue(1, 2, s("added")));
     ASSERT_TRUE(opened.workbook->save(path));
@@ -1031,7 +1070,7 @@ TEST(XlsxWorkbookTest, AUtf16PartIsWrittenBackWithAMatchingDeclaration)
     ASSERT_EQ(saved.read(QStringLiteral("xl/worksheets/sheet1.xml"), part, 1 << 20), workbook::ZipArchive::Status::Ok);
     EXPECT_TRUE(part.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << part.left(60).constData();
     Opened again = openWorkbook(path);
-    ASSERT_TRUE(again.workbook) << qPrintable(again.error);
+    ASSERT_TRUE(again.workbook) << qPrintable(again.error.text);
     EXPECT_EQ(again.workbook->getStringFromCell(1, 1), QString::fromUtf8("Zoë"));
     EXPECT_EQ(again.workbook->getStringFromCell(1, 2), s("added"));
     if (!haveOpenpyxl())
@@ -1047,7 +1086,7 @@ TEST(XlsxWorkbookTest, LargeWholeNumbersAreWrittenAsDigits)
                                         "<c r=\"B1\"><v>123456789012345678</v></c><c r=\"C1\"><v>1E+300</v></c>"
                                         "</row></sheetData>")));
     Opened opened = openWorkbook(path);
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     ASSERT_TRUE(opened.workbook->setCellValue(2, 1, s("x")));
     ASSERT_TRUE(opened.workbook->save(path));
     workbook::ZipArchive saved;
@@ -1077,7 +1116,7 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
     {
         const char *name;
         QByteArray bytes;
-        QString error;
+        WorkbookError error;
     } cases[] = {
         {"letters.xlsx",
          onePackage(sheetXml("<sheetData><row r=\"1\"><c r=\"inenlin\"><v>1</v></c></row></sheetData>")),
@@ -1131,7 +1170,7 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
     for (const auto &b : bounds) {
         writeFile(number, onePackage(numberCell, with("xl/styles.xml", stylesWithFormat(b.code))));
         Opened within = openWorkbook(number);
-        ASSERT_TRUE(within.workbook) << qPrintable(within.error);
+        ASSERT_TRUE(within.workbook) << qPrintable(within.error.text);
         EXPECT_EQ(within.workbook->getStringFromCell(1, 1), b.shown);
     }
 
@@ -1139,12 +1178,12 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
     const QString fine = dir.filePath(QStringLiteral("fine.xlsx"));
     writeFile(fine, onePackage(oneString, parts));
     Opened opened = openWorkbook(fine);
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     EXPECT_EQ(opened.workbook->getStringFromCell(1, 1), s("first"));
     // An index may carry blanks and leading zeros.
     writeFile(fine, onePackage(QByteArray(oneString).replace("<v>0</v>", "<v> 000000000000 </v>"), parts));
     Opened zeros = openWorkbook(fine);
-    ASSERT_TRUE(zeros.workbook) << qPrintable(zeros.error);
+    ASSERT_TRUE(zeros.workbook) << qPrintable(zeros.error.text);
     EXPECT_EQ(zeros.workbook->getStringFromCell(1, 1), s("first"));
 }
 
@@ -1153,7 +1192,7 @@ TEST(XlsxWorkbookTest, FormatsLongerThanSpreadsheetProgramsLetUsersTypeAreShown)
 {
     QTemporaryDir dir;
     Opened opened = openWorkbook(copyFixture(dir, QStringLiteral("long_format.xlsx")));
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     EXPECT_EQ(opened.workbook->getStringFromCell(2, 2),
               s("ZIP Code 02134 - five digits: this record gets a barcode without the ZIP+4 and the delivery point, so"
                 " the piece pays the five-digit price"));
@@ -1194,7 +1233,7 @@ TEST(XlsxWorkbookTest, EachNumberFormatIsPreparedOnceWhileTheWorkbookIsOpen)
 
     const quint64 before = workbook::formatPreparations();
     Opened opened = openWorkbook(file);
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     for (int pass = 0; pass < 2; ++pass) {
         for (int r = 1; r <= rows; ++r) {
             const QString number = opened.workbook->getStringFromCell(r, 1);
@@ -1217,13 +1256,13 @@ TEST(XlsxWorkbookTest, ARowGivenTwiceKeepsOneCellPerColumnThroughASave)
                                         "t=\"inlineStr\"><is><t>new</t></is></c><c r=\"B1\"><v>7</v></c></row>"
                                         "</sheetData>")));
     Opened opened = openWorkbook(path);
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     EXPECT_EQ(opened.workbook->rowStrings(1, 2), QStringList({s("new"), s("7")}));
     ASSERT_TRUE(opened.workbook->setCellValue(1, 1, s("set")));
     ASSERT_TRUE(opened.workbook->save(path, nullptr));
 
     Opened saved = openWorkbook(path);
-    ASSERT_TRUE(saved.workbook) << qPrintable(saved.error);
+    ASSERT_TRUE(saved.workbook) << qPrintable(saved.error.text);
     EXPECT_EQ(saved.workbook->rowStrings(1, 2), QStringList({s("set"), s("7")}));
     EXPECT_EQ(saved.workbook->getStringFromCell(2, 1), s("2"));
     workbook::ZipArchive package;
@@ -1247,12 +1286,12 @@ TEST(XlsxWorkbookTest, ManyCellsClaimingOneSharedFormulaLoseItInOnePass)
     const QString path = dir.filePath(QStringLiteral("masters.xlsx"));
     writeFile(path, onePackage(sheetXml("<sheetData>" + rows + "</sheetData>")));
     Opened opened = openWorkbook(path);
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     ASSERT_TRUE(opened.workbook->setCellValue(5, 1, s("x")));
     ASSERT_TRUE(opened.workbook->deleteRow(7));
     ASSERT_TRUE(opened.workbook->save(path));
     Opened again = openWorkbook(path);
-    ASSERT_TRUE(again.workbook) << qPrintable(again.error);
+    ASSERT_TRUE(again.workbook) << qPrintable(again.error.text);
     // The cells that shared the formula keep their results as values.
     EXPECT_EQ(again.workbook->getStringFromCell(5, 1), s("x"));
     EXPECT_EQ(again.workbook->getStringFromCell(6, 2), s("6"));
@@ -1283,7 +1322,7 @@ TEST(XlsxWorkbookTest, TrailingRowsGoInOneStepWithNamesAndRangesShiftedOnce)
                                         "<mergeCell ref=\"C2:D6\"/><mergeCell ref=\"C8:D9\"/></mergeCells>"),
                                {{"xl/workbook.xml", names}}));
     Opened opened = openWorkbook(path);
-    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error);
+    ASSERT_TRUE(opened.workbook) << qPrintable(opened.error.text);
     Workbook &book = *opened.workbook;
     EXPECT_FALSE(book.deleteRows(4, 10));
     EXPECT_FALSE(book.deleteRows(5, 4));
