@@ -5,6 +5,7 @@
 // The lists are written once to /tmp by openpyxl (.xlsx) and converted by LibreOffice (.xls). Arguments: the kind of
 // list (0 text, 1 forty), short (0) or long (1) formats, .xlsx (0) or .xls (1). The goal: a run with long formats
 // within 3 times the same run with short ones, although each of its cells shows some 32,000 characters.
+#include "ListRunTiming.h"
 #include "listbarcoding/WorkbookListSource.h"
 
 #include <QFile>
@@ -90,39 +91,7 @@ void BM_LongFormatListRun(benchmark::State &state)
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(xls ? QStringLiteral("run.xls") : QStringLiteral("run.xlsx"));
-    const QString bars(65, QLatin1Char('F'));
-    listbarcoding::RunOptions options;
-    options.columns.zip5 = 2;
-    options.columns.zip4 = 3;
-    options.columns.dp = 4;
-    options.columns.barcode = 5;
-    options.columns.tracking = 6;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
-        QFile::copy(source, path);
-        state.ResumeTiming();
-        QString warning;
-        auto list = listbarcoding::WorkbookListSource::open(path, {}, &warning);
-        if (!list) {
-            state.SkipWithError("cannot open the list");
-            return;
-        }
-        if (!list->beginRun(options, nullptr)) {
-            state.SkipWithError("cannot start the run");
-            return;
-        }
-        for (int r = 1; r <= list->recordCount(); ++r) {
-            benchmark::DoNotOptimize(list->readRecord(r));
-            benchmark::DoNotOptimize(list->writeRecord(r, bars, QStringLiteral("00270123456000000042")));
-        }
-        QString error;
-        if (!list->finishRun(&error)) {
-            state.SkipWithError("cannot save the list");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * (listRecords + 1));
+    benchsupport::timeWorkbookListRuns(state, source, path, listRecords);
 }
 
 BENCHMARK(BM_LongFormatListRun)

@@ -1,10 +1,9 @@
 // The placard's checks before printing with a mailer area of many pasted lines: each click on Print runs them, so they
 // must answer at once however many lines there are.
+#include "GuiBenchMain.h"
 #include "engine/SettingsLines.h"
 #include "engine/SettingsStore.h"
 #include "mailpieces/PlacardRules.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -36,13 +35,5 @@ BENCHMARK(PastedMemoLines)->Arg(12)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithGuiApplication(argc, argv);
 }

@@ -1,9 +1,9 @@
 // The tag printout's origin line for company names of thousands of characters, as a restored backup or an edited
 // settings file can hold: the page must still print at once.
+#include "GuiBenchMain.h"
 #include "mailpieces/PrintoutFont.h"
 #include "mailpieces/TagPrintout.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -67,13 +67,5 @@ BENCHMARK(PageOfTags)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithGuiApplication(argc, argv);
 }

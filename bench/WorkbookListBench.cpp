@@ -1,10 +1,9 @@
 // A workbook mailing list as a run uses it: open, read every record, write a barcode and a tracking number into
 // each row, save over the file. One .xlsx and one .xls list of 20,000 records.
+#include "ListRunTiming.h"
 #include "listbarcoding/WorkbookListSource.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -15,8 +14,7 @@ constexpr int listRecords = 20000;
 
 QString fixture(const char *name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/data/workbook_lists/")) +
-           QString::fromLatin1(name);
+    return QStringLiteral(TARNWICK_TEST_DATA_DIR "/workbook_lists/") + QString::fromLatin1(name);
 }
 
 // The small one-sheet list grown to listRecords data rows, followed by the trailing empty rows of the fixture.
@@ -45,39 +43,7 @@ void runList(benchmark::State &state, const char *name)
         return;
     }
     const QString path = dir.filePath(QStringLiteral("run-") + QString::fromLatin1(name));
-    const QString bars(65, QLatin1Char('F'));
-    listbarcoding::RunOptions options;
-    options.columns.zip5 = 2;
-    options.columns.zip4 = 3;
-    options.columns.dp = 4;
-    options.columns.barcode = 5;
-    options.columns.tracking = 6;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
-        QFile::copy(source, path);
-        state.ResumeTiming();
-        QString warning;
-        auto list = listbarcoding::WorkbookListSource::open(path, {}, &warning);
-        if (!list) {
-            state.SkipWithError("cannot open the list");
-            return;
-        }
-        if (!list->beginRun(options, nullptr)) {
-            state.SkipWithError("cannot start the run");
-            return;
-        }
-        for (int r = 1; r <= list->recordCount(); ++r) {
-            benchmark::DoNotOptimize(list->readRecord(r));
-            benchmark::DoNotOptimize(list->writeRecord(r, bars, QStringLiteral("00270123456000000042")));
-        }
-        QString error;
-        if (!list->finishRun(&error)) {
-            state.SkipWithError("cannot save the list");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * (listRecords + 1));
+    benchsupport::timeWorkbookListRuns(state, source, path, listRecords);
 }
 
 void BM_XlsxListRun(benchmark::State &state)
