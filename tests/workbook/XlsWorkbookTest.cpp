@@ -8,9 +8,6 @@
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
 #include <QFile>
@@ -63,20 +60,7 @@ QByteArray readStream(const QString &path, const char *name = "Workbook")
 
 void writeCompound(const QString &path, const std::vector<std::pair<const char *, QByteArray>> &streams)
 {
-    gsf_init();
-    GsfOutput *output = gsf_output_stdio_new(QFile::encodeName(path).constData(), nullptr);
-    ASSERT_NE(output, nullptr);
-    GsfOutfile *ole = gsf_outfile_msole_new(output);
-    for (const auto &stream : streams) {
-        GsfOutput *child = gsf_outfile_new_child(ole, stream.first, FALSE);
-        gsf_output_write(child, size_t(stream.second.size()),
-                         reinterpret_cast<const guint8 *>(stream.second.constData()));
-        gsf_output_close(child);
-        g_object_unref(child);
-    }
-    gsf_output_close(GSF_OUTPUT(ole));
-    g_object_unref(ole);
-    g_object_unref(output);
+    ASSERT_TRUE(testsupport::writeFile(path, testsupport::compoundFile(streams)));
 }
 
 quint16 u16At(const QByteArray &b, qsizetype at)
