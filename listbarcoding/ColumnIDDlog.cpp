@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -222,7 +223,8 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
                 m_selection.pick(role, index);
             refresh();
         });
-        combo->onLeft = [this] { m_selection.endSteps(); };
+        // The warning the steps may owe is a message box: shown once the focus has moved, not from inside the move.
+        combo->onLeft = [this] { QTimer::singleShot(0, this, [this] { m_selection.endSteps(); }); };
         connect(clear, &QToolButton::clicked, this, [this, role]() {
             if (!m_combos[size_t(role)]->isEnabled())
                 return;
@@ -371,6 +373,9 @@ void TColumnIDDlog::addColumnsChange()
 
 void TColumnIDDlog::OKBtnClick()
 {
+    // Return on a list just stepped onto a taken column: its warning is read before anything is checked.
+    if (m_selection.endSteps())
+        return;
     QStringList memo = memoLines();
     const ColumnSelection::Check check = m_selection.okExit(true, memo);
     if (!check.ok) {
