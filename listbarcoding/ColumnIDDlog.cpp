@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -223,8 +224,7 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
                 m_selection.pick(role, index);
             refresh();
         });
-        // The warning the steps may owe is a message box: shown once the focus has moved, not from inside the move.
-        combo->onLeft = [this] { QTimer::singleShot(0, this, [this] { m_selection.endSteps(); }); };
+        combo->onLeft = [this] { endStepsAfterLeaving(); };
         connect(clear, &QToolButton::clicked, this, [this, role]() {
             if (!m_combos[size_t(role)]->isEnabled())
                 return;
@@ -369,6 +369,19 @@ void TColumnIDDlog::addColumnsChange()
 {
     m_selection.setAddColumns(m_addColumns->isChecked(), tag());
     refresh();
+}
+
+void TColumnIDDlog::endStepsAfterLeaving()
+{
+    // The warning the steps may owe is a message box: shown once the focus has moved, not from inside the move, and
+    // once a click that moved it is over, so that the click reaches its button (Cancel drops the steps unwarned).
+    const int wait = QGuiApplication::mouseButtons() == Qt::NoButton ? 0 : 50;
+    QTimer::singleShot(wait, this, [this] {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            endStepsAfterLeaving();
+        else
+            m_selection.endSteps();
+    });
 }
 
 void TColumnIDDlog::OKBtnClick()

@@ -325,3 +325,22 @@ TEST_F(FormKeysTest, ColumnsAreChosenAndConflictsWarnedFromTheKeyboard)
     EXPECT_EQ(memo.at(19), QStringLiteral("3"));
     EXPECT_EQ(boxes.size(), 3u);
 }
+
+// The warning for a list stepped onto a taken column waits for the click that took the focus from it to end, so the
+// click reaches its button: Cancel closes the form and warns of nothing, as the choices are dropped.
+TEST_F(FormKeysTest, CancelClickedAfterStepsClosesWithoutAWarning)
+{
+    open(m_columns); // NAME, ZIP, DP, BARCODE: zip 1, dp 2, barcode 3
+    ASSERT_TRUE(tabTo("barcode"));
+    pressKey(Qt::Key_Up); // onto the delivery point column
+    auto *cancel = m_columns.findChild<QPushButton *>(QStringLiteral("CancelBtn"));
+    QTest::mousePress(cancel, Qt::LeftButton);
+    EXPECT_EQ(testsupport::focusName(), QStringLiteral("CancelBtn"));
+    QTest::qWait(150); // a person's click: the button is held a moment
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    QTest::mouseRelease(cancel, Qt::LeftButton);
+    QTest::qWait(150);
+    EXPECT_FALSE(m_columns.isVisible());
+    EXPECT_EQ(m_columns.tag(), 0);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+}
