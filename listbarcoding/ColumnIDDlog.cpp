@@ -8,11 +8,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -222,7 +224,7 @@ TColumnIDDlog::TColumnIDDlog(QWidget *mainWindow) : ui::ScrollingForm("ColumnIDD
                 m_selection.pick(role, index);
             refresh();
         });
-        combo->onLeft = [this] { m_selection.endSteps(); };
+        combo->onLeft = [this] { endStepsAfterLeaving(); };
         connect(clear, &QToolButton::clicked, this, [this, role]() {
             if (!m_combos[size_t(role)]->isEnabled())
                 return;
@@ -369,8 +371,24 @@ void TColumnIDDlog::addColumnsChange()
     refresh();
 }
 
+void TColumnIDDlog::endStepsAfterLeaving()
+{
+    // The warning the steps may owe is a message box: shown once the focus has moved, not from inside the move, and
+    // once a click that moved it is over, so that the click reaches its button (Cancel drops the steps unwarned).
+    const int wait = QGuiApplication::mouseButtons() == Qt::NoButton ? 0 : 50;
+    QTimer::singleShot(wait, this, [this] {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            endStepsAfterLeaving();
+        else
+            m_selection.endSteps();
+    });
+}
+
 void TColumnIDDlog::OKBtnClick()
 {
+    // Return on a list just stepped onto a taken column: its warning is read before anything is checked.
+    if (m_selection.endSteps())
+        return;
     QStringList memo = memoLines();
     const ColumnSelection::Check check = m_selection.okExit(true, memo);
     if (!check.ok) {

@@ -48,6 +48,7 @@ private:
     void OKBtnClick();
     void addColumnsChange();
     void refresh(); // puts the rules' state into the widgets, without counting as the user's change
+    void endStepsAfterLeaving();
 
     ColumnSelection m_selection;
     bool m_open = false;

@@ -102,6 +102,7 @@ void ColumnSelection::formShow(QStringList &memo, int &tag, ListSource *source)
     while (memo.size() < memoLines)
         memo.append(QStringLiteral("-1"));
     m_source = source;
+    dropStepWarning();
     endSteps();
     m_listType = memo.at(0);
     m_path = memo.at(1);
@@ -172,6 +173,8 @@ void ColumnSelection::formShow(QStringList &memo, int &tag, ListSource *source)
 
 void ColumnSelection::formClose()
 {
+    dropStepWarning(); // cancelled: the choices are not used
+    endSteps();
     if (m_source)
         m_source->endBrowsing();
     m_source = nullptr;
@@ -216,13 +219,27 @@ void ColumnSelection::prevRecord()
 
 void ColumnSelection::pick(Role role, int column)
 {
+    if (int(role) == m_stepRole) // picked in the same list: the column the steps stopped on is left
+        dropStepWarning();
     endSteps();
     applyPick(role, column);
+}
+
+bool ColumnSelection::endSteps()
+{
+    m_stepRole = -1;
+    const int tag = m_stepWarningTag;
+    const int cleared = m_stepWarningCleared;
+    dropStepWarning();
+    if (tag < 0)
+        return false;
+    return fieldWarning(tag, cleared);
 }
 
 void ColumnSelection::step(Role role, int column)
 {
     if (m_stepRole != int(role)) {
+        endSteps();
         m_stepRole = int(role);
         for (Role r : allRoles)
             m_beforeSteps[size_t(r)] = m_matcher.column(r);
@@ -231,6 +248,7 @@ void ColumnSelection::step(Role role, int column)
             if (m_matcher.isActive(r))
                 m_matcher.setColumn(r, m_beforeSteps[size_t(r)]);
     }
+    dropStepWarning();
     applyPick(role, column);
 }
 
@@ -266,13 +284,19 @@ void ColumnSelection::ClearDupSelection(int tag, int column)
             continue;
         if (m_matcher.column(other) == column) {
             clear(other);
-            if (isInputRole(other))
+            if (!isInputRole(other))
+                continue;
+            if (m_stepRole >= 0) { // told when the steps end, if they end here
+                m_stepWarningTag = tag;
+                m_stepWarningCleared = roleTag(other);
+            } else {
                 fieldWarning(tag, roleTag(other));
+            }
         }
     }
 }
 
-void ColumnSelection::fieldWarning(int tag, int clearedTag)
+bool ColumnSelection::fieldWarning(int tag, int clearedTag)
 {
     QString output;
     if (tag == 15)
@@ -282,7 +306,7 @@ void ColumnSelection::fieldWarning(int tag, int clearedTag)
                                                                      : QStringLiteral("serial number");
     const QString input = inputName(clearedTag);
     if (output.isEmpty() || input.isEmpty())
-        return;
+        return false;
     QString phrase;
     if (m_listType.contains(QLatin1String("Ascii")))
         phrase = QStringLiteral(" with comma-separated or tab-separated files");
@@ -300,10 +324,13 @@ void ColumnSelection::fieldWarning(int tag, int clearedTag)
                           QStringLiteral("If you are not sure what columns to use, please see the step-by-step topic "
                                          "on Using Tarnwick") +
                           phrase + QStringLiteral(" in the Instructions/Help menu."));
+    return true;
 }
 
 void ColumnSelection::clearRole(Role role)
 {
+    if (int(role) == m_stepRole) // the column the steps stopped on is cleared: nothing left to warn of
+        dropStepWarning();
     endSteps();
     if (m_matcher.isActive(role))
         clear(role);
@@ -311,6 +338,7 @@ void ColumnSelection::clearRole(Role role)
 
 void ColumnSelection::clearAll()
 {
+    dropStepWarning();
     for (Role role : allRoles)
         clearRole(role);
 }

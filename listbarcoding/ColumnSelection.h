@@ -57,14 +57,17 @@ public:
     // The user picked item `column` (-1 for none) of a role's drop-down list.
     void pick(Role role, int column);
     // The user stepped a role's list to item `column` with the keys (the arrow keys go one item at a time). Each
-    // step counts as a pick and warns as one, but a column the user only passed over is given back: every step
-    // starts again from the roles as they stood before the first step, so stepping past another role's column on
-    // the way to the wanted one leaves that role its column.
+    // step counts as a pick, but a column the user only passed over is given back: every step starts again from
+    // the roles as they stood before the first step, so stepping past another role's column on the way to the
+    // wanted one leaves that role its column. Nor does passing over a column warn: the warning a pick gives waits
+    // for the end of the steps and is given only for the column they stopped on, so that arrowing across several
+    // taken columns does not stop at a message box on each.
     void step(Role role, int column);
-    // The steps are over (the list lost the focus, or another change came): what they left stands.
-    void endSteps() { m_stepRole = -1; }
+    // The steps are over (the list lost the focus, Finish was pressed, or another change came): what they left
+    // stands, and the warning for the column they stopped on is given. True when it was.
+    bool endSteps();
     void ClearDupSelection(int roleTag, int column);
-    void fieldWarning(int roleTag, int clearedTag);
+    bool fieldWarning(int roleTag, int clearedTag); // true when it warned
     // Runs right before fieldWarning shows its message, when the roles already hold their new columns: the
     // form redraws its lists there, so that the user never reads the warning beside the column still shown
     // for the role it was taken from.
@@ -100,6 +103,7 @@ public:
 private:
     void showRow(Role role, bool show);
     void applyPick(Role role, int column);
+    void dropStepWarning() { m_stepWarningTag = m_stepWarningCleared = -1; }
     void loadPosition();
     void clear(Role role) { m_matcher.setColumn(role, -1); }
     bool startsAtColumnNames() const;
@@ -121,6 +125,8 @@ private:
     std::function<void()> m_beforeWarning;
     int m_stepRole = -1;                        // the role whose list is being stepped, -1 between steps
     std::array<int, roleCount> m_beforeSteps{}; // the role columns before its first step
+    int m_stepWarningTag = -1;                  // the warning the steps' last column owes: the list's tag and
+    int m_stepWarningCleared = -1;              // the tag of the role it took the column from, -1 for none
 };
 
 } // namespace listbarcoding

@@ -890,14 +890,14 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, WorkbookError *error)
         setError(error, workbookerrors::damaged(QStringLiteral("a cell refers to a missing shared string")));
         return false;
     }
-    if (needed > 4 * cells + 65536) {
-        setError(error, workbookerrors::tooLarge());
-        return false;
-    }
+    // Read no more strings than the cells could use: a table that ends before then leaves the cell asking beyond it
+    // without its string (damage); one that holds that many is too large.
+    const qint64 bound = 4 * cells + 65536;
+    const qint64 wanted = std::min(needed, bound);
     QByteArray bytes;
     if (!readPart(m_package, part, bytes, error))
         return false;
-    m_sharedStrings.reserve(size_t(needed));
+    m_sharedStrings.reserve(size_t(wanted));
     ElementSpan span;
     bool read = false;
     if (findElement(bytes, "sst", span)) {
@@ -909,10 +909,10 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, WorkbookError *error)
         bool enough = false;
         read = forEachElementInPieces(bytes, span.contentStart, span.contentEnd, "</" + span.prefix + "si>",
                                       parseOptions | pugi::parse_embed_pcdata,
-                                      [this, needed, &enough](const pugi::xml_node &si) {
+                                      [this, wanted, &enough](const pugi::xml_node &si) {
                                           if (isNamed(si, "si"))
                                               m_sharedStrings.push_back(m_sharedTexts.append(stringItemText(si)));
-                                          enough = qint64(m_sharedStrings.size()) >= needed;
+                                          enough = qint64(m_sharedStrings.size()) >= wanted;
                                           return !enough;
                                       }) ||
                enough;
@@ -925,13 +925,17 @@ bool XlsxWorkbook::loadSharedStrings(const QString &part, WorkbookError *error)
         pugi::xml_document doc;
         if (!parseXml(doc, bytes, true, part, error))
             return false;
-        for (pugi::xml_node si = doc.document_element().first_child();
-             si && qint64(m_sharedStrings.size()) < needed; si = si.next_sibling())
+        for (pugi::xml_node si = doc.document_element().first_child(); si && qint64(m_sharedStrings.size()) < wanted;
+             si = si.next_sibling())
             if (isNamed(si, "si"))
                 m_sharedStrings.push_back(m_sharedTexts.append(stringItemText(si)));
     }
-    if (qint64(m_sharedStrings.size()) < needed) {
+    if (qint64(m_sharedStrings.size()) < wanted) {
         setError(error, workbookerrors::damaged(QStringLiteral("a cell refers to a missing shared string")));
+        return false;
+    }
+    if (needed > bound) {
+        setError(error, workbookerrors::tooLarge());
         return false;
     }
     return true;

@@ -200,10 +200,11 @@ TEST_F(ColumnSelectionTest, PicksKeepOneRolePerColumnAndWarnWhenAnOutputTakesAnI
         EXPECT_EQ(sel.column(role), -1);
 }
 
-// Stepping a list with the keys: each step is a pick with its warning, but starts from the roles as they stood
-// before the first step, so a column only passed over stays with its role. Another list's steps, a pick, a clear
-// or the end of the steps keep what the steps left.
-TEST_F(ColumnSelectionTest, KeyStepsWarnAsPicksButGiveBackTheColumnsTheyPassed)
+// Stepping a list with the keys: each step is a pick, but starts from the roles as they stood before the first step,
+// so a column only passed over stays with its role. Passing over a taken column does not warn; the end of the steps
+// warns once, for the column they stopped on. Another list's steps, a pick, a clear or the end of the steps keep
+// what the steps left; a pick in the same list, its clear, Clear All or closing leave nothing to warn of.
+TEST_F(ColumnSelectionTest, KeyStepsGiveBackTheColumnsTheyPassedAndWarnWhereTheyStop)
 {
     engine::prefs->setLine(engine::prefOels, QStringLiteral("t"));
     auto list = listtests::textList(tabList, listtypes::tabMerge);
@@ -224,48 +225,64 @@ TEST_F(ColumnSelectionTest, KeyStepsWarnAsPicksButGiveBackTheColumnsTheyPassed)
     {
         int to;
         std::vector<int> columns; // zip, oel, dp, barcode, tracking after the step
-        const char *warned;       // the input the warning names, or none
     } steps[] = {
-        {3, {1, 2, -1, 3, 5}, "delivery point code"},
-        {2, {1, -1, 3, 2, 5}, "oel"},
-        {1, {-1, 2, 3, 1, 5}, "zip code"},
-        {0, {1, 2, 3, 0, 5}, nullptr},
-        {1, {-1, 2, 3, 1, 5}, "zip code"},
+        {3, {1, 2, -1, 3, 5}}, {2, {1, -1, 3, 2, 5}}, {1, {-1, 2, 3, 1, 5}},
+        {0, {1, 2, 3, 0, 5}},  {1, {-1, 2, 3, 1, 5}},
     };
     for (const auto &st : steps) {
         SCOPED_TRACE(st.to);
-        boxes.clear();
         sel.step(Role::Barcode, st.to);
         EXPECT_EQ(columns(), st.columns);
-        if (st.warned) {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, warningText(QStringLiteral("barcode"), QString::fromLatin1(st.warned), phrase));
-        } else {
-            EXPECT_TRUE(boxes.empty());
-        }
+        EXPECT_TRUE(boxes.empty());
     }
+    // Stopped on the ZIP column: one warning, for it.
+    sel.endSteps();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, warningText(QStringLiteral("barcode"), QStringLiteral("zip code"), phrase));
+    sel.endSteps();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(columns(), (std::vector<int>{-1, 2, 3, 1, 5}));
 
-    // The tracking list's steps start from where the barcode's stopped: the ZIP column stays taken.
+    // The tracking list's steps start from where the barcode's stopped: the ZIP column stays taken. Stopped on a
+    // column of its own, nothing is warned.
     sel.step(Role::Tracking, 0);
     sel.step(Role::Tracking, 5);
+    sel.endSteps();
     EXPECT_EQ(columns(), (std::vector<int>{-1, 2, 3, 1, 5}));
+    EXPECT_EQ(boxes.size(), 1u);
 
     const struct
     {
         const char *what;
         std::function<void()> ends;
+        bool warns; // for the ZIP column the steps stopped on
+        bool keeps; // the ZIP column stays the barcode's: the next steps start from there
     } enders[] = {
-        {"endSteps", [&sel] { sel.endSteps(); }},
-        {"pick", [&sel] { sel.pick(Role::Tracking, 5); }},
-        {"clearRole", [&sel] { sel.clearRole(Role::Oel); }},
+        {"endSteps", [&sel] { sel.endSteps(); }, true, true},
+        {"pick in another list", [&sel] { sel.pick(Role::Tracking, 5); }, true, true},
+        {"clearRole of another list", [&sel] { sel.clearRole(Role::Oel); }, true, true},
+        {"steps in another list", [&sel] { sel.step(Role::Tracking, 5); }, true, true},
+        {"pick in the same list", [&sel] { sel.pick(Role::Barcode, 1); }, false, true},
+        {"clearRole of the same list", [&sel] { sel.clearRole(Role::Barcode); }, false, true},
+        {"clearAll", [&sel] { sel.clearAll(); }, false, false},
+        {"formClose", [&sel] { sel.formClose(); }, false, false},
     };
     for (const auto &e : enders) {
         SCOPED_TRACE(e.what);
+        show(s, *list);
         sel.pick(Role::Zip, 1);
         sel.pick(Role::Oel, 2);
         sel.step(Role::Barcode, 0);
         sel.step(Role::Barcode, 1); // the ZIP column
+        boxes.clear();
         e.ends();
+        sel.endSteps();
+        ASSERT_EQ(boxes.size(), e.warns ? 1u : 0u);
+        if (e.warns) {
+            EXPECT_EQ(boxes[0].text, warningText(QStringLiteral("barcode"), QStringLiteral("zip code"), phrase));
+        }
+        if (!e.keeps)
+            continue;
         sel.step(Role::Barcode, 0);
         EXPECT_EQ(sel.column(Role::Zip), -1);
         EXPECT_EQ(sel.column(Role::Barcode), 0);

@@ -233,9 +233,9 @@ TEST_F(FormKeysTest, ColumnFormOpensOnFinishForEveryList)
     }
 }
 
-// A keyboard user chooses columns with the arrow keys. Each step counts as a pick and warns as one when an output
-// takes an input's column, but the user is not held there: the next step goes on, and a column only passed over on
-// the way is given back to its role. Where the steps stop stands once the list is left.
+// A keyboard user chooses columns with the arrow keys. Each step counts as a pick, but the user is not held on the
+// way: a column only passed over is given back to its role and warns of nothing. Where the steps stop stands once
+// the list is left or Return is pressed, and an output stopped on an input's column is warned of then, once.
 TEST_F(FormKeysTest, ColumnsAreChosenAndConflictsWarnedFromTheKeyboard)
 {
     const QString phrase = QStringLiteral(" with comma-separated or tab-separated files");
@@ -259,19 +259,17 @@ TEST_F(FormKeysTest, ColumnsAreChosenAndConflictsWarnedFromTheKeyboard)
     auto &boxes = testsupport::messages().boxes;
 
     pressKey(Qt::Key_Up); // onto the delivery point column
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, warning("delivery point code"));
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(rules.column(Role::Dp), -1);
     EXPECT_EQ(m_columns.dropdown(Role::Dp)->currentIndex(), -1);
 
     pressKey(Qt::Key_Up); // on past it, onto the ZIP column
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, warning("zip code"));
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(rules.column(Role::Zip), -1);
     EXPECT_EQ(rules.column(Role::Dp), 2);
 
     pressKey(Qt::Key_Up); // on to NAME, which no role holds
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(testsupport::focusName(), QStringLiteral("barcode"));
     EXPECT_EQ(m_columns.dropdown(Role::Barcode)->currentIndex(), 0);
     EXPECT_EQ(rules.column(Role::Barcode), 0);
@@ -279,10 +277,13 @@ TEST_F(FormKeysTest, ColumnsAreChosenAndConflictsWarnedFromTheKeyboard)
     EXPECT_EQ(m_columns.dropdown(Role::Zip)->currentIndex(), 1);
     EXPECT_EQ(rules.column(Role::Dp), 2);
 
-    // Stopped on the ZIP column and left there, the choice stands: ZIP stays without a column.
+    // Stopped on the ZIP column and left there, the choice stands and is warned of: ZIP stays without a column.
     pressKey(Qt::Key_Down);
-    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(boxes.empty());
     pressKey(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, warning("zip code"));
     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(testsupport::focusName(), QStringLiteral("barcode"));
     pressKey(Qt::Key_End); // the BARCODE column
@@ -292,14 +293,28 @@ TEST_F(FormKeysTest, ColumnsAreChosenAndConflictsWarnedFromTheKeyboard)
     // Return finishes from a list; the missing ZIP column is flashed and takes the focus, and the arrow keys
     // choose it there.
     pressKey(Qt::Key_Return);
-    ASSERT_EQ(boxes.size(), 4u);
-    EXPECT_TRUE(boxes[3].text.startsWith(QStringLiteral("Tarnwick cannot proceed until you tell it which column or "
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Tarnwick cannot proceed until you tell it which column or "
                                                         "columns in your mailing list file contain zip codes.")));
     EXPECT_TRUE(m_columns.isVisible());
     EXPECT_EQ(testsupport::focusName(), QStringLiteral("zip"));
     pressKey(Qt::Key_Down); // from no selection to the first column
     pressKey(Qt::Key_Down);
     EXPECT_EQ(rules.column(Role::Zip), 1);
+
+    // Return on a list stopped on a taken column: its warning comes first, alone, and the form stays.
+    ASSERT_TRUE(tabTo("barcode"));
+    pressKey(Qt::Key_Up); // onto the delivery point column
+    EXPECT_EQ(boxes.size(), 2u);
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, warning("delivery point code"));
+    EXPECT_TRUE(m_columns.isVisible());
+    pressKey(Qt::Key_Down); // back to the BARCODE column
+    ASSERT_TRUE(tabTo("dp"));
+    pressKey(Qt::Key_Down); // NAME
+    pressKey(Qt::Key_Down); // past the ZIP column, which keeps it
+    pressKey(Qt::Key_Down); // DP
     pressKey(Qt::Key_Return);
     EXPECT_FALSE(m_columns.isVisible());
     EXPECT_EQ(m_columns.tag(), 1000);
@@ -308,5 +323,24 @@ TEST_F(FormKeysTest, ColumnsAreChosenAndConflictsWarnedFromTheKeyboard)
     EXPECT_EQ(memo.at(5), QStringLiteral("1"));
     EXPECT_EQ(memo.at(12), QStringLiteral("2"));
     EXPECT_EQ(memo.at(19), QStringLiteral("3"));
-    EXPECT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes.size(), 3u);
+}
+
+// The warning for a list stepped onto a taken column waits for the click that took the focus from it to end, so the
+// click reaches its button: Cancel closes the form and warns of nothing, as the choices are dropped.
+TEST_F(FormKeysTest, CancelClickedAfterStepsClosesWithoutAWarning)
+{
+    open(m_columns); // NAME, ZIP, DP, BARCODE: zip 1, dp 2, barcode 3
+    ASSERT_TRUE(tabTo("barcode"));
+    pressKey(Qt::Key_Up); // onto the delivery point column
+    auto *cancel = m_columns.findChild<QPushButton *>(QStringLiteral("CancelBtn"));
+    QTest::mousePress(cancel, Qt::LeftButton);
+    EXPECT_EQ(testsupport::focusName(), QStringLiteral("CancelBtn"));
+    QTest::qWait(150); // a person's click: the button is held a moment
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
+    QTest::mouseRelease(cancel, Qt::LeftButton);
+    QTest::qWait(150);
+    EXPECT_FALSE(m_columns.isVisible());
+    EXPECT_EQ(m_columns.tag(), 0);
+    EXPECT_TRUE(testsupport::messages().boxes.empty());
 }

@@ -1135,6 +1135,9 @@ TEST(XlsxWorkbookTest, HostileFilesAreRefusedAsDamagedOrTooLarge)
          errors::damaged(QStringLiteral("xl/styles.xml has a number format that is too long"))},
         // One cell asking for string 99,999 of a table of empty items: far more than the cells could use.
         {"strings.xlsx", onePackage(farString, parts), errors::tooLarge()},
+        // The same cell with a table of two strings: not a large workbook but a damaged one.
+        {"farpaststrings.xlsx", onePackage(farString, with("xl/sharedStrings.xml", sharedStrings(2))),
+         errors::damaged(QStringLiteral("a cell refers to a missing shared string"))},
         // Strings the table does not hold, or a table that is not there, would show as empty cells.
         {"paststrings.xlsx",
          onePackage(QByteArray(oneString).replace("<v>0</v>", "<v>2</v>"),
