@@ -527,9 +527,9 @@ TEST_F(PlacardsDlogTest, PageThatCannotHoldThePlacardPrintsNothing)
         {QPageSize::Letter, QPageLayout::Landscape, room.arg(s("11"))},
         {QPageSize::Legal, QPageLayout::Landscape, room.arg(s("14"))},
         {QPageSize::A5, QPageLayout::Portrait,
-         s("The placard does not fit on the page in use, which is 5.83 by 8.27 inches. Placards need a portrait page "
-           "of at least 8.25 by 11 inches, such as Letter or A4. Please choose one in Page Setup or in the print "
-           "dialog.")},
+         s("The placard does not fit on the page in use, which is 5.83 by 8.27 inches. A placard prints whole on a "
+           "portrait page of at least 8.25 by 11 inches, such as Letter or A4. Please choose one in Page Setup or in "
+           "the print dialog.")},
         {QPageSize::Legal, QPageLayout::Portrait, QString()},
     };
     engine::prefs->setLine(engine::prefPlacardDest, s("OLD 11111"));
