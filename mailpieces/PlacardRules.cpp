@@ -160,8 +160,9 @@ PlacardRules::PlacardCheck PlacardRules::fitCheck(const engine::SettingsStore *p
         if (printoutFit::belowLetterSize(page))
             return {false,
                     QStringLiteral("The placard does not fit on ") + pageInUse +
-                        QStringLiteral(". Placards need a portrait page of at least 8.25 by 11 inches, such as Letter "
-                                       "or A4. Please choose one in Page Setup or in the print dialog."),
+                        QStringLiteral(". A placard prints whole on a portrait page of at least 8.25 by 11 inches, "
+                                       "such as Letter or A4. Please choose one in Page Setup or in the print "
+                                       "dialog."),
                     Field::None};
         return {false,
                 QStringLiteral("The printer cannot print the placard whole on this page: it prints from ") +

@@ -80,6 +80,7 @@ PrintOutcome runPrintJob(QWidget *parent, const PrintJob &job, Printer &printer)
         job.beforeFirstCopy();
 
     bool failed = false;
+    int sent = 0;
     {
         const BusyCursor busy;
         for (int copy = 0; copy < answer.copies && !failed; ++copy) {
@@ -94,12 +95,16 @@ PrintOutcome runPrintJob(QWidget *parent, const PrintJob &job, Printer &printer)
             if (job.afterEachCopy)
                 job.afterEachCopy();
             failed = !document.end();
+            if (!failed)
+                ++sent;
         }
     }
     if (failed) {
         const QString particular = printer.documentFailure();
         // After the cursor is back, so the box gets the pointer.
         showWarning(particular.isEmpty() ? printFailedMessage() : particular);
+        if (sent == 0 && job.afterNothingSent)
+            job.afterNothingSent();
         return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;

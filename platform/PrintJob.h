@@ -27,6 +27,9 @@ struct PrintJob
     // (still inside that copy's document).
     std::function<void()> beforeFirstCopy;
     std::function<void()> afterEachCopy;
+    // Optional: when the job failed before any copy was sent (the printer refused the first document, or its file
+    // could not be written), after the warning: what the job's functions changed may be undone, as for a cancel.
+    std::function<void()> afterNothingSent;
 };
 
 enum class PrintOutcome {

@@ -158,7 +158,7 @@ QPageLayout QtPrinter::printLayout() const
 {
     // Printouts place everything on the paper themselves and only need to know where the printer can print: the
     // page setup's margins would cut tags off and move placards. Paper size and orientation stay the user's choice.
-    QPageLayout layout = m_printer.pageLayout();
+    QPageLayout layout = m_dialogLayout.isValid() ? m_dialogLayout : m_printer.pageLayout();
     layout.setMode(QPageLayout::StandardMode);
     layout.setMargins(layout.minimumMargins());
     return layout;
@@ -217,9 +217,12 @@ bool QtPrinter::beginDocument()
         }
         m_printer.setOutputFileName(file);
     }
-    // Drawing starts at the corner of the area the printer can print, as printableOffset reports it.
+    // Drawing starts at the corner of the area the printer can print, as printableOffset reports it, on the paper
+    // chosen in the print dialog, if one was.
     m_userLayout = m_printer.pageLayout();
     const QPageLayout layout = printLayout();
+    if (m_dialogLayout.isValid())
+        m_printer.setPageLayout(m_dialogLayout);
     m_printer.setPageMargins(layout.margins(), layout.units());
     m_failure.clear();
     auto painter = std::make_unique<QPainter>();
@@ -321,13 +324,7 @@ bool QtPrinter::execPrintDialog(QPrintDialog &dialog)
 
 PrintDialogResult QtPrinter::runPrintDialog(QWidget *parent, const PrintDialogRequest &request)
 {
-    if (m_dialogLayout.isValid()) {
-        // The last printout printed on a page chosen in its print dialog; the page setup's comes back, unless Page
-        // Setup has put another on the printer since.
-        if (m_printer.pageLayout() == m_dialogLayout)
-            m_printer.setPageLayout(m_pageSetupLayout);
-        m_dialogLayout = QPageLayout();
-    }
+    m_dialogLayout = QPageLayout(); // a page chosen in the last print dialog was for that printout only
     const QStringList printers = printerNames();
     if (printers.isEmpty())
         return {PrintDialogResult::Outcome::NoPrinter, 0};
@@ -351,14 +348,12 @@ PrintDialogResult QtPrinter::runPrintDialog(QWidget *parent, const PrintDialogRe
     const PropertiesPaper properties(dialog, paper.pageSize());
     const bool confirmed = execPrintDialog(dialog);
     m_printer.setDocName(m_title);
-    if (confirmed && properties.confirmed() && !samePage(m_printer.pageLayout(), paper)) {
-        // The user chose another paper or orientation in the printer's properties: this printout prints on it.
-        m_pageSetupLayout = paper;
+    // The user chose another paper or orientation in the printer's properties: this printout prints on it. The
+    // printer keeps the page setup's, whatever the dialog put on it, so that neither a printout refused for its page
+    // nor a later Page Setup, even one choosing that same paper, is left with the dialog's.
+    if (confirmed && properties.confirmed() && !samePage(m_printer.pageLayout(), paper))
         m_dialogLayout = m_printer.pageLayout();
-    } else {
-        // Otherwise the paper is the page setup's, whatever the dialog put on the printer.
-        m_printer.setPageLayout(paper);
-    }
+    m_printer.setPageLayout(paper);
     if (!confirmed)
         return {PrintDialogResult::Outcome::Cancelled, 0};
 

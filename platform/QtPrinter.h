@@ -84,9 +84,9 @@ private:
     int m_documents = 0; // documents begun since that dialog
     int m_lastCopy = 1;  // the number in the last copy's file name
     QString m_failure;   // what went wrong with the last document, when there is more to say
-    // The page the user chose in the last print dialog, while it is on the printer, and the page setup's it replaced.
+    // The page the user chose in the last print dialog for that printout; invalid when it prints on the page setup's.
+    // It is on the printer only while a document is open.
     QPageLayout m_dialogLayout;
-    QPageLayout m_pageSetupLayout;
 };
 
 } // namespace platform

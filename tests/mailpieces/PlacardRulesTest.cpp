@@ -402,9 +402,9 @@ QStringList memoOf(int lines)
 // down), none on A5 in landscape (383.5 pt down).
 TEST_F(PlacardRulesTest, PlacardJudgedOnThePageThePrinterPrintsOn)
 {
-    const QString tooSmall = s("The placard does not fit on the page in use, which is %1 by %2 inches. Placards need a "
-                               "portrait page of at least 8.25 by 11 inches, such as Letter or A4. Please choose one "
-                               "in Page Setup or in the print dialog.");
+    const QString tooSmall = s("The placard does not fit on the page in use, which is %1 by %2 inches. A placard prints "
+                               "whole on a portrait page of at least 8.25 by 11 inches, such as Letter or A4. Please "
+                               "choose one in Page Setup or in the print dialog.");
     const QString room = s("On the page in use, which is %1 by %2 inches, the mailer area of the placard has room for "
                            "%3 lines. Please shorten it to at most %3 lines, or choose a larger page in Page Setup or "
                            "in the print dialog.");

@@ -507,6 +507,49 @@ TEST_F(PlacardsDlogTest, CancelAndNoPrinterPrintNothing)
     EXPECT_EQ(testsupport::readFile(engine::prefsFilePath()), before);
 }
 
+// A placard that was never printed (the first document refused, or its file not written) is not remembered as the last
+// one printed: after the warning lines 51 to 54 are as before, in memory and in the settings file, as for a cancel.
+// On a disk that takes neither the PDF nor the settings, the warning that the file was not written is the only one: no
+// word that the placard is printed.
+TEST_F(PlacardsDlogTest, PlacardNeverPrintedIsNotRemembered)
+{
+    enum class Fails { Refused, NotWritten, NotWrittenNorSettings };
+    for (const Fails fails : {Fails::Refused, Fails::NotWritten, Fails::NotWrittenNorSettings}) {
+        SCOPED_TRACE(int(fails));
+        const bool refused = fails == Fails::Refused;
+        engine::prefs->setLine(engine::prefPlacardDest, s("OLD 11111"));
+        engine::prefs->setLine(engine::prefPlacardLevel, s("SCF"));
+        engine::prefs->setLine(engine::prefContainerID, s("9"));
+        engine::prefs->setLine(engine::prefPlacardMemo, s("X\tY"));
+        ASSERT_TRUE(engine::prefs->save(engine::prefsFilePath()));
+        const QByteArray before = testsupport::readFile(engine::prefsFilePath());
+
+        testsupport::ScriptedPrinter printer;
+        printer.layout = quarterInchLetter();
+        printer.dialogAnswers = {{Outcome::Confirmed, 2}};
+        printer.refuseDocuments = refused;
+        printer.failEnds = !refused;
+        platform::setPrinter(&printer);
+        m_dialog->show();
+        click("clearBtn");
+        typePlacard();
+        testsupport::messages().boxes.clear();
+        if (fails == Fails::NotWrittenNorSettings)
+            testsupport::makeUnwritableFolder(m_home.prefsDir());
+        click("printBtn");
+        testsupport::restoreWritableFolder(m_home.prefsDir());
+        EXPECT_TRUE(printer.documents.empty());
+        EXPECT_EQ(boxTexts(), std::vector<QString>{s("The printer did not accept the document. Please check the "
+                                                     "printer and try again.")});
+        EXPECT_EQ(placardLines(), QStringList({s("OLD 11111"), s("SCF"), s("9"), s("X\tY")}));
+        if (fails != Fails::NotWrittenNorSettings) { // an unwritable folder is made by taking it away, as root
+            EXPECT_EQ(testsupport::readFile(engine::prefsFilePath()), before);
+        }
+        m_dialog->hide();
+        platform::setPrinter(nullptr);
+    }
+}
+
 // The paper may change in the print dialog, so the placard is judged on the page the printer prints on once the dialog
 // is confirmed. Twelve mailer-area lines need a page 11 inches tall: on Letter or Legal in landscape (8.5 inches) 6 of
 // them fit; A5 (5.83 inches wide) cannot hold the placard's 7.5-inch lines at all. A warning says what is needed,
@@ -527,9 +570,9 @@ TEST_F(PlacardsDlogTest, PageThatCannotHoldThePlacardPrintsNothing)
         {QPageSize::Letter, QPageLayout::Landscape, room.arg(s("11"))},
         {QPageSize::Legal, QPageLayout::Landscape, room.arg(s("14"))},
         {QPageSize::A5, QPageLayout::Portrait,
-         s("The placard does not fit on the page in use, which is 5.83 by 8.27 inches. Placards need a portrait page "
-           "of at least 8.25 by 11 inches, such as Letter or A4. Please choose one in Page Setup or in the print "
-           "dialog.")},
+         s("The placard does not fit on the page in use, which is 5.83 by 8.27 inches. A placard prints whole on a "
+           "portrait page of at least 8.25 by 11 inches, such as Letter or A4. Please choose one in Page Setup or in "
+           "the print dialog.")},
         {QPageSize::Legal, QPageLayout::Portrait, QString()},
     };
     engine::prefs->setLine(engine::prefPlacardDest, s("OLD 11111"));

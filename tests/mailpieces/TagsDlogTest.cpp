@@ -55,10 +55,15 @@ class FileWatchingPrinter final : public testsupport::WatchingPrinter
 public:
     std::vector<QStringList> atBegin;
     std::vector<QStringList> atEnd;
+    bool failSecondEnd = false; // the second document's end fails, as a file that cannot be written
 
 protected:
     void documentBegins() override { atBegin.push_back(savedLines()); }
-    void documentEnds() override { atEnd.push_back(savedLines()); }
+    void documentEnds() override
+    {
+        atEnd.push_back(savedLines());
+        inner.failEnds = inner.failEnds || (failSecondEnd && inner.documents.size() == 1);
+    }
 };
 
 class TagsDlogTest : public ::testing::Test
@@ -466,6 +471,52 @@ TEST_F(TagsDlogTest, CancelledPrintOrNoPrinterChangesNothing)
         EXPECT_EQ(engine::prefs->lines(), before);
         EXPECT_FALSE(QFile::exists(engine::prefsFilePath()));
         click("drawbox");
+    }
+}
+
+// Tags that were never printed (the first document refused, or its file not written) are not remembered as the last
+// ones printed: after the warning the cutting-box choice and rows 41 to 50 are as before, in memory and in the
+// settings file, as for a cancel. When the first of two copies was printed, its rows are remembered.
+TEST_F(TagsDlogTest, TagsNeverPrintedAreNotRemembered)
+{
+    const QString oldRow = s("OLD ROW 99999\t5-Digit\t\t9");
+    for (const int printedCopies : {0, 1}) {
+        for (const bool refused : {true, false}) {
+            if (printedCopies == 1 && refused)
+                continue;
+            SCOPED_TRACE(std::to_string(printedCopies) + (refused ? " refused" : " not written"));
+            engine::prefs->setLine(engine::prefLastTags + 4, oldRow);
+            ASSERT_TRUE(engine::prefs->save(engine::prefsFilePath()));
+            showForCategory("103");
+            fillRow(1, s("SPRINGFIELD IL 62704"), "5-Digit", s("42"));
+            click("drawbox");
+            const QStringList before = engine::prefs->lines();
+            testsupport::messages().boxes.clear();
+            m_printer.inner.documents.clear();
+            m_printer.inner.refuseDocuments = refused;
+            m_printer.inner.failEnds = !refused && printedCopies == 0;
+            m_printer.failSecondEnd = printedCopies == 1;
+            m_printer.inner.dialogAnswers = {{platform::PrintDialogResult::Outcome::Confirmed, 2}};
+            click("printBtn");
+            EXPECT_EQ(messageTexts(),
+                      QStringList{s("The printer did not accept the document. Please check the printer and try again.")});
+            EXPECT_EQ(m_printer.inner.documents.size(), std::size_t(printedCopies));
+            if (printedCopies == 0) {
+                EXPECT_EQ(engine::prefs->lines(), before);
+                EXPECT_EQ(savedLines().value(engine::prefDrawbox), s("f"));
+                EXPECT_EQ(lastTags(savedLines()), lastTags(before));
+            } else {
+                EXPECT_EQ(engine::prefs->line(engine::prefDrawbox), s("t"));
+                EXPECT_EQ(engine::prefs->line(engine::prefLastTags), s("SPRINGFIELD IL 62704\t5-Digit\t\t42"));
+                EXPECT_EQ(lastTags(savedLines()), lastTags(engine::prefs->lines()));
+            }
+            m_printer.inner.refuseDocuments = false;
+            m_printer.inner.failEnds = false;
+            m_printer.failSecondEnd = false;
+            click("drawbox");
+            rowBox<QLineEdit>("dest", 1)->clear();
+            rowBox<QLineEdit>("tray", 1)->clear();
+        }
     }
 }
 

@@ -169,6 +169,51 @@ TEST_F(PrintJobTest, RefusedDocumentWarnsAndGivesTheCursorBack)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A job that fails before any copy was sent (the first document refused, or not written) undoes what it changed, after
+// the warning; one that fails after a copy was sent keeps it, as that copy printed.
+TEST_F(PrintJobTest, FailureBeforeAnyCopyWasSentUndoesTheJob)
+{
+    enum class Fails { AtFirstBegin, AtFirstEnd, AtSecondEnd };
+    const struct
+    {
+        Fails fails;
+        std::size_t sent;
+        QStringList events;
+    } cases[] = {
+        {Fails::AtFirstBegin, 0, {QStringLiteral("before"), QStringLiteral("warned, undo")}},
+        {Fails::AtFirstEnd, 0,
+         {QStringLiteral("before"), QStringLiteral("draw 1"), QStringLiteral("after 1"), QStringLiteral("warned, undo")}},
+        {Fails::AtSecondEnd, 1,
+         {QStringLiteral("before"), QStringLiteral("draw 1"), QStringLiteral("after 1"), QStringLiteral("draw 2"),
+          QStringLiteral("after 2")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.fails));
+        testsupport::ScriptedPrinter printer;
+        printer.listed = {{600, 600}};
+        printer.dialogAnswers = {{Outcome::Confirmed, 3}};
+        printer.refuseDocuments = c.fails == Fails::AtFirstBegin;
+        printer.failEnds = c.fails == Fails::AtFirstEnd;
+        testsupport::messages().boxes.clear();
+        m_events.clear();
+        m_job.afterEachCopy = [&] {
+            m_events << QStringLiteral("after %1").arg(printer.documents.size() + 1);
+            printer.failEnds = printer.failEnds || (c.fails == Fails::AtSecondEnd && printer.documents.size() == 1);
+        };
+        m_job.drawPage = [&](QPainter &) { m_events << QStringLiteral("draw %1").arg(printer.documents.size() + 1); };
+        m_job.afterNothingSent = [this] {
+            m_events << (testsupport::messages().boxes.size() == 1 ? QStringLiteral("warned, undo")
+                                                                   : QStringLiteral("undo"));
+        };
+        EXPECT_EQ(platform::runPrintJob(nullptr, m_job, printer), platform::PrintOutcome::Failed);
+        EXPECT_EQ(m_events, c.events);
+        EXPECT_EQ(printer.documents.size(), c.sent);
+        ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
+        EXPECT_EQ(testsupport::messages().boxes[0].text,
+                  QStringLiteral("The printer did not accept the document. Please check the printer and try again."));
+    }
+}
+
 TEST_F(PrintJobTest, FailureWhileDrawingThrowsTheDocumentAwayAndGivesTheCursorBack)
 {
     m_printer.dialogAnswers = {{Outcome::Confirmed, 3}};

@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -574,6 +575,52 @@ TEST(QtPrinterTest, PrintDialogOpensOnThePaperThatPrintsAndPrintsThePaperChosenT
     qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                        QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
     EXPECT_EQ(print(QStringLiteral("Tags 5"), {}), QStringLiteral("612 x 792"));
+
+    // Executive once more, and then Page Setup puts that same paper on the printer: every later printout is on it.
+    EXPECT_EQ(print(QStringLiteral("Tags 6"), chooseExecutive), QStringLiteral("540 x 720"));
+    qprinter.setPageLayout(QPageLayout(QPageSize(QPageSize::Executive), QPageLayout::Portrait,
+                                       QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch));
+    EXPECT_EQ(print(QStringLiteral("Tags 7"), {}), QStringLiteral("540 x 720"));
+    EXPECT_EQ(print(QStringLiteral("Tags 8"), {}), QStringLiteral("540 x 720"));
+}
+
+// A paper chosen in the printer's properties that the printout refuses leaves the printer as a cancelled dialog
+// does: on the page setup's paper, which Page Setup then opens on and the next printout prints on.
+TEST(QtPrinterTest, PaperChosenInTheDialogAndRefusedLeavesThePageSetups)
+{
+    const testsupport::TempHome home;
+    QPrinter qprinter(QPrinter::HighResolution);
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setResolution(300);
+    const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(1.0, 1.0, 1.0, 1.0),
+                             QPageLayout::Inch);
+    qprinter.setPageLayout(letter);
+    DialogPdfPrinter printer(qprinter);
+    std::vector<QSizeF> judged;
+    platform::PrintJob job;
+    job.title = QStringLiteral("Tray/Sack Tags");
+    job.pageProblem = [&](const platform::PrintPage &page) {
+        judged.push_back(page.paper);
+        return page.paper.width() > page.paper.height() ? QStringLiteral("Not across.") : QString();
+    };
+    job.drawPage = [](QPainter &canvas) { canvas.fillRect(QRect(100, 100, 200, 50), Qt::black); };
+    testsupport::messages().boxes.clear();
+    {
+        const PrintDialogUser user([](QPrintDialog &dialog) {
+            inPrinterProperties(dialog, [](QComboBox &papers) {
+                if (auto *across = papers.window()->findChild<QRadioButton *>(QStringLiteral("landscape")))
+                    across->click();
+            });
+        });
+        EXPECT_EQ(platform::runPrintJob(nullptr, job, printer), platform::PrintOutcome::DoesNotFit);
+        EXPECT_TRUE(user.confirmed());
+    }
+    ASSERT_EQ(judged.size(), 1u);
+    EXPECT_EQ(judged[0], QSizeF(792, 612));
+    EXPECT_EQ(testsupport::messages().boxes.size(), 1u);
+    EXPECT_TRUE(qprinter.pageLayout().pageSize().isEquivalentTo(letter.pageSize()));
+    EXPECT_EQ(qprinter.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_TRUE(pdfFilesIn(home.documentsDir()).isEmpty());
 }
 
 // A machine without a print queue: the dialog does not run and reports that there is no printer.

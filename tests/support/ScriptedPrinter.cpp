@@ -87,6 +87,13 @@ bool ScriptedPrinter::endDocument()
         return false;
     m_painter->end();
     m_painter.reset();
+    if (failEnds) {
+        if (m_pdf)
+            m_pdf->abort();
+        m_pdf.reset();
+        m_image.reset();
+        return false;
+    }
     Document document;
     document.title = m_title;
     if (m_pdf) {

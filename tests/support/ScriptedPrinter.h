@@ -37,6 +37,7 @@ public:
     std::deque<platform::PrintDialogResult>
         dialogAnswers;            // consumed in order; when none is left the dialog is cancelled
     bool refuseDocuments = false; // beginDocument fails
+    bool failEnds = false;        // endDocument fails, the page drawn (as a file that cannot be written); not recorded
     QString pdfFolder;            // not empty: documents are written there as PDF files
 
     // The record.
