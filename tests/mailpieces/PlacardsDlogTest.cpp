@@ -153,6 +153,16 @@ protected:
         QTest::keyClick(memo(), Qt::Key_Return);
         QTest::keyClicks(memo(), s("DOCK 7"));
     }
+    // An earlier placard in lines 51 to 54, saved; returns the settings file's bytes.
+    static QByteArray rememberOldPlacard()
+    {
+        engine::prefs->setLine(engine::prefPlacardDest, s("OLD 11111"));
+        engine::prefs->setLine(engine::prefPlacardLevel, s("SCF"));
+        engine::prefs->setLine(engine::prefContainerID, s("9"));
+        engine::prefs->setLine(engine::prefPlacardMemo, s("X\tY"));
+        EXPECT_TRUE(engine::prefs->save(engine::prefsFilePath()));
+        return testsupport::readFile(engine::prefsFilePath());
+    }
     QStringList placardLines() const
     {
         QStringList out;
@@ -480,12 +490,7 @@ TEST_F(PlacardsDlogTest, UnsavedSettingsWarnOncePerPrint)
 // Cancel in the print dialog prints nothing and changes nothing; without a printer the exact warning comes.
 TEST_F(PlacardsDlogTest, CancelAndNoPrinterPrintNothing)
 {
-    engine::prefs->setLine(engine::prefPlacardDest, s("OLD 11111"));
-    engine::prefs->setLine(engine::prefPlacardLevel, s("SCF"));
-    engine::prefs->setLine(engine::prefContainerID, s("9"));
-    engine::prefs->setLine(engine::prefPlacardMemo, s("X\tY"));
-    ASSERT_TRUE(engine::prefs->save(engine::prefsFilePath()));
-    const QByteArray before = testsupport::readFile(engine::prefsFilePath());
+    const QByteArray before = rememberOldPlacard();
 
     testsupport::ScriptedPrinter printer;
     printer.dialogAnswers = {{Outcome::Cancelled, 0}, {Outcome::NoPrinter, 0}};
@@ -517,12 +522,7 @@ TEST_F(PlacardsDlogTest, PlacardNeverPrintedIsNotRemembered)
     for (const Fails fails : {Fails::Refused, Fails::NotWritten, Fails::NotWrittenNorSettings}) {
         SCOPED_TRACE(int(fails));
         const bool refused = fails == Fails::Refused;
-        engine::prefs->setLine(engine::prefPlacardDest, s("OLD 11111"));
-        engine::prefs->setLine(engine::prefPlacardLevel, s("SCF"));
-        engine::prefs->setLine(engine::prefContainerID, s("9"));
-        engine::prefs->setLine(engine::prefPlacardMemo, s("X\tY"));
-        ASSERT_TRUE(engine::prefs->save(engine::prefsFilePath()));
-        const QByteArray before = testsupport::readFile(engine::prefsFilePath());
+        const QByteArray before = rememberOldPlacard();
 
         testsupport::ScriptedPrinter printer;
         printer.layout = quarterInchLetter();
