@@ -231,13 +231,12 @@ void TplacardsDlog::printBtnClick()
     if (!engine::prefs) // no settings list: nothing to take the company, city and Mailer ID from
         return;
 
-    // Saved after each copy, quietly: "printed" is told of a failed save only once copies are sent, not while the
-    // first may still fail.
-    bool unsaved = false;
-    const auto save = [&unsaved] {
-        if (!engine::prefs->save(engine::prefsFilePath()))
-            unsaved = true;
-    };
+    // Lines 51 to 54 are saved after each copy; a placard that was never printed is not remembered as the last one
+    // printed.
+    platform::PrintSettingsSaves saves(
+        engine::prefs.get(),
+        {engine::prefPlacardDest, engine::prefPlacardLevel, engine::prefContainerID, engine::prefPlacardMemo},
+        placardNotRemembered());
     platform::PrintJob job;
     job.title = QStringLiteral("Container Placard");
     job.pageProblem = [this](const platform::PrintPage &page) { return m_rules.pageProblem(*engine::prefs, page); };
@@ -246,22 +245,10 @@ void TplacardsDlog::printBtnClick()
             engine::prefs->setLine(line, QString());
         printtags(canvas);
     };
-    job.afterEachCopy = save;
-    // A placard that was never printed is not remembered as the last one printed: as for a cancel, the remembered
-    // placard is the one it was before.
-    QStringList kept;
-    for (int line = engine::prefPlacardDest; line <= engine::prefPlacardMemo; ++line)
-        kept << engine::prefs->line(line);
-    bool nothingSent = false;
-    job.afterNothingSent = [&kept, &save, &nothingSent] {
-        nothingSent = true;
-        for (int line = engine::prefPlacardDest; line <= engine::prefPlacardMemo; ++line)
-            engine::prefs->setLine(line, kept.at(line - engine::prefPlacardDest));
-        save(); // a file no save reached keeps what it had
-    };
+    job.afterEachCopy = [&saves] { saves.save(); };
+    job.afterNothingSent = [&saves] { saves.putBack(); };
     platform::runPrintJob(this, job);
-    if (unsaved && !nothingSent)
-        platform::saveSettingsOrWarn(*engine::prefs, placardNotRemembered());
+    saves.tellIfUnsaved();
 }
 
 void TplacardsDlog::printtags(QPainter &canvas)

@@ -217,44 +217,25 @@ void TtagsDlog::printBtnClick()
         platform::showWarning(check.message);
         return;
     }
-    // Saved before the first copy and after each, quietly: "printed" is told of a failed save only once copies are
-    // sent, not while the first may still fail.
-    bool unsaved = false;
-    const auto save = [&unsaved] {
-        if (engine::prefs && !engine::prefs->save(engine::prefsFilePath()))
-            unsaved = true;
-    };
+    // The cutting-box choice and the rows are saved before the first copy and after each; tags that were never
+    // printed are not remembered as the last ones printed.
+    std::vector<int> printedLines{engine::prefDrawbox};
+    for (int n = 0; n < 10; ++n)
+        printedLines.push_back(engine::prefLastTags + n);
+    platform::PrintSettingsSaves saves(engine::prefs.get(), printedLines, tagsNotRemembered());
     platform::PrintJob job;
     job.title = QStringLiteral("Tray/Sack Tags");
-    job.beforeFirstCopy = [this, &save] {
+    job.beforeFirstCopy = [this, &saves] {
         if (engine::prefs)
             m_rules.storeDrawbox(*engine::prefs);
-        save();
+        saves.save();
     };
     job.pageProblem = [](const platform::PrintPage &page) { return TagsRules::pageProblem(page); };
     job.drawPage = [this](QPainter &canvas) { printtags(canvas); };
-    job.afterEachCopy = save;
-    // Tags that were never printed are not remembered as the last ones printed: as for a cancel, the cutting-box
-    // choice and the rows are as they were before.
-    QStringList kept;
-    if (engine::prefs) {
-        kept << engine::prefs->line(engine::prefDrawbox);
-        for (int n = 0; n < 10; ++n)
-            kept << engine::prefs->line(engine::prefLastTags + n);
-    }
-    bool nothingSent = false;
-    job.afterNothingSent = [&kept, &save, &nothingSent] {
-        nothingSent = true;
-        if (!engine::prefs || kept.isEmpty())
-            return;
-        engine::prefs->setLine(engine::prefDrawbox, kept.at(0));
-        for (int n = 0; n < 10; ++n)
-            engine::prefs->setLine(engine::prefLastTags + n, kept.at(n + 1));
-        save(); // a file no save reached keeps what it had
-    };
+    job.afterEachCopy = [&saves] { saves.save(); };
+    job.afterNothingSent = [&saves] { saves.putBack(); };
     platform::runPrintJob(this, job);
-    if (unsaved && !nothingSent && engine::prefs)
-        platform::saveSettingsOrWarn(*engine::prefs, tagsNotRemembered());
+    saves.tellIfUnsaved();
 }
 
 void TtagsDlog::clearBtnClick()

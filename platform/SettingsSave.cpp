@@ -43,12 +43,34 @@ bool saveSettingsOrWarn(const engine::SettingsStore &settings, const QString &co
     return false;
 }
 
-void WarnOnceSettingsSave::save(const engine::SettingsStore &settings)
+PrintSettingsSaves::PrintSettingsSaves(engine::SettingsStore *settings, std::vector<int> lines, QString consequence)
+    : m_settings(settings), m_lines(std::move(lines)), m_consequence(std::move(consequence))
 {
-    if (m_warned)
-        (void)settings.save(engine::prefsFilePath()); // this print's failure has been told already
-    else
-        m_warned = !saveSettingsOrWarn(settings, m_consequence);
+    if (m_settings)
+        for (const int line : m_lines)
+            m_kept << m_settings->line(line);
+}
+
+void PrintSettingsSaves::save()
+{
+    if (m_settings && !m_settings->save(engine::prefsFilePath()))
+        m_unsaved = true;
+}
+
+void PrintSettingsSaves::putBack()
+{
+    m_putBack = true;
+    if (!m_settings)
+        return;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        m_settings->setLine(m_lines[i], m_kept.at(qsizetype(i)));
+    save(); // a file no save reached keeps what it had
+}
+
+void PrintSettingsSaves::tellIfUnsaved()
+{
+    if (m_unsaved && !m_putBack && m_settings)
+        (void)saveSettingsOrWarn(*m_settings, m_consequence);
 }
 
 } // namespace platform

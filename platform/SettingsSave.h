@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <utility>
+#include <vector>
 
 // The one way to save the settings list after it changed. A failed save never passes silently: the changes
 // stay in memory for this run, and the user is told which file could not be written and what that costs.
@@ -39,18 +40,27 @@ private:
     QStringList m_told; // the consequences warned of in this job
 };
 
-// The saves of one print of several copies: every save is tried, but only the first failure is told, since
-// each copy would otherwise bring the same warning again.
-class WarnOnceSettingsSave
+// The saves of one print, for the settings lines it rewrites as it prints: each copy's save is tried quietly, and
+// the user hears that the file was not saved only once copies were sent, not while the first may still fail. When no
+// copy was sent the lines are given back and saved, so that, as after a cancel, they are what they were before.
+class PrintSettingsSaves
 {
 public:
-    explicit WarnOnceSettingsSave(QString consequence) : m_consequence(std::move(consequence)) {}
-    // Like saveSettingsOrWarn, silent once a save of this print has failed.
-    void save(const engine::SettingsStore &settings);
+    // settings may be null (nothing to save then); lines are the ones the print rewrites, kept as they are now.
+    PrintSettingsSaves(engine::SettingsStore *settings, std::vector<int> lines, QString consequence);
+    void save();    // quietly; a failure is remembered
+    void putBack(); // no copy was sent
+    // Once the print is over: when a save failed and copies were sent, tries once more and warns with the
+    // consequence (saveSettingsOrWarn).
+    void tellIfUnsaved();
 
 private:
+    engine::SettingsStore *m_settings;
+    std::vector<int> m_lines;
+    QStringList m_kept;
     QString m_consequence;
-    bool m_warned = false;
+    bool m_unsaved = false;
+    bool m_putBack = false;
 };
 
 } // namespace platform

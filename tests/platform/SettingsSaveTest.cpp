@@ -43,24 +43,6 @@ TEST_F(SettingsSaveTest, UnwritableFolderWarnsNamingTheFileAndWhatIsLost)
     EXPECT_EQ(settings.line(1), QStringLiteral("42")); // the list in memory is kept
 }
 
-// The saves of one print: the first failure warns, the later ones stay silent but are still tried.
-TEST_F(SettingsSaveTest, PrintSavesWarnOnceAndKeepTrying)
-{
-    platform::WarnOnceSettingsSave saves(QStringLiteral("Lost."));
-    testsupport::makeUnwritableFolder(home.prefsDir());
-    saves.save(settings);
-    saves.save(settings);
-    ASSERT_EQ(testsupport::messages().boxes.size(), 1u);
-    EXPECT_EQ(testsupport::messages().boxes[0].text, QStringLiteral("Sorry, Tarnwick could not save its settings to ") +
-                                                         home.prefsDir() + QStringLiteral("prefs.dat. Lost."));
-    testsupport::restoreWritableFolder(home.prefsDir());
-    saves.save(settings);
-    EXPECT_EQ(testsupport::messages().boxes.size(), 1u);
-    engine::SettingsStore saved;
-    ASSERT_TRUE(saved.load(home.prefsDir() + QStringLiteral("prefs.dat")));
-    EXPECT_EQ(saved.line(1), QStringLiteral("42"));
-}
-
 // The saves of one list job: each thing a failure costs is told once; the later failures that cost the same are
 // still tried but stay silent, also within a scope opened inside the job's. The next job warns again.
 TEST_F(SettingsSaveTest, ListJobSavesWarnOnceAndKeepTrying)
